@@ -1,0 +1,40 @@
+#pragma once
+// Starting programs: hidden (no terminal), below-normal priority, a working folder,
+// detached and reaped, with launch results as the classic shell-execute codes; command
+// templates whose values are passed as positional parameters, never as shell text.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace proc {
+
+// Launch result codes (values above 32 mean success, as the shell's).
+enum LaunchCode : int { OutOfResources = 0, FileNotFound = 2, PathNotFound = 3, AccessDenied = 5,
+                        Started = 42 };
+
+struct StartOptions {
+    QString workingFolder;         // "" = the program folder
+    bool belowNormalPriority = true;
+    QString stdoutFile;            // "" = discard; else appended to
+};
+
+using JobId = std::int64_t;       // 0 = not started
+
+// Starts program with argv (no shell). Returns the job id, or 0 and a code in *code.
+JobId Start(const QString &program, const QStringList &args, const StartOptions &opt = {},
+            int *code = nullptr);
+// Runs one /bin/sh script whose outside values arrive as "$1".."$9" (positional parameters).
+JobId StartShellScript(const QString &script, const QStringList &values, const StartOptions &opt = {},
+                       int *code = nullptr);
+
+enum class JobState { Unknown, Running, Exited, Crashed };
+struct JobStatus {
+    JobState state = JobState::Unknown;
+    int exitCode = -1;
+};
+JobStatus Status(JobId id);
+bool AnyRunning();
+// Waits (pumping nothing) up to ms for the job to end; true when it ended.
+bool WaitFor(JobId id, int ms);
+
+} // namespace proc

@@ -1,0 +1,31 @@
+#pragma once
+// Special folders by their CSIDL codes, mapped to the XDG folders; the program folder and
+// the running program's version information.
+#include <QString>
+
+namespace shell {
+
+enum Csidl : int {
+    CSIDL_DESKTOP = 0, CSIDL_PERSONAL = 5, CSIDL_MYMUSIC = 13, CSIDL_MYVIDEO = 14,
+    CSIDL_APPDATA = 26, CSIDL_COMMON_APPDATA = 35, CSIDL_MYPICTURES = 39,
+    CSIDL_FLAG_DONT_VERIFY = 0x4000, CSIDL_FLAG_CREATE = 0x8000,
+};
+
+// SHGetFolderPath: the folder's path without a trailing "/"; with CSIDL_FLAG_CREATE the folder
+// is created when missing. "" for an unknown id.
+QString SpecialFolderPath(int csidlWithFlags);
+// The folder of the running executable.
+QString ProgramFolder();
+// The running executable's file name without extension ("sonvale").
+QString ProgramName();
+
+struct VersionInfo {
+    QString companyName;   // "Quenlor"
+    QString productName;   // per program: "Sonvale", "Pellisto", "last.fm", ...
+    int major = 0, minor = 0, revision = 0;
+};
+// Set once by each program's main() (tests may set it too); read by everyone.
+void SetVersionInfo(const VersionInfo &v);
+const VersionInfo &GetVersionInfo();
+
+} // namespace shell
