@@ -11,13 +11,20 @@ namespace ini {
 // size: the caller's buffer in characters (result holds at most size-1 characters).
 QString GetString(const QString &file, const QString &section, const QString &key,
                   const QString &defaultValue, int size = 32768);
-// GetPrivateProfileInt: leading signed decimal digits of the value, else the default.
+// GetPrivateProfileInt: the value's leading signed decimal digits (0 when it has none); the
+// default when the key is missing or its value is empty.
 int GetInt(const QString &file, const QString &section, const QString &key, int defaultValue);
 // Section names / key names of a section, in file order.
 QStringList SectionNames(const QString &file);
 QStringList KeyNames(const QString &file, const QString &section);
+// The same lists as a caller's buffer of size characters holds them (every name with a NUL,
+// one more NUL at the end): the names that fit whole, then what fits of the next one.
+QStringList SectionNames(const QString &file, int size);
+QStringList KeyNames(const QString &file, const QString &section, int size);
 // WritePrivateProfileString: creates file, section and key as needed; keeps the rest of the
 // file byte for byte. Returns false (file untouched) when the write cannot be done.
+// A value ends at its first line break. The delete calls return true when there was
+// nothing to delete.
 bool WriteString(const QString &file, const QString &section, const QString &key, const QString &value);
 bool DeleteKey(const QString &file, const QString &section, const QString &key);
 bool DeleteSection(const QString &file, const QString &section);

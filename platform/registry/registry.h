@@ -6,8 +6,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <cstdint>
+#include <optional>
 
 namespace reg {
 
@@ -16,17 +16,17 @@ enum class Type : std::uint32_t { Sz = 1, ExpandSz = 2, Binary = 3, Dword = 4, M
 
 struct Value {
     Type type = Type::Sz;
-    QString text;          // Sz, ExpandSz; MultiSz joined by '\0'
-    QByteArray bytes;      // Binary; Dword as 4 little-endian bytes
+    QString text;     // Sz, ExpandSz; MultiSz joined by '\0'
+    QByteArray bytes; // Binary; Dword as 4 little-endian bytes
 };
 
 // Key paths use "\" between names ("Software\Quenlor\Sonvale"); "" is the hive root.
 bool KeyExists(Hive h, const QString &path);
-bool CreateKey(Hive h, const QString &path);                    // with parents
+bool CreateKey(Hive h, const QString &path);                                       // with parents
 std::optional<Value> QueryValue(Hive h, const QString &path, const QString &name); // "" = default value
-bool SetValue(Hive h, const QString &path, const QString &name, const Value &v); // creates the key
-bool DeleteValue(Hive h, const QString &path, const QString &name); // false when missing
-bool DeleteKey(Hive h, const QString &path);                     // with its subkeys
+bool SetValue(Hive h, const QString &path, const QString &name, const Value &v);   // creates the key
+bool DeleteValue(Hive h, const QString &path, const QString &name);                // false when missing
+bool DeleteKey(Hive h, const QString &path);                                       // with its subkeys
 QStringList SubKeys(Hive h, const QString &path);
 QStringList ValueNames(Hive h, const QString &path);
 

@@ -1,0 +1,115 @@
+#include "platform/ini/ini_document.h"
+
+#include <cstring>
+
+namespace ini::detail {
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\x1a';
+}
+
+void trimSpan(const QByteArray &d, qsizetype &b, qsizetype &e) {
+    while (b < e && isBlank(d[b])) ++b;
+    while (e > b && isBlank(d[e - 1])) --e;
+}
+
+QString decode(const QByteArray &d, qsizetype b, qsizetype e) {
+    return QString::fromUtf8(d.constData() + b, e - b);
+}
+
+bool sameName(const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString TrimBlanks(const QString &s) {
+    qsizetype b = 0, e = s.size();
+    auto blank = [](QChar c) { return c.unicode() < 0x80 && isBlank(static_cast<char>(c.unicode())); };
+    while (b < e && blank(s[b])) ++b;
+    while (e > b && blank(s[e - 1])) --e;
+    return s.mid(b, e - b);
+}
+
+Document Document::parse(QByteArray bytes) {
+    Document doc;
+    doc.data = std::move(bytes);
+    const QByteArray &d = doc.data;
+    if (d.startsWith("\xEF\xBB\xBF")) doc.bodyStart = 3;
+    const qsizetype firstLf = d.indexOf('\n', doc.bodyStart);
+    if (firstLf >= 0) doc.eol = (firstLf > doc.bodyStart && d[firstLf - 1] == '\r') ? "\r\n" : "\n";
+
+    doc.sections.append(Section{});
+    qsizetype pos = doc.bodyStart;
+    while (pos < d.size()) {
+        Line l;
+        l.begin = pos;
+        qsizetype lf = d.indexOf('\n', pos);
+        qsizetype end = lf < 0 ? d.size() : lf;
+        l.next = lf < 0 ? d.size() : lf + 1;
+        qsizetype b = pos, e = end;
+        trimSpan(d, b, e);
+        if (b == e) {
+            l.kind = Line::Kind::Blank;
+        } else if (d[b] == ';') {
+            l.kind = Line::Kind::Comment;
+        } else if (d[b] == '[' && d.lastIndexOf(']', e - 1) > b) {
+            qsizetype nb = b + 1, ne = d.lastIndexOf(']', e - 1);
+            trimSpan(d, nb, ne);
+            l.kind = Line::Kind::Section;
+            l.name = decode(d, nb, ne);
+        } else {
+            l.kind = Line::Kind::Entry;
+            const void *hit = std::memchr(d.constData() + b, '=', static_cast<size_t>(e - b));
+            qsizetype eq = hit ? static_cast<const char *>(hit) - d.constData() : -1;
+            qsizetype ne = eq < 0 ? e : eq;
+            qsizetype nb = b;
+            trimSpan(d, nb, ne);
+            l.name = decode(d, nb, ne);
+            l.nameEnd = ne;
+            if (eq >= 0) {
+                l.hasValue = true;
+                l.valueBegin = eq + 1;
+                l.valueEnd = e;
+                trimSpan(d, l.valueBegin, l.valueEnd);
+            }
+        }
+        const int index = static_cast<int>(doc.lines.size());
+        if (l.kind == Line::Kind::Section) {
+            doc.sections.last().end = index;
+            doc.sections.append(Section{index, index + 1, index + 1});
+        }
+        doc.lines.append(std::move(l));
+        pos = doc.lines.last().next;
+    }
+    doc.sections.last().end = static_cast<int>(doc.lines.size());
+    return doc;
+}
+
+const Section *Document::findSection(const QString &name) const {
+    if (name.isEmpty()) return &sections.first();
+    for (qsizetype i = 1; i < sections.size(); ++i)
+        if (sameName(lines[sections[i].header].name, name)) return &sections[i];
+    return nullptr;
+}
+
+int Document::findKey(const Section &s, const QString &key) const {
+    for (int i = s.first; i < s.end; ++i)
+        if (lines[i].kind == Line::Kind::Entry && sameName(lines[i].name, key)) return i;
+    return -1;
+}
+
+QString Document::value(const Line &l) const {
+    return decode(data, l.valueBegin, l.valueEnd);
+}
+
+qsizetype Document::insertPoint(const Section &s) const {
+    qsizetype at = s.header >= 0 ? lines[s.header].next : bodyStart;
+    for (int i = s.first; i < s.end; ++i)
+        if (lines[i].kind != Line::Kind::Blank) at = lines[i].next;
+    return at;
+}
+
+} // namespace ini::detail

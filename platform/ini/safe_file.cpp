@@ -1,0 +1,155 @@
+#include "platform/ini/safe_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace safefile {
+
+namespace {
+
+QString errnoText(const char *what, const QString &path) {
+    return QStringLiteral("%1 %2: %3")
+        .arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+bool writeAll(int fd, const QByteArray &data) {
+    const char *p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+ReadResult Read(const QString &path) {
+    ReadResult r;
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        r.status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        r.status = ReadStatus::Failed;
+        return r;
+    }
+    r.data.reserve(static_cast<qsizetype>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            r.status = ReadStatus::Failed;
+            r.data.clear();
+            return r;
+        }
+        if (n == 0) break;
+        r.data.append(buf, n);
+    }
+    ::close(fd);
+    r.status = ReadStatus::Ok;
+    return r;
+}
+
+QString WriteTarget(const QString &path) {
+    QFileInfo fi(path);
+    if (!fi.isSymLink()) return path;
+    const QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? fi.symLinkTarget() : canonical;
+}
+
+WriteLock::WriteLock(const QString &path) {
+    const QByteArray name = QFile::encodeName(path + QStringLiteral(".lock"));
+    fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
+}
+
+WriteLock::~WriteLock() {
+    if (fd_ >= 0) ::close(fd_); // closing releases the lock
+}
+
+bool Replace(const QString &path, const QByteArray &data, unsigned newFileMode, QString *error) {
+    QString ignored;
+    QString &err = error ? *error : ignored;
+    const QByteArray name = QFile::encodeName(path);
+
+    struct stat st {};
+    const bool exists = ::stat(name.constData(), &st) == 0;
+    if (exists) {
+        if (!S_ISREG(st.st_mode)) {
+            err = QStringLiteral("not a regular file: %1").arg(path);
+            return false;
+        }
+        if (::access(name.constData(), W_OK) != 0) {
+            err = errnoText("cannot write", path);
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        err = errnoText("cannot examine", path);
+        return false;
+    }
+
+    const QFileInfo fi(path);
+    const QString tmpPath = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
+                            QStringLiteral(".tmp-%1-%2")
+                                .arg(::getpid())
+                                .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    const QByteArray tmpName = QFile::encodeName(tmpPath);
+    int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    exists ? 0600 : static_cast<mode_t>(newFileMode));
+    if (fd < 0) {
+        err = errnoText("cannot create", tmpPath);
+        return false;
+    }
+    bool ok = true;
+    if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
+        err = errnoText("cannot set the mode of", tmpPath);
+        ok = false;
+    }
+    if (ok && !writeAll(fd, data)) {
+        err = errnoText("cannot write", tmpPath);
+        ok = false;
+    }
+    if (ok && ::fdatasync(fd) != 0) {
+        err = errnoText("cannot flush", tmpPath);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        err = errnoText("cannot close", tmpPath);
+        ok = false;
+    }
+    if (ok && ::rename(tmpName.constData(), name.constData()) != 0) {
+        err = errnoText("cannot replace", path);
+        ok = false;
+    }
+    if (!ok) ::unlink(tmpName.constData());
+    return ok;
+}
+
+} // namespace safefile
