@@ -1,0 +1,102 @@
+#include "platform/riff/info_tags.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace riff;
+
+namespace {
+
+QByteArray Le32(std::uint32_t v) {
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, reinterpret_cast<uchar *>(b.data()));
+    return b;
+}
+
+QByteArray Sub(const char *id, const QByteArray &value) {
+    QByteArray b = QByteArray(id, 4) + Le32(std::uint32_t(value.size())) + value;
+    if (value.size() & 1) b += '\0';
+    return b;
+}
+
+// A RIFF WAVE holding an empty data chunk and an INFO list with the given sub-chunks.
+QByteArray WavWithInfo(const QByteArray &subChunks) {
+    const QByteArray list = "LIST" + Le32(std::uint32_t(4 + subChunks.size())) + "INFO" + subChunks;
+    const QByteArray body = "WAVE" + ("data" + Le32(0)) + list;
+    return "RIFF" + Le32(std::uint32_t(body.size())) + body;
+}
+
+class InfoTagsTest : public ::testing::Test {
+protected:
+    QString write(const QByteArray &bytes) {
+        const QString p = dir.filePath(QStringLiteral("f%1.wav").arg(++n));
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return p;
+    }
+    QTemporaryDir dir;
+    int n = 0;
+};
+
+const QStringList kIds = {QStringLiteral("IGNR"), QStringLiteral("IART"), QStringLiteral("IALB"),
+                          QStringLiteral("INAM")};
+
+} // namespace
+
+TEST_F(InfoTagsTest, ReadsEveryIdWhateverTheOrderInTheFile) {
+    const QString p = write(WavWithInfo(Sub("INAM", "Song") + Sub("IALB", "Alb") + Sub("IART", "Art") +
+                                        Sub("IGNR", "Radio \xC3\xA9t\xC3\xA9")));
+    QStringList values;
+    EXPECT_TRUE(ReadWavInfoTags(p, kIds, values));
+    EXPECT_EQ(values, (QStringList{QStringLiteral("Radio été"), QStringLiteral("Art"), QStringLiteral("Alb"),
+                                   QStringLiteral("Song")}));
+
+    const auto list = ReadInfoList(p);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 4);
+    EXPECT_EQ(list->at(0).id, MakeFourCC("INAM"));
+    EXPECT_EQ(list->at(1).value, "Alb");
+}
+
+TEST_F(InfoTagsTest, EmptyOrMissingValueStopsTheReadKeepingWhatWasRead) {
+    QStringList values;
+    const QString emptyAlbum =
+        write(WavWithInfo(Sub("IGNR", "St") + Sub("IART", "A") + Sub("IALB", "") + Sub("INAM", "T")));
+    EXPECT_FALSE(ReadWavInfoTags(emptyAlbum, kIds, values));
+    EXPECT_EQ(values, (QStringList{QStringLiteral("St"), QStringLiteral("A"), QString(), QString()}));
+
+    values.clear();
+    const QString noTitle = write(WavWithInfo(Sub("IGNR", "St") + Sub("IART", "A") + Sub("IALB", "B")));
+    EXPECT_FALSE(ReadWavInfoTags(noTitle, kIds, values));
+    EXPECT_EQ(values.at(2), QStringLiteral("B"));
+}
+
+TEST_F(InfoTagsTest, FilesWithoutAnInfoListGiveNothing) {
+    QByteArray noList = "RIFF" + Le32(12) + "WAVE" + "data" + Le32(0);
+    QStringList values;
+    EXPECT_FALSE(ReadWavInfoTags(write(noList), kIds, values));
+    EXPECT_FALSE(ReadInfoList(write(noList)).has_value());
+    EXPECT_FALSE(ReadWavInfoTags(dir.filePath(QStringLiteral("none.wav")), kIds, values));
+    EXPECT_FALSE(ReadInfoList(write("not a riff file at all")).has_value());
+}
+
+TEST_F(InfoTagsTest, SubChunkClaimingMoreThanTheListHoldsIsCutAtTheList) {
+    // IART claims 1000 bytes; the list (and the file) hold 5 after its header.
+    QByteArray subs = QByteArray("IART") + Le32(1000) + "Artis";
+    const QString p = write(WavWithInfo(subs));
+    const auto list = ReadInfoList(p);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1);
+    EXPECT_EQ(list->at(0).value, "Artis");
+}
+
+TEST_F(InfoTagsTest, NulStoredByAnotherWriterIsKept) {
+    const QString p = write(WavWithInfo(Sub("IGNR", QByteArray("Pop\0", 4)) + Sub("IART", "A") +
+                                        Sub("IALB", "B") + Sub("INAM", "C")));
+    QStringList values;
+    EXPECT_TRUE(ReadWavInfoTags(p, kIds, values));
+    EXPECT_EQ(values.at(0), QString(QStringLiteral("Pop")) + QChar(0));
+}
