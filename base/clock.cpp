@@ -24,7 +24,11 @@ Clock *g_clock = nullptr;
 
 } // namespace
 
-Clock &clock() { return g_clock ? *g_clock : systemClock(); }
-void setClock(Clock *c) { g_clock = c; }
+Clock &clock() {
+    return g_clock ? *g_clock : systemClock();
+}
+void setClock(Clock *c) {
+    g_clock = c;
+}
 
 } // namespace base

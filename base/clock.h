@@ -23,11 +23,13 @@ void setClock(Clock *c);
 // A clock that moves only when told to.
 class FakeClock : public Clock {
 public:
-    explicit FakeClock(QDateTime start = QDateTime(QDate(2024, 1, 31), QTime(12, 0, 0)))
-        : wall_(start) {}
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2024, 1, 31), QTime(12, 0, 0))) : wall_(start) {}
     std::int64_t monotonicMs() const override { return mono_; }
     QDateTime now() const override { return wall_; }
-    void advanceMs(std::int64_t ms) { mono_ += ms; wall_ = wall_.addMSecs(ms); }
+    void advanceMs(std::int64_t ms) {
+        mono_ += ms;
+        wall_ = wall_.addMSecs(ms);
+    }
     void setNow(const QDateTime &t) { wall_ = t; }
 
 private:

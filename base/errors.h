@@ -25,5 +25,9 @@ struct InvalidCallError : Error {
 struct PatternError : Error {
     explicit PatternError(const std::string &w = "Invalid pattern string") : Error(93, w) {}
 };
+struct DuplicateKeyError : Error {
+    explicit DuplicateKeyError(const std::string &w = "This key is already associated with an element")
+        : Error(457, w) {}
+};
 
 } // namespace vb

@@ -1,0 +1,88 @@
+#include "base/collection.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using namespace vb;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList values(const Collection<QString> &c) {
+    QStringList out;
+    for (int i = 1; i <= c.Count(); ++i) out << c.Item(i);
+    return out;
+}
+
+} // namespace
+
+TEST(Collection, KeepsOrderAndPlacesBeforeOrAfter) {
+    struct Case {
+        int before, after;
+        QStringList result;
+    };
+    const Case cases[] = {
+        {0, 0, {u"a"_s, u"b"_s, u"c"_s, u"x"_s}}, {1, 0, {u"x"_s, u"a"_s, u"b"_s, u"c"_s}},
+        {3, 0, {u"a"_s, u"b"_s, u"x"_s, u"c"_s}}, {0, 1, {u"a"_s, u"x"_s, u"b"_s, u"c"_s}},
+        {0, 3, {u"a"_s, u"b"_s, u"c"_s, u"x"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "before " << c.before << " after " << c.after);
+        Collection<QString> col;
+        for (const QString &v : {u"a"_s, u"b"_s, u"c"_s}) col.Add(v, v.toUpper());
+        col.Add(u"x"_s, u"X"_s, c.before, c.after);
+        EXPECT_EQ(values(col), c.result);
+        EXPECT_EQ(col.Item(u"x"_s), u"x"_s);
+    }
+}
+
+TEST(Collection, KeysAreUniqueIgnoringCase) {
+    Collection<int> col;
+    col.Add(1, u"Radio One"_s);
+    col.Add(2);
+    col.Add(3, QString());
+    EXPECT_EQ(col.Count(), 3);
+    EXPECT_TRUE(col.Exists(u"RADIO ONE"_s));
+    EXPECT_FALSE(col.Exists(QString()));
+    EXPECT_EQ(col.Item(u"radio one"_s), 1);
+    EXPECT_EQ(col.KeyAt(1), u"Radio One"_s);
+    EXPECT_EQ(col.KeyAt(2), QString());
+    try {
+        col.Add(4, u"radio ONE"_s);
+        ADD_FAILURE() << "duplicate key accepted";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.number, 457);
+    }
+    EXPECT_EQ(col.Count(), 3);
+    col.Item(u"Radio one"_s) = 10;
+    EXPECT_EQ(col.Item(1), 10);
+}
+
+TEST(Collection, RemovesByIndexOrKey) {
+    Collection<int> col;
+    for (int i = 1; i <= 4; ++i) col.Add(i, u"k"_s + QString::number(i));
+    col.Remove(u"K2"_s);
+    col.Remove(1);
+    ASSERT_EQ(col.Count(), 2);
+    EXPECT_EQ(col.Item(1), 3);
+    EXPECT_FALSE(col.Exists(u"k2"_s));
+    col.Add(2, u"k2"_s); // a removed key can be used again
+    EXPECT_EQ(col.Item(3), 2);
+    col.Clear();
+    EXPECT_EQ(col.Count(), 0);
+}
+
+TEST(Collection, BadIndexOrKeyIsAnError) {
+    Collection<int> col;
+    col.Add(1, u"a"_s);
+    EXPECT_THROW(col.Item(0), InvalidCallError);
+    EXPECT_THROW(col.Item(2), InvalidCallError);
+    EXPECT_THROW(col.Item(u"b"_s), InvalidCallError);
+    EXPECT_THROW(col.KeyAt(2), InvalidCallError);
+    EXPECT_THROW(col.Remove(2), InvalidCallError);
+    EXPECT_THROW(col.Remove(u"b"_s), InvalidCallError);
+    EXPECT_THROW(col.Add(2, QString(), 2), InvalidCallError);
+    EXPECT_THROW(col.Add(2, QString(), 0, 2), InvalidCallError);
+    EXPECT_THROW(col.Add(2, QString(), 1, 1), InvalidCallError);
+    EXPECT_EQ(col.Count(), 1);
+}
