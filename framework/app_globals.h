@@ -8,8 +8,8 @@ namespace fw {
 enum PathIndex { TempPath = 0, MusicPath = 1, LogFilePath = 2 };
 
 struct AppGlobals {
-    QString Paths[3];        // expanded TempPath, MusicPath, LogFilePath
-    bool LogToFile = true;   // [General] LogToFile
+    QString Paths[3];      // expanded TempPath, MusicPath, LogFilePath
+    bool LogToFile = true; // [General] LogToFile
 };
 
 AppGlobals &app();
