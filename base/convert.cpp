@@ -79,7 +79,7 @@ Parse parseLocaleNumber(const QString &text, const QLocale &l, double *out) {
     if (s.isEmpty()) return Parse::NotNumeric;
     const int n = int(s.size());
     int i = 0;
-    auto at = [&](const QString &tok) { return !tok.isEmpty() && s.mid(i, tok.size()) == tok; };
+    auto at = [&](const QString &tok) { return !tok.isEmpty() && QStringView(s).mid(i).startsWith(tok); };
 
     try {
         if (s[0] == u'&') {

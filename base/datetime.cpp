@@ -31,7 +31,7 @@ double ToDateSerial(const QDateTime &local) {
 }
 
 QDateTime FromDateSerial(double serial) {
-    if (!(serial >= -657434.0 && serial < 2958466.0)) throw OverflowError();
+    if (!(serial > -657435.0 && serial < 2958466.0)) throw OverflowError();
     const double whole = std::trunc(serial);
     qint64 days = qint64(whole);
     qint64 ms = std::llround(std::fabs(serial - whole) * double(kMsPerDay));
