@@ -4,6 +4,7 @@
 #include "base/convert.h"
 #include "base/datetime.h"
 #include "base/errors.h"
+#include "framework/hardcore_tools.h"
 #include "platform/shell/folders.h"
 
 #include <QtEndian>
@@ -17,11 +18,6 @@ bool IsDefaultName(const QString &name) {
 
 bool IsTextType(reg::Type t) {
     return t == reg::Type::Sz || t == reg::Type::ExpandSz || t == reg::Type::MultiSz;
-}
-
-QString UpToNul(const QString &s) {
-    const qsizetype nul = s.indexOf(QChar(0));
-    return nul < 0 ? s : s.left(nul);
 }
 
 QString SettingsPath(const QString &subkey) {
@@ -66,12 +62,12 @@ QVariant ReadRegValue(Hive hive, const QString &subkey, const QString &name, con
         const std::optional<reg::Value> v = reg::QueryValue(hive, subkey, QString());
         if (!v) return QString();
         if (!IsTextType(v->type)) return def;
-        const QString text = UpToNul(v->text);
+        const QString text = StripNull(v->text);
         return text.size() > 254 ? def : QVariant(text);
     }
     const std::optional<reg::Value> v = reg::QueryValue(hive, subkey, name);
     if (!v) return def;
-    if (IsTextType(v->type)) return UpToNul(v->text);
+    if (IsTextType(v->type)) return StripNull(v->text);
     if (v->bytes.size() > 4) return def;
     char four[4] = {0, 0, 0, 0};
     std::copy(v->bytes.cbegin(), v->bytes.cend(), four);
