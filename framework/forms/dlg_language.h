@@ -1,0 +1,36 @@
+#pragma once
+// The modal language chooser of the first start: lists the language files of the language
+// folder and stores the choice as [General] Language of the user INI.
+#include "framework/forms/form.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace fw::forms {
+
+class dlgLanguage : public Form {
+    Q_OBJECT
+public:
+    // userIniFile receives the choice; alsoLocalize (the main window) is localized after it.
+    dlgLanguage(const QString &userIniFile, QWidget *alsoLocalize, QWidget *parent = nullptr);
+
+    void cmdOK_Click();
+
+    QComboBox *cboLanguage = nullptr;
+    QListWidget *flist = nullptr;
+    QLabel *Label1 = nullptr;
+    QPushButton *cmdOK = nullptr;
+
+protected:
+    void Form_Load() override;
+    void Form_QueryUnload(bool &cancel, int unloadMode) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QString userIniFile_;
+    QWidget *alsoLocalize_;
+};
+
+} // namespace fw::forms

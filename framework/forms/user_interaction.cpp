@@ -1,0 +1,158 @@
+#include "framework/forms/user_interaction.h"
+
+#include "platform/shell/folders.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace fw::forms {
+
+namespace {
+
+QMessageBox::Icon IconOf(int style) {
+    switch (style & 0x70) {
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonSet {
+    QList<QPair<QMessageBox::StandardButton, int>> buttons;
+};
+
+ButtonSet ButtonsOf(int style) {
+    using B = QMessageBox;
+    switch (style & 0x7) {
+    case vbOKCancel:
+        return {{{B::Ok, vbOK}, {B::Cancel, vbCancel}}};
+    case vbAbortRetryIgnore:
+        return {{{B::Abort, vbAbort}, {B::Retry, vbRetry}, {B::Ignore, vbIgnore}}};
+    case vbYesNoCancel:
+        return {{{B::Yes, vbYes}, {B::No, vbNo}, {B::Cancel, vbCancel}}};
+    case vbYesNo:
+        return {{{B::Yes, vbYes}, {B::No, vbNo}}};
+    case vbRetryCancel:
+        return {{{B::Retry, vbRetry}, {B::Cancel, vbCancel}}};
+    default:
+        return {{{B::Ok, vbOK}}};
+    }
+}
+
+int DefaultIndex(int style) {
+    if (style & vbDefaultButton3) return 2;
+    if (style & vbDefaultButton2) return 1;
+    return 0;
+}
+
+class QtInteraction : public UserInteraction {
+public:
+    int MessageBox(QWidget *owner, const QString &text, int style, const QString &title) override {
+        QMessageBox box(IconOf(style), title, text, QMessageBox::NoButton, owner);
+        const ButtonSet set = ButtonsOf(style);
+        for (const auto &b : set.buttons) box.addButton(b.first);
+        const int def = qMin(DefaultIndex(style), int(set.buttons.size()) - 1);
+        box.setDefaultButton(set.buttons[def].first);
+        const int pressed = box.exec();
+        for (const auto &b : set.buttons)
+            if (b.first == pressed) return b.second;
+        // Closed by its frame or Esc: the cancel-like answer, else the default.
+        for (const auto &b : set.buttons)
+            if (b.second == vbCancel || b.second == vbNo) return b.second;
+        return set.buttons[def].second;
+    }
+    void Beep() override { QApplication::beep(); }
+    QString BrowseFolder(QWidget *owner, const QString &startFolder, const QString &title) override {
+        return QFileDialog::getExistingDirectory(owner, title, startFolder, QFileDialog::ShowDirsOnly);
+    }
+    QStringList OpenFiles(const FileDialogRequest &r) override {
+        QFileDialog dlg(r.owner, r.title, r.initialFolder);
+        dlg.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles
+                                      : (r.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+        const QStringList filters = QtNameFilters(r.filter);
+        if (!filters.isEmpty()) {
+            dlg.setNameFilters(filters);
+            dlg.selectNameFilter(filters.value(qMax(0, r.filterIndex - 1)));
+        }
+        if (!r.proposedName.isEmpty()) dlg.selectFile(r.proposedName);
+        if (dlg.exec() != QDialog::Accepted) return {};
+        return dlg.selectedFiles();
+    }
+};
+
+QtInteraction &QtDefault() {
+    static QtInteraction q;
+    return q;
+}
+
+UserInteraction *g_interaction = nullptr;
+bool g_dontAsk = false;
+
+QString TitleOr(const QString &title) {
+    if (!title.isEmpty()) return title;
+    const QString product = shell::GetVersionInfo().productName;
+    return product.isEmpty() ? QCoreApplication::applicationName() : product;
+}
+
+} // namespace
+
+UserInteraction &Interaction() {
+    return g_interaction ? *g_interaction : QtDefault();
+}
+void SetInteraction(UserInteraction *ui) {
+    g_interaction = ui;
+}
+
+bool DontAsk() {
+    return g_dontAsk;
+}
+void SetDontAsk(bool on) {
+    g_dontAsk = on;
+}
+
+int DefaultAnswer(int style) {
+    const ButtonSet set = ButtonsOf(style);
+    return set.buttons[qMin(DefaultIndex(style), int(set.buttons.size()) - 1)].second;
+}
+
+int MsgBox(const QString &text, int style, const QString &title, QWidget *owner) {
+    if (g_dontAsk) return DefaultAnswer(style);
+    return MsgBoxAlways(text, style, title, owner);
+}
+
+int MsgBoxAlways(const QString &text, int style, const QString &title, QWidget *owner) {
+    return Interaction().MessageBox(owner, text, style, TitleOr(title));
+}
+
+void Beep() {
+    Interaction().Beep();
+}
+
+QString BrowseForFolder(QWidget *owner, const QString &startFolder, const QString &title) {
+    return Interaction().BrowseFolder(owner, startFolder, title);
+}
+
+QStringList QtNameFilters(const QString &classicFilter) {
+    QStringList parts = classicFilter.split(QChar(0));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty() && parts[i + 1].isEmpty()) break;
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString &p : patterns) {
+            p = p.trimmed();
+            if (p == QStringLiteral("*.*")) p = QStringLiteral("*");
+        }
+        out << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    }
+    return out;
+}
+
+} // namespace fw::forms
