@@ -1,0 +1,27 @@
+#pragma once
+// The file device: plays a WAV file once like a sound card, then delivers silence.
+#include "platform/audio/capture_source.h"
+#include "platform/audio/pacer.h"
+#include "platform/audio/wav_source_file.h"
+
+#include <memory>
+
+namespace audio {
+
+class FileSource : public CaptureSource {
+public:
+    explicit FileSource(QString path, Pacing pacing = Pacing::RealTime)
+        : path_(std::move(path)), pacing_(pacing) {}
+    bool open(std::uint32_t rate, QString *error) override;
+    int read(std::int16_t *frames, int maxFrames, QString *error) override;
+    int periodFrames() const override { return 1000; }
+    void close() override { reader_.reset(); }
+
+private:
+    QString path_;
+    Pacing pacing_;
+    std::unique_ptr<WavFrameReader> reader_;
+    std::unique_ptr<Pacer> pacer_;
+};
+
+} // namespace audio

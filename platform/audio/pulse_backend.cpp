@@ -1,0 +1,128 @@
+#include "platform/audio/pulse_backend.h"
+
+#include <QCoreApplication>
+#include <pulse/error.h>
+#include <pulse/pulseaudio.h>
+#include <pulse/simple.h>
+
+#include <chrono>
+
+namespace audio {
+
+namespace {
+
+QByteArray clientName() {
+    const QString app = QCoreApplication::applicationName();
+    return (app.isEmpty() ? QStringLiteral("capture") : app).toUtf8();
+}
+
+struct SourceCollector {
+    QList<DeviceInfo> monitors;
+    QList<DeviceInfo> inputs;
+    bool done = false;
+};
+
+void onSourceInfo(pa_context *, const pa_source_info *info, int eol, void *user) {
+    auto *c = static_cast<SourceCollector *>(user);
+    if (eol != 0 || !info) {
+        c->done = true;
+        return;
+    }
+    DeviceInfo d;
+    d.kind = DeviceKind::Server;
+    d.address = QString::fromUtf8(info->name);
+    d.szPname = QString::fromUtf8(info->description && *info->description ? info->description : info->name);
+    // The server converts to any rate and layout a stream asks for.
+    d.dwFormats = WAVE_FORMAT_4S16 | WAVE_FORMAT_48S16;
+    d.monitor = info->monitor_of_sink != PA_INVALID_INDEX;
+    (d.monitor ? c->monitors : c->inputs).append(d);
+}
+
+// Runs the main loop until done() holds or the deadline passes.
+template <typename Done>
+bool runUntil(pa_mainloop *loop, std::chrono::steady_clock::time_point deadline, Done done) {
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (pa_mainloop_prepare(loop, 20000) < 0 || pa_mainloop_poll(loop) < 0 ||
+            pa_mainloop_dispatch(loop) < 0)
+            return false;
+    }
+    return true;
+}
+
+class ServerSource : public CaptureSource {
+public:
+    explicit ServerSource(QString name) : name_(std::move(name)) {}
+    ~ServerSource() override { close(); }
+    bool open(std::uint32_t rate, QString *error) override {
+        pa_sample_spec spec;
+        spec.format = PA_SAMPLE_S16LE;
+        spec.channels = 2;
+        spec.rate = rate;
+        pa_buffer_attr attr;
+        attr.maxlength = static_cast<std::uint32_t>(-1);
+        attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
+        attr.fragsize = static_cast<std::uint32_t>(periodFrames() * 4);
+        int err = 0;
+        const QByteArray device = name_.toUtf8();
+        stream_ = pa_simple_new(nullptr, clientName().constData(), PA_STREAM_RECORD, device.constData(),
+                                "capture", &spec, nullptr, &attr, &err);
+        if (!stream_) {
+            if (error) *error = name_ + QStringLiteral(": ") + QString::fromUtf8(pa_strerror(err));
+            return false;
+        }
+        return true;
+    }
+    int read(std::int16_t *frames, int maxFrames, QString *error) override {
+        int err = 0;
+        if (!stream_ || pa_simple_read(stream_, frames, static_cast<std::size_t>(maxFrames) * 4, &err) < 0) {
+            if (error) *error = name_ + QStringLiteral(": ") + QString::fromUtf8(pa_strerror(err));
+            return -1;
+        }
+        return maxFrames;
+    }
+    int periodFrames() const override { return 441; }
+    void close() override {
+        if (stream_) pa_simple_free(stream_);
+        stream_ = nullptr;
+    }
+
+private:
+    QString name_;
+    pa_simple *stream_ = nullptr;
+};
+
+} // namespace
+
+bool ListServerSources(QList<DeviceInfo> *devices, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    pa_mainloop *loop = pa_mainloop_new();
+    if (!loop) return false;
+    pa_context *context = pa_context_new(pa_mainloop_get_api(loop), clientName().constData());
+    bool answered = false;
+    if (context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        auto state = [context] { return pa_context_get_state(context); };
+        const bool ready = runUntil(loop, deadline, [&] {
+            const pa_context_state_t s = state();
+            return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
+        });
+        if (ready && state() == PA_CONTEXT_READY) {
+            SourceCollector collected;
+            if (pa_operation *op = pa_context_get_source_info_list(context, onSourceInfo, &collected)) {
+                answered = runUntil(loop, deadline, [&] { return collected.done; });
+                pa_operation_unref(op);
+            }
+            if (answered) *devices += collected.monitors + collected.inputs;
+        }
+        pa_context_disconnect(context);
+    }
+    if (context) pa_context_unref(context);
+    pa_mainloop_free(loop);
+    return answered;
+}
+
+std::unique_ptr<CaptureSource> MakeServerSource(const QString &sourceName) {
+    return std::make_unique<ServerSource>(sourceName);
+}
+
+} // namespace audio
