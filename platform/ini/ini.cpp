@@ -21,10 +21,6 @@ Document load(const QString &file) {
     return Document::parse(r.status == safefile::ReadStatus::Ok ? std::move(r.data) : QByteArray());
 }
 
-bool sameName(const QString &a, const QString &b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 QString stripQuotes(const QString &v) {
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         return v.mid(1, v.size() - 2);
@@ -105,7 +101,7 @@ bool update(const QString &file, const Edit &edit) {
 QStringList sectionNames(const Document &doc) {
     QStringList names;
     for (qsizetype i = 1; i < doc.sections.size(); ++i) {
-        const QString &n = doc.lines[doc.sections[i].header].name;
+        const QString n = doc.name(doc.lines[doc.sections[i].header]);
         if (!n.isEmpty()) names.append(n);
     }
     return names;
@@ -116,7 +112,7 @@ QStringList keyNames(const Document &doc, const QString &section) {
     const Section *s = doc.findSection(TrimBlanks(section));
     if (!s) return names;
     for (int i = s->first; i < s->end; ++i)
-        if (doc.lines[i].kind == Line::Kind::Entry) names.append(doc.lines[i].name);
+        if (doc.lines[i].kind == Line::Kind::Entry) names.append(doc.name(doc.lines[i]));
     return names;
 }
 
@@ -201,7 +197,7 @@ bool DeleteKey(const QString &file, const QString &section, const QString &key) 
         bool changed = false;
         for (int i = s->end - 1; i >= s->first; --i) {
             const Line &l = doc.lines[i];
-            if (l.kind == Line::Kind::Entry && sameName(l.name, k)) {
+            if (l.kind == Line::Kind::Entry && doc.isNamed(l, k)) {
                 d.remove(l.begin, l.next - l.begin);
                 changed = true;
             }
@@ -218,7 +214,7 @@ bool DeleteSection(const QString &file, const QString &section) {
         for (qsizetype j = doc.sections.size() - 1; j >= 0; --j) {
             const Section &s = doc.sections[j];
             const bool match =
-                sec.isEmpty() ? s.header < 0 : s.header >= 0 && sameName(doc.lines[s.header].name, sec);
+                sec.isEmpty() ? s.header < 0 : s.header >= 0 && doc.isNamed(doc.lines[s.header], sec);
             if (!match) continue;
             const qsizetype from = s.header >= 0 ? doc.lines[s.header].begin : doc.bodyStart;
             const qsizetype to = s.end < doc.lines.size() ? doc.lines[s.end].begin : d.size();

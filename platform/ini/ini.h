@@ -14,7 +14,8 @@ QString GetString(const QString &file, const QString &section, const QString &ke
 // GetPrivateProfileInt: the value's leading signed decimal digits (0 when it has none); the
 // default when the key is missing or its value is empty.
 int GetInt(const QString &file, const QString &section, const QString &key, int defaultValue);
-// Section names / key names of a section, in file order.
+// Section names / key names of a section, in file order. A repeated name appears each time;
+// a line without "=" names a key that reads as missing; ";" lines are comments.
 QStringList SectionNames(const QString &file);
 QStringList KeyNames(const QString &file, const QString &section);
 // The same lists as a caller's buffer of size characters holds them (every name with a NUL,

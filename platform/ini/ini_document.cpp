@@ -1,5 +1,6 @@
 #include "platform/ini/ini_document.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ini::detail {
@@ -19,8 +20,8 @@ QString decode(const QByteArray &d, qsizetype b, qsizetype e) {
     return QString::fromUtf8(d.constData() + b, e - b);
 }
 
-bool sameName(const QString &a, const QString &b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+char16_t asciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
 }
 
 } // namespace
@@ -59,7 +60,8 @@ Document Document::parse(QByteArray bytes) {
             qsizetype nb = b + 1, ne = d.lastIndexOf(']', e - 1);
             trimSpan(d, nb, ne);
             l.kind = Line::Kind::Section;
-            l.name = decode(d, nb, ne);
+            l.nameBegin = nb;
+            l.nameEnd = ne;
         } else {
             l.kind = Line::Kind::Entry;
             const void *hit = std::memchr(d.constData() + b, '=', static_cast<size_t>(e - b));
@@ -67,7 +69,7 @@ Document Document::parse(QByteArray bytes) {
             qsizetype ne = eq < 0 ? e : eq;
             qsizetype nb = b;
             trimSpan(d, nb, ne);
-            l.name = decode(d, nb, ne);
+            l.nameBegin = nb;
             l.nameEnd = ne;
             if (eq >= 0) {
                 l.hasValue = true;
@@ -91,14 +93,31 @@ Document Document::parse(QByteArray bytes) {
 const Section *Document::findSection(const QString &name) const {
     if (name.isEmpty()) return &sections.first();
     for (qsizetype i = 1; i < sections.size(); ++i)
-        if (sameName(lines[sections[i].header].name, name)) return &sections[i];
+        if (isNamed(lines[sections[i].header], name)) return &sections[i];
     return nullptr;
 }
 
 int Document::findKey(const Section &s, const QString &key) const {
     for (int i = s.first; i < s.end; ++i)
-        if (lines[i].kind == Line::Kind::Entry && sameName(lines[i].name, key)) return i;
+        if (lines[i].kind == Line::Kind::Entry && isNamed(lines[i], key)) return i;
     return -1;
+}
+
+QString Document::name(const Line &l) const {
+    return decode(data, l.nameBegin, l.nameEnd);
+}
+
+bool Document::isNamed(const Line &l, const QString &asked) const {
+    // Names are read many times per file: ASCII names compare without decoding.
+    const char *p = data.constData() + l.nameBegin;
+    const qsizetype n = l.nameEnd - l.nameBegin;
+    const bool ascii = std::all_of(p, p + n, [](char c) { return uchar(c) < 0x80; }) &&
+                       std::all_of(asked.begin(), asked.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) return decode(data, l.nameBegin, l.nameEnd).compare(asked, Qt::CaseInsensitive) == 0;
+    if (n != asked.size()) return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (asciiLower(char16_t(uchar(p[i]))) != asciiLower(asked[i].unicode())) return false;
+    return true;
 }
 
 QString Document::value(const Line &l) const {

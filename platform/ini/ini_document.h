@@ -10,13 +10,13 @@ namespace ini::detail {
 struct Line {
     enum class Kind { Blank, Comment, Section, Entry };
     Kind kind = Kind::Blank;
-    qsizetype begin = 0;      // first byte of the line
-    qsizetype next = 0;       // first byte of the following line (after the line end)
-    qsizetype nameEnd = 0;    // Entry: end of the key name as it stands, blanks excluded
+    qsizetype begin = 0;     // first byte of the line
+    qsizetype next = 0;      // first byte of the following line (after the line end)
+    qsizetype nameBegin = 0; // Section or Entry: the name's bytes, blanks trimmed
+    qsizetype nameEnd = 0;
     qsizetype valueBegin = 0; // Entry: the value's bytes, blanks trimmed
     qsizetype valueEnd = 0;
     bool hasValue = false; // Entry: the line has an "="
-    QString name;          // Section or Entry: the name, blanks trimmed
 };
 
 struct Section {
@@ -38,6 +38,9 @@ struct Document {
     const Section *findSection(const QString &name) const;
     // First entry of that key in the section, -1 when none.
     int findKey(const Section &s, const QString &key) const;
+    QString name(const Line &l) const;
+    // Whether the line's name is asked (case-insensitive).
+    bool isNamed(const Line &l, const QString &asked) const;
     QString value(const Line &l) const;
     // Where a new entry of the section goes: after its last line that is not blank.
     qsizetype insertPoint(const Section &s) const;

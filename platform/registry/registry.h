@@ -20,7 +20,12 @@ struct Value {
     QByteArray bytes; // Binary; Dword as 4 little-endian bytes
 };
 
-// Key paths use "\" between names ("Software\Quenlor\Sonvale"); "" is the hive root.
+// Key paths use "\" between names ("Software\Quenlor\Sonvale"); "" is the hive root; empty
+// names (doubled or outer "\") are skipped. Key names hold no control characters.
+// The default value has the name "" and is missing until set (QueryValue gives nullopt
+// then even for an existing key); ValueNames lists it where set, values in the order they
+// were first set; SubKeys come in name order. Writers refuse a Dword without 4 bytes and
+// types outside Type, and fail (false) when the hive file cannot be written.
 bool KeyExists(Hive h, const QString &path);
 bool CreateKey(Hive h, const QString &path);                                       // with parents
 std::optional<Value> QueryValue(Hive h, const QString &path, const QString &name); // "" = default value
