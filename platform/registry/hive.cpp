@@ -1,7 +1,6 @@
 #include "platform/registry/hive.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace reg::detail {
 
