@@ -1,0 +1,16 @@
+#pragma once
+// The recording flags: set by the recording controls and the supervisor, acted on by the
+// engine at every song end.
+namespace engine {
+
+struct RecordingFlags {
+    bool RecordNow = false;         // a closed song is kept only while set
+    bool StartWithNextSong = false; // becomes RecordNow when a song that was not kept ends
+    bool StopAtEndOfSong = false;   // at the next song end: clears itself and RecordNow
+    bool QuitWhenDone = false;      // the program ends after the current song
+    bool QuitRequested = false;     // capture to file stops at a song end without RecordNow
+    bool CaptureToFile = false;     // temporary WAV files are opened and written
+    bool CutPending = false;        // a cut at AudioMarkIndex waits for the ring writer
+};
+
+} // namespace engine
