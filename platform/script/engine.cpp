@@ -1,0 +1,863 @@
+#include "platform/script/engine.h"
+
+#include "platform/script/builtins.h"
+#include "platform/script/err_object.h"
+#include "platform/script/operators.h"
+#include "platform/script/regexp.h"
+#include "platform/script/script_error.h"
+
+#include <QDateTime>
+#include <cstring>
+#include <pthread.h>
+
+namespace script {
+
+namespace {
+
+constexpr int kMaxCallDepth = 3000;
+constexpr qint64 kCheckInterval = 1024;
+constexpr std::size_t kStackReserve = 512 * 1024;
+
+// The lowest stack address this thread may use before calls fail with Out of stack space.
+std::uintptr_t stackLimit() {
+    thread_local std::uintptr_t limit = [] {
+        pthread_attr_t attr;
+        std::uintptr_t low = 0;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            void *addr = nullptr;
+            std::size_t size = 0;
+            if (pthread_attr_getstack(&attr, &addr, &size) == 0) {
+                low = reinterpret_cast<std::uintptr_t>(addr);
+                low += size > 2 * kStackReserve ? kStackReserve : size / 2;
+            }
+            pthread_attr_destroy(&attr);
+        }
+        return low;
+    }();
+    return limit;
+}
+
+} // namespace
+
+Value *Context::findGlobal(const QString &lower) {
+    const auto it = globalIndex.constFind(lower);
+    return it == globalIndex.cend() ? nullptr : &globals[*it];
+}
+
+Value &Context::createGlobal(const QString &lower) {
+    if (Value *v = findGlobal(lower)) return *v;
+    globals.emplace_back();
+    globalIndex.insert(lower, globals.size() - 1);
+    ++version;
+    return globals.back();
+}
+
+struct Engine::Frame {
+    Context *ctx = nullptr;
+    Procedure *proc = nullptr;
+    const SourceInfo *source = nullptr;
+    std::vector<Value> storage;
+    std::vector<Value *> slots;
+    std::vector<Value> with;
+    bool resumeNext = false;
+};
+
+// One outermost call from the host: starts the budget and keeps the context alive.
+class Engine::Entry {
+public:
+    Entry(Engine &e, std::shared_ptr<Context> ctx) : e_(e), ctx_(std::move(ctx)) {
+        if (e_.entries_++ == 0) {
+            e_.steps_ = 0;
+            e_.nextCheck_ = kCheckInterval;
+            e_.clock_.start();
+            e_.callDepth_ = 0;
+        }
+    }
+    ~Entry() { --e_.entries_; }
+
+private:
+    Engine &e_;
+    std::shared_ptr<Context> ctx_;
+};
+
+Engine::Engine() : err_(std::make_shared<ErrObject>()) {}
+Engine::~Engine() = default;
+
+void Engine::checkBudget() {
+    nextCheck_ = steps_ + kCheckInterval;
+    const bool outOfSteps = stepLimit_ >= 0 && steps_ > stepLimit_;
+    const bool outOfTime = timeLimitMs_ >= 0 && clock_.isValid() && clock_.elapsed() > timeLimitMs_;
+    if (outOfSteps || outOfTime) {
+        ScriptError e(err::Timeout);
+        e.abort = true;
+        throw e;
+    }
+    if (stepLimit_ >= 0 && stepLimit_ + 1 < nextCheck_) nextCheck_ = stepLimit_ + 1;
+}
+
+void Engine::checkStack() {
+    char here = 0;
+    if (reinterpret_cast<std::uintptr_t>(&here) < stackLimit()) raise(err::OutOfStack);
+}
+
+int Engine::messageBox(const QString &prompt, int buttons, const QString &title) {
+    return messageBox_ ? messageBox_(prompt, buttons, title) : 1;
+}
+
+double Engine::nextRandom(double arg, bool hasArg) {
+    // The language's own generator: a 24-bit linear congruential sequence.
+    if (hasArg && arg == 0) return lastRnd_;
+    if (hasArg && arg < 0) {
+        const float f = static_cast<float>(arg);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        rnd_ = (bits + (bits >> 24)) & 0xFFFFFF;
+    }
+    rnd_ = (rnd_ * 1140671485u + 12820163u) & 0xFFFFFF;
+    lastRnd_ = rnd_ / 16777216.0;
+    return lastRnd_;
+}
+
+void Engine::randomize(double seed, bool hasSeed) {
+    if (!hasSeed) seed = QDateTime::currentMSecsSinceEpoch() % 86400000 / 1000.0;
+    const double d = seed;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    const std::uint32_t hi = static_cast<std::uint32_t>(bits >> 32);
+    const std::uint32_t mixed = ((hi & 0xFFFF) ^ (hi >> 16)) << 8;
+    rnd_ = (rnd_ & 0xFF0000FFu) | (mixed & 0x00FFFF00u);
+    rnd_ &= 0xFFFFFF;
+}
+
+ObjectPtr Engine::createObject(const QString &className) {
+    const QString c = className.toLower();
+    if (c == QLatin1String("regexp") || c == QLatin1String("vbscript.regexp"))
+        return std::make_shared<RegExp>();
+    raise(err::CannotCreateObject, className);
+}
+
+// --- host entry points ---
+
+void Engine::addCode(const std::shared_ptr<Context> &ctx, const std::shared_ptr<CodeUnit> &unit) {
+    Entry entry(*this, ctx);
+    for (const ProcedurePtr &p : unit->procedures) ctx->procedures.insert(p->name.toLower(), p);
+    for (const QString &g : unit->globals) ctx->createGlobal(g);
+    ++ctx->version;
+    Frame f;
+    f.ctx = ctx.get();
+    f.source = unit->source.get();
+    execBlock(unit->statements, f);
+}
+
+Value Engine::evaluate(const std::shared_ptr<Context> &ctx, const std::shared_ptr<CodeUnit> &unit) {
+    Entry entry(*this, ctx);
+    Frame f;
+    f.ctx = ctx.get();
+    f.source = unit->source.get();
+    try {
+        return eval(*unit->expression, f);
+    } catch (ScriptError &e) {
+        if (e.line == 0) {
+            e.line = 1;
+            e.column = unit->expression->column;
+            e.lineText = f.source->lineText(1);
+        }
+        throw;
+    } catch (const std::bad_alloc &) {
+        raise(err::OutOfMemory);
+    }
+}
+
+Value Engine::run(const std::shared_ptr<Context> &ctx, const QString &name, Args args) {
+    Entry entry(*this, ctx);
+    const ProcedurePtr p = ctx->procedures.value(name.toLower());
+    if (!p) raise(err::ProcNotDefined, name);
+    if (args.size() != p->params.size()) raise(err::WrongArgCount, name);
+    Frame f;
+    f.ctx = ctx.get();
+    f.proc = p.get();
+    f.source = p->source.get();
+    f.storage.resize(p->slotCount);
+    f.slots.resize(p->slotCount);
+    for (std::size_t i = 0; i < args.size(); ++i) f.storage[i] = std::move(args[i]);
+    for (int i = 0; i < p->slotCount; ++i) f.slots[i] = &f.storage[i];
+    try {
+        return runFrame(*p, f);
+    } catch (const std::bad_alloc &) {
+        raise(err::OutOfMemory);
+    }
+}
+
+// --- statements ---
+
+Engine::Status Engine::execBlock(const Block &block, Frame &f) {
+    for (const StmtPtr &s : block) {
+        tick();
+        Status st = Status::Normal;
+        try {
+            try {
+                st = exec(*s, f);
+            } catch (const std::bad_alloc &) {
+                raise(err::OutOfMemory);
+            }
+        } catch (ScriptError &e) {
+            if (e.line == 0) {
+                e.line = s->line;
+                e.column = s->column;
+                if (f.source) e.lineText = f.source->lineText(s->line);
+            }
+            if (!f.resumeNext || e.abort) throw;
+            err_->set(e);
+            continue;
+        }
+        if (st != Status::Normal) return st;
+    }
+    return Status::Normal;
+}
+
+Engine::Status Engine::exec(const Stmt &s, Frame &f) {
+    switch (s.kind) {
+    case Stmt::Kind::Assign: {
+        const auto &a = static_cast<const AssignStmt &>(s);
+        assign(*a.target, eval(*a.value, f), a.isSet, f);
+        return Status::Normal;
+    }
+    case Stmt::Kind::Call:
+        execCallStmt(static_cast<const CallStmt &>(s), f);
+        return Status::Normal;
+    case Stmt::Kind::If: {
+        const auto &i = static_cast<const IfStmt &>(s);
+        for (const auto &[cond, body] : i.branches)
+            if (isTrue(eval(*cond, f))) return execBlock(body, f);
+        return execBlock(i.elseBlock, f);
+    }
+    case Stmt::Kind::For:
+        return execFor(static_cast<const ForStmt &>(s), f);
+    case Stmt::Kind::ForEach:
+        return execForEach(static_cast<const ForEachStmt &>(s), f);
+    case Stmt::Kind::Do:
+        return execDo(static_cast<const DoStmt &>(s), f);
+    case Stmt::Kind::Select: {
+        Status st = Status::Normal;
+        execSelect(static_cast<const SelectStmt &>(s), f, st);
+        return st;
+    }
+    case Stmt::Kind::Exit:
+        switch (static_cast<const ExitStmt &>(s).what) {
+        case ExitStmt::What::For:
+            return Status::ExitFor;
+        case ExitStmt::What::Do:
+            return Status::ExitDo;
+        default:
+            return Status::ExitProc;
+        }
+    case Stmt::Kind::Dim:
+        execDim(static_cast<const DimStmt &>(s), f);
+        return Status::Normal;
+    case Stmt::Kind::ReDim:
+        execReDim(static_cast<const ReDimStmt &>(s), f);
+        return Status::Normal;
+    case Stmt::Kind::Const:
+        for (const auto &[name, expr] : static_cast<const ConstStmt &>(s).items) {
+            Value v = eval(*expr, f);
+            *variable(*name, f, true, true) = std::move(v);
+            if (name->slot < 0 && !f.proc) {
+                f.ctx->constants.insert(name->lower);
+                ++f.ctx->version;
+            }
+        }
+        return Status::Normal;
+    case Stmt::Kind::OnError:
+        f.resumeNext = static_cast<const OnErrorStmt &>(s).resumeNext;
+        err_->clear();
+        return Status::Normal;
+    case Stmt::Kind::With: {
+        const auto &w = static_cast<const WithStmt &>(s);
+        f.with.push_back(eval(*w.object, f));
+        struct Pop {
+            std::vector<Value> &stack;
+            ~Pop() { stack.pop_back(); }
+        } pop{f.with};
+        return execBlock(w.body, f);
+    }
+    case Stmt::Kind::Erase: {
+        Value *v =
+            variable(static_cast<const NameExpr &>(*static_cast<const EraseStmt &>(s).target), f, false);
+        if (!v || !v->isArray()) raise(err::TypeMismatch);
+        Array &a = v->mutableArray();
+        if (a.fixed) {
+            for (Value &e : a.data) e = Value();
+        } else {
+            a.upper.clear();
+            a.data.clear();
+        }
+        return Status::Normal;
+    }
+    }
+    return Status::Normal;
+}
+
+Engine::Status Engine::execFor(const ForStmt &s, Frame &f) {
+    const Value from = eval(*s.from, f);
+    const Value to = eval(*s.to, f);
+    const Value step = s.step ? eval(*s.step, f) : Value::fromInt(1);
+    if (from.isNull() || to.isNull() || step.isNull()) raise(err::InvalidUseOfNull);
+    const double end = to.toDouble(), inc = step.toDouble();
+    assign(*s.var, from.resolved(), false, f);
+    Value *counter = variable(static_cast<const NameExpr &>(*s.var), f, true);
+    while (true) {
+        tick();
+        const double cur = counter->toDouble();
+        if (inc >= 0 ? cur > end : cur < end) return Status::Normal;
+        const Status st = execBlock(s.body, f);
+        if (st == Status::ExitFor) return Status::Normal;
+        if (st != Status::Normal) return st;
+        if (counter->type() == Type::Integer && step.type() == Type::Integer) {
+            const int next = counter->rawInt() + step.rawInt();
+            *counter = next >= -32768 && next <= 32767 ? Value::fromInt(next) : Value::fromLong(next);
+        } else {
+            *counter = binaryOp(BinOp::Add, *counter, step);
+        }
+    }
+}
+
+Engine::Status Engine::execForEach(const ForEachStmt &s, Frame &f) {
+    const Value coll = eval(*s.collection, f);
+    std::vector<Value> items;
+    if (coll.isArray()) {
+        items = coll.array()->data;
+    } else if (coll.isObject()) {
+        if (!coll.object()) raise(err::ObjectNotSet);
+        if (!coll.object()->enumerate(items)) raise(err::NotACollection);
+    } else {
+        raise(err::NotACollection);
+    }
+    for (Value &item : items) {
+        tick();
+        *variable(static_cast<const NameExpr &>(*s.var), f, true) = std::move(item);
+        const Status st = execBlock(s.body, f);
+        if (st == Status::ExitFor) return Status::Normal;
+        if (st != Status::Normal) return st;
+    }
+    return Status::Normal;
+}
+
+Engine::Status Engine::execDo(const DoStmt &s, Frame &f) {
+    using C = DoStmt::Cond;
+    while (true) {
+        tick();
+        if (s.cond == C::PreWhile && !isTrue(eval(*s.test, f))) return Status::Normal;
+        if (s.cond == C::PreUntil && isTrue(eval(*s.test, f))) return Status::Normal;
+        const Status st = execBlock(s.body, f);
+        if (st == Status::ExitDo) return Status::Normal;
+        if (st != Status::Normal) return st;
+        if (s.cond == C::PostWhile && !isTrue(eval(*s.test, f))) return Status::Normal;
+        if (s.cond == C::PostUntil && isTrue(eval(*s.test, f))) return Status::Normal;
+    }
+}
+
+void Engine::execSelect(const SelectStmt &s, Frame &f, Status &status) {
+    const Value subject = eval(*s.subject, f);
+    for (const SelectStmt::Case &c : s.cases) {
+        bool match = c.isElse;
+        for (const SelectStmt::Test &t : c.tests) {
+            if (match) break;
+            bool isNull = false;
+            switch (t.kind) {
+            case SelectStmt::Test::Kind::Equal:
+                match = compareValues(subject, eval(*t.a, f), isNull) == 0 && !isNull;
+                break;
+            case SelectStmt::Test::Kind::Range: {
+                bool n2 = false;
+                const int lo = compareValues(subject, eval(*t.a, f), isNull);
+                const int hi = compareValues(subject, eval(*t.b, f), n2);
+                match = !isNull && !n2 && lo >= 0 && hi <= 0;
+                break;
+            }
+            case SelectStmt::Test::Kind::Is:
+                match = isTrue(binaryOp(t.op, subject, eval(*t.a, f)));
+                break;
+            }
+        }
+        if (match) {
+            status = execBlock(c.body, f);
+            return;
+        }
+    }
+}
+
+void Engine::execDim(const DimStmt &s, Frame &f) {
+    for (const DimStmt::Item &item : s.items) {
+        Value *v = variable(*item.name, f, true, true);
+        if (item.dynamicArray) {
+            if (!v->isArray()) *v = Value::fromArray(Array::make({}, false));
+        } else if (!item.bounds.empty()) {
+            std::vector<std::int32_t> upper;
+            for (const ExprPtr &b : item.bounds) upper.push_back(eval(*b, f).toLong());
+            *v = Value::fromArray(Array::make(upper, true));
+        }
+    }
+}
+
+void Engine::execReDim(const ReDimStmt &s, Frame &f) {
+    for (const ReDimStmt::Item &item : s.items) {
+        std::vector<std::int32_t> upper;
+        for (const ExprPtr &b : item.bounds) upper.push_back(eval(*b, f).toLong());
+        Value *v = variable(*item.name, f, true, true);
+        if (v->isArray()) {
+            v->mutableArray().redim(upper, s.preserve);
+        } else {
+            *v = Value::fromArray(Array::make(upper, false));
+        }
+    }
+}
+
+void Engine::execCallStmt(const CallStmt &s, Frame &f) {
+    const Expr &callee = *s.callee;
+    if (callee.kind == Expr::Kind::Name) {
+        const auto &n = static_cast<const NameExpr &>(callee);
+        if (n.slot < 0 || n.isResult) {
+            const NameCache &c = lookup(n, f);
+            switch (c.kind) {
+            case NameCache::Kind::Proc:
+                callProcedure(*c.proc, s.args, f);
+                return;
+            case NameCache::Kind::Builtin: {
+                Args args = evalArgs(s.args, f);
+                callBuiltin(*c.builtin, args);
+                return;
+            }
+            case NameCache::Kind::Member: {
+                Args args = evalArgs(s.args, f);
+                ObjectPtr keep = c.object->shared_from_this();
+                keep->call(n.name, args);
+                writeBack(s.args, args, f);
+                return;
+            }
+            case NameCache::Kind::Unknown:
+                undefined(n);
+            default:
+                break;
+            }
+        }
+    } else if (callee.kind == Expr::Kind::Member) {
+        const auto &m = static_cast<const MemberExpr &>(callee);
+        ObjectPtr obj = objectOf(m.base.get(), m.name, f);
+        Args args = evalArgs(s.args, f);
+        obj->call(m.name, args);
+        writeBack(s.args, args, f);
+        return;
+    }
+    // A variable or expression used as a statement: call its object's default member.
+    const Value v = eval(callee, f);
+    if (v.isObject()) {
+        if (!v.object()) raise(err::ObjectNotSet);
+        Args args = evalArgs(s.args, f);
+        const QString member = v.object()->defaultMember();
+        if (member.isEmpty()) raise(err::NoSuchMember);
+        v.object()->call(member, args);
+        writeBack(s.args, args, f);
+        return;
+    }
+    if (!s.args.empty()) {
+        Args args = evalArgs(s.args, f);
+        index(v, args);
+        return;
+    }
+    raise(err::TypeMismatch);
+}
+
+// --- names ---
+
+void Engine::undefined(const NameExpr &n) {
+    raise(err::ProcNotDefined, n.name);
+}
+
+const NameCache &Engine::lookup(const NameExpr &n, Frame &f) {
+    NameCache &c = n.cache;
+    Context &ctx = *f.ctx;
+    if (c.version == ctx.version) return c;
+    c = NameCache();
+    c.version = ctx.version;
+    if (Value *g = ctx.findGlobal(n.lower)) {
+        c.kind = NameCache::Kind::Global;
+        c.global = g;
+        c.constant = ctx.constants.contains(n.lower);
+        return c;
+    }
+    if (const auto p = ctx.procedures.constFind(n.lower); p != ctx.procedures.cend()) {
+        c.kind = NameCache::Kind::Proc;
+        c.proc = p->get();
+        return c;
+    }
+    if (const Builtin *b = findBuiltin(n.lower)) {
+        c.kind = NameCache::Kind::Builtin;
+        c.builtin = b;
+        return c;
+    }
+    if (const auto o = ctx.objects.constFind(n.lower); o != ctx.objects.cend()) {
+        c.kind = NameCache::Kind::Object;
+        c.object = o->get();
+        return c;
+    }
+    for (const ObjectPtr &o : ctx.globalMembers) {
+        if (o->hasMember(n.name)) {
+            c.kind = NameCache::Kind::Member;
+            c.object = o.get();
+            return c;
+        }
+    }
+    c.kind = n.fallback >= 0 ? NameCache::Kind::Fallback : NameCache::Kind::Unknown;
+    return c;
+}
+
+// The storage of a variable name; null when the name is no variable. With create, an
+// unknown name becomes a global (outside procedures) as the language's implicit
+// declaration does, unless Option Explicit forbids it.
+Value *Engine::variable(const NameExpr &n, Frame &f, bool create, bool allowUndeclared) {
+    if (n.slot >= 0) return f.slots[n.slot];
+    const NameCache &c = lookup(n, f);
+    const bool explicitOnly = f.source && f.source->optionExplicit && !allowUndeclared;
+    switch (c.kind) {
+    case NameCache::Kind::Global:
+        if (c.constant && create) raise(err::IllegalAssignment, n.name);
+        return c.global;
+    case NameCache::Kind::Fallback:
+        if (explicitOnly) raise(err::VariableUndefined, n.name);
+        return f.slots[n.fallback];
+    case NameCache::Kind::Unknown:
+        if (!create) return nullptr;
+        if (explicitOnly) raise(err::VariableUndefined, n.name);
+        return &f.ctx->createGlobal(n.lower);
+    default:
+        if (create) raise(err::IllegalAssignment, n.name);
+        return nullptr;
+    }
+}
+
+Value Engine::evalName(const NameExpr &n, Frame &f) {
+    if (n.slot >= 0) return *f.slots[n.slot];
+    const NameCache &c = lookup(n, f);
+    switch (c.kind) {
+    case NameCache::Kind::Global:
+        return *c.global;
+    case NameCache::Kind::Fallback:
+        if (f.source && f.source->optionExplicit) raise(err::VariableUndefined, n.name);
+        return *f.slots[n.fallback];
+    case NameCache::Kind::Proc:
+        return callProcedure(*c.proc, {}, f);
+    case NameCache::Kind::Builtin: {
+        Args none;
+        return callBuiltin(*c.builtin, none);
+    }
+    case NameCache::Kind::Object:
+        return Value(c.object->shared_from_this());
+    case NameCache::Kind::Member: {
+        Args none;
+        ObjectPtr keep = c.object->shared_from_this();
+        return keep->getProperty(n.name, none);
+    }
+    case NameCache::Kind::Unknown:
+        if (f.source && f.source->optionExplicit) raise(err::VariableUndefined, n.name);
+        return Value();
+    }
+    return Value();
+}
+
+// --- expressions ---
+
+Value Engine::eval(const Expr &e, Frame &f) {
+    switch (e.kind) {
+    case Expr::Kind::Literal:
+        return static_cast<const LiteralExpr &>(e).value;
+    case Expr::Kind::Name:
+        return evalName(static_cast<const NameExpr &>(e), f);
+    case Expr::Kind::Binary: {
+        checkStack();
+        const auto &b = static_cast<const BinaryExpr &>(e);
+        if (b.op == BinOp::Is) {
+            const Value l = eval(*b.left, f);
+            return Value::fromBool(sameObject(l, eval(*b.right, f)));
+        }
+        const Value l = eval(*b.left, f);
+        const Value r = eval(*b.right, f);
+        // The common integer cases without the general conversion rules.
+        if (l.type() == Type::Integer && r.type() == Type::Integer) {
+            const int x = l.rawInt(), y = r.rawInt();
+            switch (b.op) {
+            case BinOp::Add:
+            case BinOp::Sub: {
+                const int s = b.op == BinOp::Add ? x + y : x - y;
+                return s >= -32768 && s <= 32767 ? Value::fromInt(s) : Value::fromLong(s);
+            }
+            case BinOp::Lt:
+                return Value::fromBool(x < y);
+            case BinOp::Le:
+                return Value::fromBool(x <= y);
+            case BinOp::Gt:
+                return Value::fromBool(x > y);
+            case BinOp::Ge:
+                return Value::fromBool(x >= y);
+            case BinOp::Eq:
+                return Value::fromBool(x == y);
+            case BinOp::Ne:
+                return Value::fromBool(x != y);
+            default:
+                break;
+            }
+        }
+        return binaryOp(b.op, l, r);
+    }
+    case Expr::Kind::Unary: {
+        const auto &u = static_cast<const UnaryExpr &>(e);
+        const Value v = eval(*u.operand, f);
+        return u.op == UnOp::Neg ? negate(v) : logicalNot(v);
+    }
+    case Expr::Kind::Call:
+        checkStack();
+        return evalCall(static_cast<const CallExpr &>(e), f);
+    case Expr::Kind::Member:
+        return evalMember(static_cast<const MemberExpr &>(e), f);
+    case Expr::Kind::Paren:
+        return eval(*static_cast<const ParenExpr &>(e).inner, f);
+    case Expr::Kind::New:
+        return Value(createObject(static_cast<const NewExpr &>(e).className));
+    }
+    return Value();
+}
+
+ObjectPtr Engine::objectOf(const Expr *base, const QString &member, Frame &f) {
+    Value v;
+    if (base) {
+        v = eval(*base, f);
+    } else {
+        if (f.with.empty()) raise(err::ObjectRequired, member);
+        v = f.with.back();
+    }
+    if (!v.isObject()) raise(err::ObjectRequired, member);
+    if (!v.object()) raise(err::ObjectNotSet);
+    return v.object();
+}
+
+Value Engine::evalMember(const MemberExpr &m, Frame &f) {
+    ObjectPtr obj = objectOf(m.base.get(), m.name, f);
+    Args none;
+    return obj->getProperty(m.name, none);
+}
+
+Args Engine::evalArgs(const std::vector<ExprPtr> &exprs, Frame &f) {
+    Args args;
+    args.reserve(exprs.size());
+    for (const ExprPtr &e : exprs) args.push_back(e ? eval(*e, f) : Value::missing());
+    return args;
+}
+
+// Arguments passed to host members as plain variables get the values the member left.
+void Engine::writeBack(const std::vector<ExprPtr> &exprs, const Args &args, Frame &f) {
+    for (std::size_t i = 0; i < exprs.size() && i < args.size(); ++i) {
+        if (!exprs[i] || exprs[i]->kind != Expr::Kind::Name) continue;
+        const auto &n = static_cast<const NameExpr &>(*exprs[i]);
+        if (n.slot < 0) {
+            const NameCache &c = lookup(n, f);
+            if (c.kind != NameCache::Kind::Global && c.kind != NameCache::Kind::Fallback) continue;
+            if (c.constant) continue;
+        }
+        if (Value *v = variable(n, f, false, true)) *v = args[i];
+    }
+}
+
+Value Engine::index(const Value &v, Args &args) {
+    if (v.isArray()) {
+        if (args.empty()) return v;
+        const Array &a = *v.array();
+        return a.data[a.offset(args)];
+    }
+    if (v.isObject()) {
+        if (!v.object()) raise(err::ObjectNotSet);
+        const QString member = v.object()->defaultMember();
+        if (member.isEmpty()) raise(err::NoSuchMember);
+        return v.object()->getProperty(member, args);
+    }
+    if (args.empty()) return v;
+    raise(err::TypeMismatch);
+}
+
+Value Engine::evalCall(const CallExpr &c, Frame &f) {
+    const Expr &t = *c.target;
+    if (t.kind == Expr::Kind::Name) {
+        const auto &n = static_cast<const NameExpr &>(t);
+        if (n.slot >= 0 && !n.isResult) {
+            Args args = evalArgs(c.args, f);
+            return index(*f.slots[n.slot], args);
+        }
+        const NameCache &nc = lookup(n, f);
+        switch (nc.kind) {
+        case NameCache::Kind::Proc:
+            return callProcedure(*nc.proc, c.args, f);
+        case NameCache::Kind::Builtin: {
+            Args args = evalArgs(c.args, f);
+            return callBuiltin(*nc.builtin, args);
+        }
+        case NameCache::Kind::Member: {
+            Args args = evalArgs(c.args, f);
+            ObjectPtr keep = nc.object->shared_from_this();
+            Value r = keep->getProperty(n.name, args);
+            writeBack(c.args, args, f);
+            return r;
+        }
+        case NameCache::Kind::Unknown:
+            undefined(n);
+        default:
+            break;
+        }
+        if (n.isResult) undefined(n);
+        Args args = evalArgs(c.args, f);
+        return index(evalName(n, f), args);
+    }
+    if (t.kind == Expr::Kind::Member) {
+        const auto &m = static_cast<const MemberExpr &>(t);
+        ObjectPtr obj = objectOf(m.base.get(), m.name, f);
+        Args args = evalArgs(c.args, f);
+        Value r = obj->getProperty(m.name, args);
+        writeBack(c.args, args, f);
+        return r;
+    }
+    const Value v = eval(t, f);
+    Args args = evalArgs(c.args, f);
+    return index(v, args);
+}
+
+// --- assignment ---
+
+// Storage of a variable or an array element, for assignment and ByRef; null otherwise.
+Value *Engine::reference(const Expr &e, Frame &f) {
+    if (e.kind == Expr::Kind::Name) {
+        const auto &n = static_cast<const NameExpr &>(e);
+        if (n.slot >= 0) return f.slots[n.slot];
+        const NameCache &c = lookup(n, f);
+        if (c.kind == NameCache::Kind::Global && !c.constant) return c.global;
+        if (c.kind == NameCache::Kind::Fallback) return variable(n, f, false);
+        return nullptr;
+    }
+    if (e.kind == Expr::Kind::Call) {
+        const auto &c = static_cast<const CallExpr &>(e);
+        Args args = evalArgs(c.args, f); // before the base: the arguments may run code
+        Value *base = reference(*c.target, f);
+        if (!base || !base->isArray()) return nullptr;
+        Array &a = base->mutableArray();
+        return &a.data[a.offset(args)];
+    }
+    return nullptr;
+}
+
+void Engine::assign(const Expr &target, Value v, bool isSet, Frame &f) {
+    if (isSet) {
+        if (!v.isObject()) raise(err::ObjectRequired);
+    } else if (v.isObject()) {
+        v = v.resolved();
+    }
+    switch (target.kind) {
+    case Expr::Kind::Name: {
+        const auto &n = static_cast<const NameExpr &>(target);
+        if (n.slot < 0) {
+            const NameCache &c = lookup(n, f);
+            if (c.kind == NameCache::Kind::Member) {
+                ObjectPtr keep = c.object->shared_from_this();
+                keep->setProperty(n.name, {}, v, isSet);
+                return;
+            }
+        }
+        *variable(n, f, true) = std::move(v);
+        return;
+    }
+    case Expr::Kind::Member: {
+        const auto &m = static_cast<const MemberExpr &>(target);
+        ObjectPtr obj = objectOf(m.base.get(), m.name, f);
+        obj->setProperty(m.name, {}, v, isSet);
+        return;
+    }
+    case Expr::Kind::Call: {
+        const auto &c = static_cast<const CallExpr &>(target);
+        if (c.target->kind == Expr::Kind::Member) {
+            const auto &m = static_cast<const MemberExpr &>(*c.target);
+            ObjectPtr obj = objectOf(m.base.get(), m.name, f);
+            const Args args = evalArgs(c.args, f);
+            obj->setProperty(m.name, args, v, isSet);
+            return;
+        }
+        if (c.target->kind == Expr::Kind::Name) {
+            const auto &n = static_cast<const NameExpr &>(*c.target);
+            if (n.slot < 0) {
+                const NameCache &nc = lookup(n, f);
+                if (nc.kind == NameCache::Kind::Member) {
+                    ObjectPtr keep = nc.object->shared_from_this();
+                    keep->setProperty(n.name, evalArgs(c.args, f), v, isSet);
+                    return;
+                }
+            }
+        }
+        const Args args = evalArgs(c.args, f);
+        Value *base = reference(*c.target, f);
+        if (base && base->isArray()) {
+            Array &a = base->mutableArray();
+            a.data[a.offset(args)] = std::move(v);
+            return;
+        }
+        const Value obj = base ? *base : eval(*c.target, f);
+        if (!obj.isObject()) raise(err::TypeMismatch);
+        if (!obj.object()) raise(err::ObjectNotSet);
+        const QString member = obj.object()->defaultMember();
+        if (member.isEmpty()) raise(err::NoSuchMember);
+        obj.object()->setProperty(member, args, v, isSet);
+        return;
+    }
+    default:
+        raise(err::IllegalAssignment);
+    }
+}
+
+// --- calls ---
+
+Value Engine::callProcedure(Procedure &p, const std::vector<ExprPtr> &args, Frame &caller) {
+    if (args.size() != p.params.size()) raise(err::WrongArgCount, p.name);
+    Frame f;
+    f.ctx = caller.ctx;
+    f.proc = &p;
+    f.source = p.source.get();
+    f.storage.resize(p.slotCount);
+    f.slots.resize(p.slotCount);
+    for (int i = 0; i < p.slotCount; ++i) f.slots[i] = &f.storage[i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const Expr *a = args[i].get();
+        if (!a) continue; // left out: Empty
+        if (!p.params[i].byVal && a->kind == Expr::Kind::Name) {
+            if (Value *ref = reference(*a, caller)) {
+                f.slots[i] = ref;
+                continue;
+            }
+        }
+        f.storage[i] = eval(*a, caller);
+    }
+    return runFrame(p, f);
+}
+
+Value Engine::runFrame(Procedure &p, Frame &f) {
+    checkStack();
+    if (callDepth_ >= kMaxCallDepth) raise(err::OutOfStack);
+    const ProcedurePtr keep = p.shared_from_this();
+    ++callDepth_;
+    struct Depth {
+        int &d;
+        ~Depth() { --d; }
+    } depth{callDepth_};
+    execBlock(p.body, f);
+    return p.isFunction ? *f.slots[p.resultSlot] : Value();
+}
+
+Value Engine::callBuiltin(const Builtin &b, Args &args) {
+    if (static_cast<int>(args.size()) < b.minArgs || static_cast<int>(args.size()) > b.maxArgs)
+        raise(err::WrongArgCount, QString::fromLatin1(b.name));
+    return b.fn ? b.fn(*this, args) : b.constant;
+}
+
+} // namespace script

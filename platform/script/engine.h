@@ -1,0 +1,112 @@
+#pragma once
+// The interpreter: runs code units in a context (the globals, procedures and host objects
+// of one script-control state) with a step and time budget, and keeps the Err object.
+#include "platform/script/ast.h"
+#include "platform/script/host_object.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace script {
+
+class ErrObject;
+
+// Everything one Reset drops. Code that is still running keeps its context alive.
+struct Context {
+    std::deque<Value> globals; // a deque: references stay valid as globals are added
+    QHash<QString, std::size_t> globalIndex;
+    QSet<QString> constants;
+    QHash<QString, ProcedurePtr> procedures;
+    QHash<QString, ObjectPtr> objects; // AddObject names
+    std::vector<ObjectPtr> globalMembers;
+    std::uint64_t version = 1; // changes whenever a name gains a new meaning
+
+    Value *findGlobal(const QString &lower);
+    Value &createGlobal(const QString &lower);
+};
+
+using MessageBoxHandler = std::function<int(const QString &prompt, int buttons, const QString &title)>;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    // Budget for each outermost call: milliseconds (-1 none) and steps (-1 none).
+    void setTimeLimit(int ms) { timeLimitMs_ = ms; }
+    void setStepLimit(qint64 steps) { stepLimit_ = steps; }
+
+    // Registers the unit's procedures and globals, then runs its statements.
+    void addCode(const std::shared_ptr<Context> &ctx, const std::shared_ptr<CodeUnit> &unit);
+    Value evaluate(const std::shared_ptr<Context> &ctx, const std::shared_ptr<CodeUnit> &unit);
+    // Calls a procedure by name with values; Sub or Function not defined when absent.
+    Value run(const std::shared_ptr<Context> &ctx, const QString &name, Args args);
+
+    // For built-in functions.
+    const std::shared_ptr<ErrObject> &errObject() const { return err_; }
+    void setMessageBoxHandler(MessageBoxHandler h) { messageBox_ = std::move(h); }
+    int messageBox(const QString &prompt, int buttons, const QString &title);
+    double nextRandom(double arg, bool hasArg);
+    void randomize(double seed, bool hasSeed);
+    ObjectPtr createObject(const QString &className);
+
+private:
+    enum class Status : std::uint8_t { Normal, ExitFor, ExitDo, ExitProc };
+    struct Frame;
+    class Entry;
+
+    Status execBlock(const Block &block, Frame &f);
+    Status exec(const Stmt &s, Frame &f);
+    Status execFor(const ForStmt &s, Frame &f);
+    Status execForEach(const ForEachStmt &s, Frame &f);
+    Status execDo(const DoStmt &s, Frame &f);
+    void execSelect(const SelectStmt &s, Frame &f, Status &status);
+    void execCallStmt(const CallStmt &s, Frame &f);
+    void execDim(const DimStmt &s, Frame &f);
+    void execReDim(const ReDimStmt &s, Frame &f);
+
+    Value eval(const Expr &e, Frame &f);
+    Value evalName(const NameExpr &n, Frame &f);
+    Value evalCall(const CallExpr &c, Frame &f);
+    Value evalMember(const MemberExpr &m, Frame &f);
+    ObjectPtr objectOf(const Expr *base, const QString &member, Frame &f);
+    Value index(const Value &v, Args &args);
+    Args evalArgs(const std::vector<ExprPtr> &exprs, Frame &f);
+    void writeBack(const std::vector<ExprPtr> &exprs, const Args &args, Frame &f);
+
+    const NameCache &lookup(const NameExpr &n, Frame &f);
+    Value *variable(const NameExpr &n, Frame &f, bool create, bool allowUndeclared = false);
+    void assign(const Expr &target, Value v, bool isSet, Frame &f);
+    Value *reference(const Expr &e, Frame &f);
+
+    Value callProcedure(Procedure &p, const std::vector<ExprPtr> &args, Frame &caller);
+    Value runFrame(Procedure &p, Frame &f);
+    Value callBuiltin(const Builtin &b, Args &args);
+
+    void tick() {
+        if (++steps_ >= nextCheck_) checkBudget();
+    }
+    void checkBudget();
+    void checkStack();
+    [[noreturn]] void undefined(const NameExpr &n);
+
+    std::shared_ptr<ErrObject> err_;
+    MessageBoxHandler messageBox_;
+    int timeLimitMs_ = 10000;
+    qint64 stepLimit_ = -1;
+    qint64 steps_ = 0;
+    qint64 nextCheck_ = 0;
+    QElapsedTimer clock_;
+    int entries_ = 0; // nested outermost-call count
+    int callDepth_ = 0;
+    std::uint32_t rnd_ = 0x50000;
+    double lastRnd_ = 0;
+};
+
+} // namespace script
