@@ -43,12 +43,12 @@ struct CaptureState {
 
     LevelHistoryList LevelHistory;
 
-    std::intptr_t WaveInHandle = 0;  // not 0 while a device is open
-    int InputDeviceId = 0;           // device id (ItemData) in use
-    int PollIndex = 0;               // next capture slot the polling methods test
-    int MaxBuffersInUse = 0;         // read and reset by the supervisor
-    std::int64_t LastNotifyTime = 0; // monotonic ms at the last buffer message, 0 = none yet
-    std::uint64_t LostBuffers = 0;   // device overruns seen since start
+    std::intptr_t WaveInHandle = 0;   // not 0 while a device is open
+    int InputDeviceId = 0;            // device id (ItemData) in use
+    int PollIndex = 0;                // next capture slot the polling methods test
+    int MaxBuffersInUse = 0;          // read and reset by the supervisor
+    std::int64_t LastNotifyTime = -1; // monotonic ms at the last buffer message, -1 = none yet
+    std::uint64_t LostBuffers = 0;    // device overruns seen since start
 };
 
 } // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// The external encoders and whether they are here. A format is offered only when its program
+// is found in the program folder, in the encoder folder (the common application-data folder
+// followed by the program's name) or on PATH: "sox" resamples to 48 kHz, "lame" encodes
+// MP3, "oggenc" Ogg Vorbis, and "ffmpeg" with a WMA encoder the two WMA formats.
+#include "platform/process/process.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace engine {
+
+struct EncodersPresent {
+    QString ssrc;   // the resampler for WAV at 48 kHz ("sox")
+    QString lame;   // MP3
+    QString oggenc; // Ogg Vorbis
+    QString wma;    // WMA at 44.1 and 48 kHz ("ffmpeg" that has a WMA encoder)
+    // Full paths; "" = not found.
+    bool Wav48() const { return !ssrc.isEmpty(); }
+    bool Mp3() const { return !lame.isEmpty(); }
+    bool OggVorbis() const { return !oggenc.isEmpty(); }
+    bool Wma() const { return !wma.isEmpty(); }
+};
+
+// The common application-data folder followed by the program's name.
+QString EncoderFolder();
+// The first executable file called name in folders, then in the folders of pathVariable
+// (":"-separated); "" when there is none.
+QString FindProgram(const QString &name, const QStringList &folders, const QString &pathVariable);
+// Whether the ffmpeg at path lists a WMA audio encoder (its output is read, never a shell).
+bool HasWmaEncoder(const QString &ffmpegPath);
+EncodersPresent FindEncoders(const QString &programFolder, const QString &encoderFolder,
+                             const QString &pathVariable);
+// With the running program's folders and PATH.
+EncodersPresent FindEncoders();
+// Appends folder to the process's PATH unless it already lists it; true when it changed.
+bool AppendToPath(const QString &folder);
+// Whether any of the started encoder jobs still runs.
+bool EncoderJobRunning(const QList<proc::JobId> &jobs);
+
+} // namespace engine

@@ -1,0 +1,120 @@
+#include "recorder/engine/level_pause.h"
+
+#include "base/clock.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+template <typename Wide> void scale(std::int16_t *s, std::size_t n, Wide multiplier) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const Wide v = static_cast<Wide>(s[i]) * multiplier / 100;
+        s[i] = static_cast<std::int16_t>(std::clamp<Wide>(v, -32768, 32767));
+    }
+}
+
+std::int64_t nowSeconds() {
+    return base::clock().monotonicMs() / 1000;
+}
+
+} // namespace
+
+void ApplyGain(std::int16_t *samples, std::size_t count, std::int32_t multiplier) {
+    if (multiplier == 100) return;
+    // 32768 x 65535 still fits 32 bits; larger gains take the 64-bit path.
+    if (multiplier >= -65535 && multiplier <= 65535)
+        scale<std::int32_t>(samples, count, multiplier);
+    else
+        scale<std::int64_t>(samples, count, multiplier);
+}
+
+ChannelLevels MeasureChannels(const std::int16_t *s, int frames) {
+    std::int32_t pl = 0, pr = 0;
+    std::int64_t sl = 0, sr = 0;
+    for (int i = 0; i < frames; ++i) {
+        const std::int32_t l = s[2 * i] < 0 ? -static_cast<std::int32_t>(s[2 * i]) : s[2 * i];
+        const std::int32_t r = s[2 * i + 1] < 0 ? -static_cast<std::int32_t>(s[2 * i + 1]) : s[2 * i + 1];
+        pl = std::max(pl, l);
+        pr = std::max(pr, r);
+        sl += l;
+        sr += r;
+    }
+    return {pl, pr, sl, sr};
+}
+
+bool LevelPause::ProcessAudioBuffer(AudioBuffer &buffer) {
+    MeasureLevel(buffer);
+    if (state_.SkipCountdown > 0) {
+        --state_.SkipCountdown;
+        return true;
+    }
+    return DetectPause(buffer);
+}
+
+void LevelPause::MeasureLevel(AudioBuffer &buffer) {
+    const int frames = std::min(buffer.frames(), capture_.bufferFrames());
+    ApplyGain(buffer.samples.data(), static_cast<std::size_t>(frames) * 2, settings_.LevelMultiplier);
+    const ChannelLevels c = MeasureChannels(buffer.samples.data(), frames);
+    state_.PeakLeft = std::max(state_.PeakLeft, c.peakLeft);
+    state_.PeakRight = std::max(state_.PeakRight, c.peakRight);
+
+    std::int64_t left = c.peakLeft, right = c.peakRight;
+    if (!settings_.DetectSilenceByPeak) {
+        left = c.sumLeft / capture_.bufferFrames();
+        right = c.sumRight / capture_.bufferFrames();
+    }
+    if (left > state_.SilenceThreshold || right > state_.SilenceThreshold) {
+        state_.SilentBufferCount = 0;
+        state_.SilenceDuration = 0;
+        state_.LastSoundTime = nowSeconds();
+    } else {
+        ++state_.SilentBufferCount;
+        state_.SilenceDuration = nowSeconds() - state_.LastSoundTime;
+    }
+    capture_.LevelHistory.Add(std::max(c.peakLeft, c.peakRight));
+    if (capture_.AudioWriteIndex >= 0 &&
+        capture_.AudioWriteIndex < static_cast<int>(capture_.LevelRing.size()))
+        capture_.LevelRing[capture_.AudioWriteIndex] = static_cast<std::int32_t>(std::max(left, right));
+}
+
+bool LevelPause::DetectPause(const AudioBuffer &buffer) {
+    bool result;
+    // A pause shorter than one buffer cannot be told apart: it takes one silent buffer.
+    const std::int32_t lengthOfPause = std::max(1, settings_.LengthOfPause);
+    if (state_.PauseDetectionMode < 0) {
+        state_.InPause = false;
+        result = sink_.WriteBufferToWav(buffer, false);
+    } else if (state_.PauseDetectionMode == 0) {
+        state_.PauseDetectionMode = PausePassThrough;
+        if (state_.InPause) {
+            state_.InPause = false;
+            result = sink_.WriteBufferToWav(buffer, false);
+        } else {
+            result = sink_.WriteBufferToWav(buffer, true);
+        }
+    } else if (state_.SilentBufferCount < lengthOfPause) {
+        state_.InPause = false;
+        state_.SilenceThreshold = settings_.SilenceAmplitude;
+        result = sink_.WriteBufferToWav(buffer, false);
+    } else if (!state_.InPause) {
+        state_.SongChanged = true;
+        state_.InPause = true;
+        state_.SkipCountdown = settings_.IgnorePauseFor;
+        state_.SilenceThreshold = settings_.EndOfSilenceAmplitude;
+        result = sink_.WriteBufferToWav(buffer, true);
+    } else {
+        result = true;
+    }
+
+    const int n = static_cast<int>(capture_.AudioRing.size());
+    if (settings_.EndOfSongDetection != 0 && !(state_.InPause && settings_.IgnoreSilence) && n > 0) {
+        if (capture_.AudioWriteIndex < 0 || capture_.AudioWriteIndex >= n) capture_.AudioWriteIndex = 0;
+        capture_.AudioRing[capture_.AudioWriteIndex].copyFrom(buffer);
+        capture_.AudioWriteIndex = (capture_.AudioWriteIndex + 1) % n;
+    }
+    return result;
+}
+
+} // namespace engine

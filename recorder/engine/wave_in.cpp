@@ -1,0 +1,326 @@
+#include "recorder/engine/wave_in.h"
+
+#include "base/clock.h"
+#include "framework/log.h"
+#include "platform/audio/priority.h"
+
+#include <QCoreApplication>
+#include <cmath>
+#include <exception>
+
+namespace engine {
+
+namespace {
+
+constexpr int MsgDeviceSetChanged = 901;
+constexpr int MsgNoDevice = 902;
+constexpr int ReopenRetryMs = 2000;
+
+void log(const QString &level, const QString &text) {
+    fw::WriteLog({level, text});
+}
+
+QString describe(const std::exception_ptr &e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception &x) {
+        return QString::fromLocal8Bit(x.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
+} // namespace
+
+WaveIn::WaveIn(CaptureSettings &settings, CaptureState &state, LevelPause &levels, WaveInView &view,
+               mmTimer &timer, audio::DeviceCatalog &devices, bool manual)
+    : settings_(settings), state_(state), levels_(levels), view_(view), mmTimer_(timer), catalog_(devices),
+      manual_(manual) {
+    frmWaveIn_.setWindowProc([this](QEvent *e) { return WaveInWindowProc(e); });
+    systemTimer_.setTimerType(Qt::CoarseTimer);
+    QObject::connect(&systemTimer_, &QTimer::timeout, &frmWaveIn_, [this] { BufferTimerProc(); });
+    reopenTimer_.setInterval(ReopenRetryMs);
+    QObject::connect(&reopenTimer_, &QTimer::timeout, &frmWaveIn_, [this] { reopen(); });
+}
+
+WaveIn::~WaveIn() {
+    CloseWaveIn();
+}
+
+bool WaveIn::FillInputDevices() {
+    view_.ClearInputDevices();
+    QList<audio::DeviceNote> notes;
+    devices_ = catalog_.List(&notes);
+    for (const audio::DeviceNote &n : notes)
+        log(n.error ? QStringLiteral("ERROR") : QStringLiteral("INFO"), n.text);
+    QString names;
+    for (int id = 0; id < devices_.size(); ++id) {
+        names += devices_[id].szPname + QLatin1Char(';');
+        if ((devices_[id].dwFormats & (audio::WAVE_FORMAT_4S16 | audio::WAVE_FORMAT_48S16)) != 0)
+            view_.AddInputDevice(devices_[id].szPname, id);
+    }
+    const int count = view_.InputDeviceCount();
+    if (count == 0) {
+        log(QStringLiteral("INFO"), view_.MessageText(MsgNoDevice));
+        if (!view_.DontAsk()) view_.ShowMessage(MsgNoDevice, WaveInView::Icon::Error);
+        return false;
+    }
+    if (names != settings_.InputDeviceNames || settings_.InputDevice > count - 1) {
+        settings_.InputDeviceNames = names;
+        view_.SelectTab(QStringLiteral("TAB_AUDIO"));
+        view_.SetInputDeviceListIndex(0);
+        log(QStringLiteral("INFO"), view_.MessageText(MsgDeviceSetChanged));
+        if (!view_.DontAsk() && !view_.AssistantActive())
+            view_.ShowMessage(MsgDeviceSetChanged, WaveInView::Icon::Warning);
+    } else {
+        view_.SetInputDeviceListIndex(settings_.InputDevice);
+    }
+    if (settings_.InputDevice >= 0 && settings_.InputDevice < view_.InputDeviceCount())
+        state_.InputDeviceId = view_.InputDeviceItemData(settings_.InputDevice);
+    return true;
+}
+
+bool WaveIn::OpenWaveIn(int deviceId) {
+    const std::uint32_t rate = view_.Use48kHz() ? 48000 : 44100;
+    state_.CaptureFormat = audio::StereoPcm16(rate);
+    const int method = settings_.PollRecordingBuffers;
+    if (method < 0 || method > 3 || deviceId < 0 || deviceId >= devices_.size()) return false;
+
+    const audio::DeviceInfo &info = devices_[deviceId];
+    const std::uint32_t wanted = rate == 48000 ? audio::WAVE_FORMAT_48S16 : audio::WAVE_FORMAT_4S16;
+    QString error;
+    bool opened = false;
+    if ((info.dwFormats & wanted) == 0) {
+        error = QStringLiteral("does not offer 16-bit stereo at %1 Hz").arg(rate);
+    } else if (auto source = catalog_.Source(info)) {
+        audio::WaveInDevice::Options options;
+        options.manual = manual_;
+        if (method == 0) {
+            options.notify = audio::WaveInDevice::Notify::Window;
+            options.window = frmWaveIn_.hWnd();
+        } else if (method == 3) {
+            options.notify = audio::WaveInDevice::Notify::Function;
+            options.function = &WaveIn::WaveInCallback;
+            options.instance = frmWaveIn_.hWnd();
+        }
+        const int slots = std::max(1, settings_.RecordingBuffers);
+        opened = device_.open(std::move(source), state_.CaptureFormat, slots, options, &error);
+    } else {
+        error = QStringLiteral("cannot be opened");
+    }
+    if (!opened) {
+        if (!reopenFailureLogged_)
+            log(QStringLiteral("ERROR"), QStringLiteral("capture device %1: %2").arg(info.szPname, error));
+        return false;
+    }
+    state_.WaveInHandle = static_cast<std::intptr_t>(device_.serial());
+    overrunsSeen_ = 0;
+
+    state_.BufferLastFrame = static_cast<int>(state_.CaptureFormat.nAvgBytesPerSec / 4 / 20) - 1;
+    const int frames = state_.bufferFrames();
+    state_.CaptureBuffers.resize(static_cast<std::size_t>(std::max(1, settings_.RecordingBuffers)));
+    for (int slot = 0; slot < static_cast<int>(state_.CaptureBuffers.size()); ++slot) {
+        state_.CaptureBuffers[slot].resizeFrames(frames);
+        QueueCaptureBuffer(slot);
+    }
+    state_.PollIndex = 0;
+    const int ringSlots = std::max(1, settings_.AudioBuffers);
+    state_.AudioRing.assign(static_cast<std::size_t>(ringSlots), AudioBuffer{});
+    for (AudioBuffer &b : state_.AudioRing) {
+        b.resizeFrames(frames);
+        b.header.lpData = b.samples.data();
+    }
+    state_.LevelRing.assign(static_cast<std::size_t>(ringSlots), 0);
+    state_.AudioWriteIndex = 0;
+    state_.AudioReadIndex = 0;
+
+    device_.start();
+    StartBufferNotification();
+    return true;
+}
+
+void WaveIn::QueueCaptureBuffer(int slot) {
+    AudioBuffer &b = state_.CaptureBuffers[slot];
+    b.header.dwUser = static_cast<std::uintptr_t>(slot);
+    b.header.lpData = b.samples.data();
+    b.header.dwBufferLength = static_cast<std::uint32_t>(b.frames()) * 4;
+    device_.addBuffer(&b.header);
+}
+
+bool WaveIn::ProcessCaptureBuffer(int slot) {
+    AudioBuffer &b = state_.CaptureBuffers[slot];
+    if (!levels_.ProcessAudioBuffer(b)) {
+        view_.UnloadMainWindow();
+        return false;
+    }
+    b.header.dwFlags.store(0, std::memory_order_relaxed);
+    device_.addBuffer(&b.header);
+    return true;
+}
+
+void WaveIn::StartBufferNotification() {
+    switch (settings_.PollRecordingBuffers) {
+    case 1:
+        if (NotifyTimerId == 0) {
+            systemTimer_.start(std::max(1, settings_.RecordInterval));
+            NotifyTimerId = systemTimer_.timerId();
+        }
+        break;
+    case 2:
+        mmTimer_.setEnabled(true);
+        break;
+    default:
+        break; // 0 and 3: frmWaveIn was loaded when its handle was asked for
+    }
+}
+
+void WaveIn::StopBufferNotification() {
+    switch (settings_.PollRecordingBuffers) {
+    case 0:
+    case 3:
+        frmWaveIn_.Unload();
+        break;
+    case 1:
+        if (NotifyTimerId != 0) {
+            systemTimer_.stop();
+            NotifyTimerId = 0;
+        }
+        break;
+    case 2:
+        mmTimer_.setEnabled(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void WaveIn::pollLoop() {
+    if (device_.failed()) {
+        captureFailed(QStringLiteral("capture device lost: ") + device_.failure());
+        return;
+    }
+    int count = 0;
+    while (!state_.CaptureBuffers.empty()) {
+        if (!state_.CaptureBuffers[state_.PollIndex].header.done()) {
+            state_.MaxBuffersInUse = std::max(state_.MaxBuffersInUse, count);
+            break;
+        }
+        if (!ProcessCaptureBuffer(state_.PollIndex)) return;
+        state_.PollIndex = (state_.PollIndex + 1) % static_cast<int>(state_.CaptureBuffers.size());
+        ++count;
+    }
+    noteOverruns();
+}
+
+void WaveIn::BufferTimerProc() {
+    try {
+        pollLoop();
+    } catch (...) {
+        systemTimer_.stop(); // NotifyTimerId keeps its value until the device is closed
+        captureFailed(QStringLiteral("capture polling failed: ") + describe(std::current_exception()));
+    }
+}
+
+void WaveIn::PollWaveInBuffers() {
+    if (state_.WaveInHandle == 0) return;
+    try {
+        pollLoop();
+    } catch (...) {
+        mmTimer_.setEnabled(false);
+        captureFailed(QStringLiteral("capture polling failed: ") + describe(std::current_exception()));
+    }
+}
+
+bool WaveIn::WaveInWindowProc(QEvent *e) {
+    auto *ev = static_cast<audio::WaveInEvent *>(e);
+    // Messages of an earlier opening find their slot queued again: not ours any more.
+    if (state_.WaveInHandle == 0 || ev->serial != state_.WaveInHandle) return true;
+    if (e->type() == audio::WaveInEvent::lostType()) {
+        captureFailed(QStringLiteral("capture device lost: ") + device_.failure());
+        return true;
+    }
+    const auto slot = static_cast<int>(ev->header->dwUser);
+    if (slot < 0 || slot >= static_cast<int>(state_.CaptureBuffers.size()) ||
+        &state_.CaptureBuffers[slot].header != ev->header || !ev->header->done())
+        return true;
+    try {
+        if (ProcessCaptureBuffer(slot)) measureLag();
+    } catch (...) {
+        captureFailed(QStringLiteral("capture buffer failed: ") + describe(std::current_exception()));
+        return true;
+    }
+    noteOverruns();
+    return true;
+}
+
+void WaveIn::WaveInCallback(audio::WaveInDevice *hwi, std::uint32_t uMsg, void *dwInstance,
+                            audio::WaveHeader *dwParam1) {
+    const QEvent::Type type =
+        uMsg == audio::WIM_DATA ? audio::WaveInEvent::dataType() : audio::WaveInEvent::lostType();
+    QCoreApplication::postEvent(static_cast<QObject *>(dwInstance),
+                                new audio::WaveInEvent(type, dwParam1, hwi->serial()));
+}
+
+void WaveIn::measureLag() {
+    const std::int64_t t = base::clock().monotonicMs();
+    if (state_.LastNotifyTime >= 0 && t >= state_.LastNotifyTime) {
+        const double n = std::nearbyint(static_cast<double>(t - state_.LastNotifyTime) / 50.0 + 1.0);
+        state_.MaxBuffersInUse = std::max(state_.MaxBuffersInUse, static_cast<int>(std::min(n, 32767.0)));
+    }
+    state_.LastNotifyTime = t;
+}
+
+void WaveIn::noteOverruns() {
+    const std::uint64_t now = device_.overruns();
+    if (now <= overrunsSeen_) return;
+    state_.LostBuffers += now - overrunsSeen_;
+    overrunsSeen_ = now;
+    // Every slot was in use: the supervisor reports the lost buffers.
+    state_.MaxBuffersInUse = std::max(state_.MaxBuffersInUse, static_cast<int>(state_.CaptureBuffers.size()));
+}
+
+void WaveIn::captureFailed(const QString &why) {
+    log(QStringLiteral("ERROR"), why);
+    // Reopen once the current handler has returned.
+    QTimer::singleShot(0, &frmWaveIn_, [this] { reopen(); });
+}
+
+void WaveIn::reopen() {
+    closeDevice();
+    const bool ok = OpenWaveIn(state_.InputDeviceId);
+    if (ok) {
+        reopenTimer_.stop();
+        reopenFailureLogged_ = false;
+        log(QStringLiteral("INFO"), QStringLiteral("capture reopened"));
+    } else {
+        reopenFailureLogged_ = true;
+        if (!reopenTimer_.isActive()) reopenTimer_.start();
+    }
+}
+
+void WaveIn::closeDevice() {
+    StopBufferNotification();
+    if (state_.WaveInHandle != 0) {
+        QCoreApplication::processEvents();
+        device_.reset();
+        QCoreApplication::processEvents();
+        state_.PollIndex = 0;
+        device_.close();
+        QCoreApplication::processEvents();
+        state_.WaveInHandle = 0;
+    }
+    levels_.state().PeakLeft = 0;
+    levels_.state().PeakRight = 0;
+}
+
+void WaveIn::CloseWaveIn() {
+    reopenTimer_.stop();
+    reopenFailureLogged_ = false;
+    closeDevice();
+}
+
+void WaveIn::RaisePriority() {
+    audio::RaiseThreadPriority();
+}
+
+} // namespace engine

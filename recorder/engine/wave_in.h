@@ -1,0 +1,85 @@
+#pragma once
+// The capture side of the recorder: lists the capture devices into the main window, opens
+// the chosen one for 16-bit stereo with RecordingBuffers slots of 1/20 s, notices finished
+// slots by the method PollRecordingBuffers chooses, hands each to level and pause
+// processing exactly once and in order, and queues it again. Runs on the GUI thread; the
+// only code on the capture thread is the device's own and WaveInCallback, which only posts.
+//
+// Methods: 0 the device posts each finished slot to frmWaveIn; 1 a system timer polls every
+// RecordInterval ms; 2 mmTimer polls (its Timer signal must reach PollWaveInBuffers);
+// 3 a callback on the capture thread posts to frmWaveIn.
+#include "platform/audio/capture_devices.h"
+#include "platform/audio/wave_in_device.h"
+#include "recorder/engine/capture_state.h"
+#include "recorder/engine/frm_wave_in.h"
+#include "recorder/engine/level_pause.h"
+#include "recorder/engine/mm_timer.h"
+#include "recorder/engine/wave_in_view.h"
+
+#include <QList>
+#include <QTimer>
+
+namespace engine {
+
+class WaveIn {
+public:
+    // manual: the device runs without a thread or real time; a harness feeds it through
+    // device().pump() or device().deliver().
+    WaveIn(CaptureSettings &settings, CaptureState &state, LevelPause &levels, WaveInView &view,
+           mmTimer &timer, audio::DeviceCatalog &devices = audio::SystemDevices(), bool manual = false);
+    ~WaveIn();
+    WaveIn(const WaveIn &) = delete;
+    WaveIn &operator=(const WaveIn &) = delete;
+
+    // Lists the devices into the view and selects one; false when none is suitable.
+    bool FillInputDevices();
+    // Opens device deviceId (an item data of the list) and starts capturing.
+    bool OpenWaveIn(int deviceId);
+    void CloseWaveIn();
+
+    void QueueCaptureBuffer(int slot);
+    // False when the program is being ended (a temporary file could not be created).
+    bool ProcessCaptureBuffer(int slot);
+    void StartBufferNotification();
+    void StopBufferNotification();
+    void BufferTimerProc();           // method 1
+    void PollWaveInBuffers();         // method 2: mmTimer's Timer event
+    bool WaveInWindowProc(QEvent *e); // methods 0 and 3
+    static void WaveInCallback(audio::WaveInDevice *hwi, std::uint32_t uMsg, void *dwInstance,
+                               audio::WaveHeader *dwParam1);
+    // Raises the GUI thread's priority (and so the capture thread's); refusals are ignored.
+    static void RaisePriority();
+
+    frmWaveIn &window() { return frmWaveIn_; }
+    audio::WaveInDevice &device() { return device_; }
+    // The devices as last listed; a device id indexes this list.
+    const QList<audio::DeviceInfo> &devices() const { return devices_; }
+    // Stretches of audio the device lost because no slot was free.
+    std::uint64_t overruns() const { return device_.overruns(); }
+
+private:
+    void pollLoop();
+    void noteOverruns();
+    void measureLag();
+    void captureFailed(const QString &why);
+    void reopen();
+    void closeDevice();
+
+    CaptureSettings &settings_;
+    CaptureState &state_;
+    LevelPause &levels_;
+    WaveInView &view_;
+    mmTimer &mmTimer_;
+    audio::DeviceCatalog &catalog_;
+    bool manual_;
+    QList<audio::DeviceInfo> devices_;
+    audio::WaveInDevice device_;
+    frmWaveIn frmWaveIn_;
+    QTimer systemTimer_; // method 1
+    int NotifyTimerId = 0;
+    QTimer reopenTimer_; // retries after a failure
+    bool reopenFailureLogged_ = false;
+    std::uint64_t overrunsSeen_ = 0;
+};
+
+} // namespace engine
