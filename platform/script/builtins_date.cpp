@@ -186,7 +186,8 @@ Value fnDateDiff(Engine &, Args &a) {
         break;
     }
     }
-    return Value::fromWhole(static_cast<std::int64_t>(r));
+    if (std::fabs(r) > 2147483647.0) raise(err::Overflow);
+    return Value::fromLong(static_cast<std::int32_t>(r));
 }
 
 Value fnFormatDateTime(Engine &, Args &a) {

@@ -85,8 +85,10 @@ public:
     std::vector<Token> run() {
         std::vector<Token> out;
         while (true) {
+            const qsizetype before = pos_;
             skipBlanks();
             Token t;
+            t.spaceBefore = pos_ != before;
             t.line = line_;
             t.column = static_cast<int>(pos_ - lineStart_) + 1;
             if (pos_ >= src_.size()) {

@@ -78,6 +78,7 @@ struct Token {
     Value value;  // literals
     int line = 1;
     int column = 1;
+    bool spaceBefore = false; // blanks before it: " .name" inside With starts a new operand
 };
 
 // Throws ScriptError (compile) for an invalid character, an unterminated string or date.

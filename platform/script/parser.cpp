@@ -821,7 +821,7 @@ private:
         ExprPtr e = parsePrimary();
         for (int chain = 0;; ++chain) {
             if (chain > kMaxChain) fail(err::TooComplex);
-            if (atOp(".")) {
+            if (atOp(".") && !cur().spaceBefore) {
                 auto m = node<MemberExpr>();
                 next();
                 if (!at(Tok::Name)) fail(err::ExpectedIdentifier);
