@@ -195,10 +195,6 @@ void WaveIn::StopBufferNotification() {
 }
 
 void WaveIn::pollLoop() {
-    if (device_.failed()) {
-        captureFailed(QStringLiteral("capture device lost: ") + device_.failure());
-        return;
-    }
     int count = 0;
     while (!state_.CaptureBuffers.empty()) {
         if (!state_.CaptureBuffers[state_.PollIndex].header.done()) {
@@ -210,6 +206,7 @@ void WaveIn::pollLoop() {
         ++count;
     }
     noteOverruns();
+    if (device_.failed()) captureFailed(QStringLiteral("capture device lost: ") + device_.failure());
 }
 
 void WaveIn::BufferTimerProc() {

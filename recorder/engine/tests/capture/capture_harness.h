@@ -163,32 +163,52 @@ private:
 
 // The engine on scripted devices, driven by hand.
 struct CaptureHarness {
-    explicit CaptureHarness(int method = 0, bool manual = true) {
+    explicit CaptureHarness(int method = 0, bool manual = true, audio::DeviceCatalog *devices = nullptr) {
         settings.PollRecordingBuffers = method;
         settings.InputDevice = 0;
         pause.PauseDetectionMode = engine::PausePassThrough;
-        waveIn = std::make_unique<engine::WaveIn>(settings, capture, levels, view, timer, catalog, manual);
+        timer.setDelay(150);
+        timer.setInterval(50);
+        timer.setResolution(1);
+        waveIn = std::make_unique<engine::WaveIn>(settings, capture, levels, view, timer,
+                                                  devices ? *devices : catalog, manual);
         view.waveIn = waveIn.get();
         view.settings = &settings;
         QObject::connect(&timer, &engine::mmTimer::Timer, [this] { waveIn->PollWaveInBuffers(); });
     }
     ~CaptureHarness() { waveIn->CloseWaveIn(); }
 
+    // Every frame handed on so far, in order.
+    std::vector<std::int16_t> received() const {
+        std::vector<std::int16_t> all;
+        for (const auto &b : sink.buffers) all.insert(all.end(), b.begin(), b.end());
+        return all;
+    }
     // Lists the scripted devices and opens the first.
     bool open() {
         settings.InputDeviceNames.clear();
         return waveIn->FillInputDevices() && view.openedOk;
     }
-    // Feeds frames until n more slots are filled (in slot order of the queue).
+    // Feeds frames until n more slots are filled (counting from the device's first frame, so
+    // that what one call reads beyond its slots counts toward the next call).
     void feedSlots(int n) {
-        const std::int64_t want = static_cast<std::int64_t>(n) * capture.bufferFrames();
-        std::int64_t fed = 0;
-        while (fed < want) {
+        if (capture.WaveInHandle != fedHandle) {
+            fedHandle = capture.WaveInHandle;
+            fedFrames = 0;
+            slotsAsked = 0;
+        }
+        slotsAsked += n;
+        const std::int64_t want = static_cast<std::int64_t>(slotsAsked) * capture.bufferFrames();
+        while (fedFrames < want) {
             const int got = waveIn->device().pump();
             if (got < 0) return;
-            fed += got;
+            fedFrames += got;
         }
     }
+    std::intptr_t fedHandle = 0;
+    std::int64_t fedFrames = 0;
+    int slotsAsked = 0;
+
     // Lets the notification method hand the finished slots on.
     void notify() {
         if (settings.PollRecordingBuffers == 1)

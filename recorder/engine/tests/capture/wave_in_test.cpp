@@ -1,0 +1,293 @@
+#include "base/clock.h"
+#include "capture_harness.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace capture_test;
+
+namespace {
+
+std::vector<std::int16_t> counting(std::int64_t frames) {
+    std::vector<std::int16_t> v(static_cast<std::size_t>(frames) * 2);
+    for (std::int64_t n = 0; n < frames; ++n) CountingFrames(n, v[2 * n], v[2 * n + 1]);
+    return v;
+}
+
+struct Method : ::testing::TestWithParam<int> {};
+
+} // namespace
+
+TEST(CaptureFormat, SlotsHoldOneTwentiethOfASecondAtBothRates) {
+    struct Case {
+        bool use48;
+        std::uint32_t rate, bytesPerSec;
+        int lastFrame;
+        std::uint32_t slotBytes;
+    };
+    for (const Case c : {Case{false, 44100, 176400, 2204, 8820}, Case{true, 48000, 192000, 2399, 9600}}) {
+        CaptureHarness h(1);
+        h.catalog.devices = {{QStringLiteral("A")}};
+        h.view.use48 = c.use48;
+        ASSERT_TRUE(h.open());
+        EXPECT_EQ(h.capture.CaptureFormat.nSamplesPerSec, c.rate);
+        EXPECT_EQ(h.capture.CaptureFormat.nAvgBytesPerSec, c.bytesPerSec);
+        EXPECT_EQ(h.capture.CaptureFormat.nBlockAlign, 4);
+        EXPECT_EQ(h.capture.BufferLastFrame, c.lastFrame);
+        ASSERT_EQ(h.capture.CaptureBuffers.size(), 30u);
+        EXPECT_EQ(h.capture.CaptureBuffers[29].header.dwBufferLength, c.slotBytes);
+        EXPECT_EQ(h.capture.AudioRing.size(), 400u);
+        EXPECT_EQ(h.capture.AudioRing[0].frames(), c.lastFrame + 1);
+        h.feedSlots(2);
+        h.notify();
+        ASSERT_EQ(h.sink.buffers.size(), 2u);
+        EXPECT_EQ(h.sink.buffers[1].size() * 2, c.slotBytes);
+    }
+}
+
+TEST_P(Method, EverySlotIsProcessedExactlyOnceAndInOrder) {
+    CaptureHarness h(GetParam());
+    h.settings.RecordingBuffers = 5;
+    h.catalog.devices = {{QStringLiteral("A")}};
+    ASSERT_TRUE(h.open());
+    int slots = 0;
+    for (int batch : {1, 4, 3, 2, 4, 4, 1, 3}) {
+        h.feedSlots(batch);
+        h.notify();
+        slots += batch;
+        ASSERT_EQ(static_cast<int>(h.sink.buffers.size()), slots);
+    }
+    EXPECT_EQ(h.received(), counting(static_cast<std::int64_t>(slots) * 2205));
+    EXPECT_EQ(h.waveIn->overruns(), 0u);
+    h.notify(); // nothing new: nothing processed twice
+    EXPECT_EQ(static_cast<int>(h.sink.buffers.size()), slots);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllNotifications, Method, ::testing::Values(0, 1, 2, 3));
+
+TEST(CapturePolling, OnePollHandlesEveryFinishedSlotInRingOrder) {
+    for (int method : {1, 2}) {
+        CaptureHarness h(method);
+        h.catalog.devices = {{QStringLiteral("A")}};
+        ASSERT_TRUE(h.open());
+        h.feedSlots(7);
+        h.notify();
+        EXPECT_EQ(h.sink.buffers.size(), 7u);
+        EXPECT_EQ(h.capture.MaxBuffersInUse, 7);
+        EXPECT_EQ(h.capture.PollIndex, 7);
+        h.feedSlots(2);
+        h.notify();
+        EXPECT_EQ(h.capture.MaxBuffersInUse, 7);
+    }
+}
+
+TEST(CaptureMessages, LagCountsFiftyMillisecondUnitsPlusOne) {
+    base::FakeClock clock;
+    base::ScopedClock use(clock);
+    CaptureHarness h(0);
+    h.catalog.devices = {{QStringLiteral("A")}};
+    ASSERT_TRUE(h.open());
+    // Each gap on its own (the supervisor resets the statistic); halves round to even.
+    const std::pair<int, int> gaps[] = {{0, 0}, {50, 2}, {125, 4}, {75, 2}, {200, 5}, {24, 1}, {0, 1}};
+    for (auto [gapMs, expected] : gaps) {
+        clock.advanceMs(gapMs);
+        h.capture.MaxBuffersInUse = 0;
+        h.feedSlots(1);
+        h.notify();
+        EXPECT_EQ(h.capture.MaxBuffersInUse, expected) << gapMs;
+    }
+}
+
+TEST(CaptureOpen, AMethodAboveThreeNeverOpensTheDevice) {
+    CaptureHarness h(4);
+    h.catalog.devices = {{QStringLiteral("A")}};
+    EXPECT_FALSE(h.open());
+    EXPECT_EQ(h.catalog.opened, 0);
+    EXPECT_EQ(h.capture.WaveInHandle, 0);
+}
+
+TEST(CaptureOpen, ADeviceThatRefusesTheFormatIsNotOpenedAndSaysWhy) {
+    CaptureHarness h(0);
+    h.catalog.devices = {{QStringLiteral("Only44"), audio::WAVE_FORMAT_4S16}};
+    h.view.use48 = true;
+    EXPECT_FALSE(h.open());
+    EXPECT_EQ(h.capture.WaveInHandle, 0);
+    EXPECT_TRUE(h.log.text().contains(
+        QStringLiteral("ERROR\tcapture device Only44: does not offer 16-bit stereo at 48000 Hz")))
+        << h.log.text().toStdString();
+}
+
+TEST(CaptureOpen, ReopeningKeepsTheSlotsButStartsTheRingsAfresh) {
+    CaptureHarness h(1);
+    h.settings.AudioBuffers = 10;
+    h.catalog.devices = {{QStringLiteral("A")}};
+    ASSERT_TRUE(h.open());
+    const std::int16_t *slotData = h.capture.CaptureBuffers[3].samples.data();
+    h.capture.AudioWriteIndex = 5;
+    h.capture.AudioReadIndex = 3;
+    h.capture.AudioMarkIndex = 7;
+    h.capture.AudioRing[2].samples[0] = 99;
+    h.capture.LevelRing[2] = 99;
+    h.pause.PeakLeft = 5;
+    h.waveIn->CloseWaveIn();
+    EXPECT_EQ(h.capture.WaveInHandle, 0);
+    EXPECT_EQ(h.pause.PeakLeft, 0);
+    ASSERT_TRUE(h.waveIn->OpenWaveIn(0));
+    EXPECT_EQ(h.capture.CaptureBuffers[3].samples.data(), slotData);
+    EXPECT_EQ(h.capture.AudioWriteIndex, 0);
+    EXPECT_EQ(h.capture.AudioReadIndex, 0);
+    EXPECT_EQ(h.capture.AudioMarkIndex, 7);
+    EXPECT_EQ(h.capture.AudioRing[2].samples[0], 0);
+    EXPECT_EQ(h.capture.LevelRing[2], 0);
+    h.feedSlots(1);
+    h.notify();
+    EXPECT_EQ(h.received(), counting(2205)); // a fresh device, from its first frame
+}
+
+TEST(CaptureDevices, NoSuitableDeviceReports902) {
+    for (bool dontAsk : {false, true}) {
+        CaptureHarness h(0);
+        h.catalog.devices = {{QStringLiteral("Mono only"), 0}};
+        h.view.dontAsk = dontAsk;
+        h.capture.InputDeviceId = 4;
+        EXPECT_FALSE(h.waveIn->FillInputDevices());
+        EXPECT_TRUE(h.log.text().contains(QStringLiteral("INFO\tmessage 902")));
+        EXPECT_EQ(h.view.shown.size(), dontAsk ? 0u : 1u);
+        if (!dontAsk) {
+            EXPECT_EQ(h.view.shown[0], std::make_pair(902, WaveInView::Icon::Error));
+        }
+        EXPECT_EQ(h.capture.InputDeviceId, 4);
+    }
+}
+
+TEST(CaptureDevices, AChangedDeviceSetSelectsTheFirstAndWarns) {
+    struct Case {
+        QString storedNames;
+        int storedIndex;
+        bool assistant;
+        bool changed, shown;
+    };
+    const QString names = QStringLiteral("A;Unsuitable;C;");
+    const Case cases[] = {
+        {QString(), 0, false, true, true},                         // first run
+        {names, 1, false, false, false},                           // same devices
+        {QStringLiteral("a;Unsuitable;C;"), 1, false, true, true}, // names compare case-sensitively
+        {names, 2, false, true, true},                             // stored index beyond the two entries
+        {QString(), 0, true, true, false},                         // the assistant suppresses the box
+    };
+    for (const Case &c : cases) {
+        CaptureHarness h(1);
+        h.catalog.devices = {{QStringLiteral("A")}, {QStringLiteral("Unsuitable"), 0}, {QStringLiteral("C")}};
+        h.settings.InputDeviceNames = c.storedNames;
+        h.settings.InputDevice = c.storedIndex;
+        h.view.assistant = c.assistant;
+        ASSERT_TRUE(h.waveIn->FillInputDevices());
+        SCOPED_TRACE(c.storedNames.toStdString() + " " + std::to_string(c.storedIndex));
+        ASSERT_EQ(h.view.entries.size(), 2u);
+        EXPECT_EQ(h.view.entries[1], std::make_pair(QStringLiteral("C"), 2));
+        EXPECT_EQ(h.settings.InputDeviceNames, names);
+        EXPECT_EQ(h.view.listIndex, c.changed ? 0 : c.storedIndex);
+        EXPECT_EQ(h.view.tabs, c.changed ? QStringList{QStringLiteral("TAB_AUDIO")} : QStringList{});
+        EXPECT_EQ(h.log.text().contains(QStringLiteral("INFO\tmessage 901")), c.changed);
+        EXPECT_EQ(h.view.shown.size(), c.shown ? 1u : 0u);
+        EXPECT_EQ(h.capture.InputDeviceId, c.changed ? 0 : 2);
+        EXPECT_TRUE(h.view.openedOk);
+    }
+}
+
+TEST(CaptureDevices, DeviceNotesAreLogged) {
+    CaptureHarness h(0);
+    h.catalog.devices = {{QStringLiteral("A")}};
+    h.catalog.notes = {{true, QStringLiteral("capture file not used: x.wav: not PCM (format 3)")},
+                       {false, QStringLiteral("y.wav: mono played as stereo")}};
+    ASSERT_TRUE(h.waveIn->FillInputDevices());
+    EXPECT_TRUE(
+        h.log.text().contains(QStringLiteral("ERROR\tcapture file not used: x.wav: not PCM (format 3)")));
+    EXPECT_TRUE(h.log.text().contains(QStringLiteral("INFO\ty.wav: mono played as stereo")));
+}
+
+TEST(CaptureOverrun, IsCountedAndReportedAsAllSlotsInUseWithoutBlocking) {
+    CaptureHarness h(1);
+    h.settings.RecordingBuffers = 3;
+    h.catalog.devices = {{QStringLiteral("A"), audio::WAVE_FORMAT_4S16, CountingFrames, 2205}};
+    ASSERT_TRUE(h.open());
+    h.feedSlots(5); // two slots' worth find no queued slot
+    EXPECT_EQ(h.waveIn->overruns(), 1u);
+    h.notify();
+    EXPECT_EQ(h.sink.buffers.size(), 3u);
+    EXPECT_EQ(h.capture.LostBuffers, 1u);
+    EXPECT_GE(h.capture.MaxBuffersInUse, h.settings.RecordingBuffers - 1);
+    h.feedSlots(2);
+    h.notify();
+    EXPECT_EQ(h.sink.buffers.size(), 5u);
+}
+
+TEST(CaptureFailure, ALostDeviceIsLoggedAndCaptureReopened) {
+    for (int method : {0, 1, 2, 3}) {
+        CaptureHarness h(method);
+        h.catalog.devices = {{QStringLiteral("USB"), audio::WAVE_FORMAT_4S16, CountingFrames, 1000, 3000}};
+        ASSERT_TRUE(h.open());
+        const auto firstHandle = h.capture.WaveInHandle;
+        h.feedSlots(3); // fails after 3000 frames
+        EXPECT_TRUE(h.waveIn->device().failed());
+        h.notify();
+        QCoreApplication::sendPostedEvents(); // the reopen runs after the handler
+        EXPECT_TRUE(h.log.text().contains(QStringLiteral("ERROR\tcapture device lost: unplugged"))) << method;
+        EXPECT_EQ(h.catalog.opened, 2) << method;
+        EXPECT_NE(h.capture.WaveInHandle, 0) << method;
+        EXPECT_NE(h.capture.WaveInHandle, firstHandle) << method;
+        EXPECT_EQ(h.sink.buffers.size(), 1u) << method;
+    }
+}
+
+TEST(CaptureFailure, APollingErrorIsLoggedAndCaptureGoesOn) {
+    for (int method : {0, 1, 2, 3}) {
+        CaptureHarness h(method);
+        h.catalog.devices = {{QStringLiteral("A")}};
+        ASSERT_TRUE(h.open());
+        h.sink.throwOnce = true;
+        h.feedSlots(2);
+        h.notify();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(h.log.text().contains(QStringLiteral("ERROR\tcapture "))) << method;
+        EXPECT_TRUE(h.log.text().contains(QStringLiteral("disk on fire"))) << method;
+        EXPECT_EQ(h.catalog.opened, 2) << method;
+        EXPECT_EQ(h.timer.Enabled(), method == 2);
+        const std::size_t before = h.sink.buffers.size();
+        h.feedSlots(2);
+        h.notify();
+        ASSERT_EQ(h.sink.buffers.size(), before + 2) << method;
+        // The reopened device's first slots.
+        EXPECT_EQ(h.sink.buffers[before], counting(2205)) << method;
+    }
+}
+
+TEST(CaptureFailure, NoTemporaryFileEndsTheProgramAndTheSlotStaysOut) {
+    CaptureHarness h(1);
+    h.settings.RecordingBuffers = 4;
+    h.catalog.devices = {{QStringLiteral("A")}};
+    ASSERT_TRUE(h.open());
+    h.sink.refuse = true;
+    h.feedSlots(2);
+    h.notify();
+    EXPECT_EQ(h.view.unloads, 1);
+    EXPECT_EQ(h.sink.buffers.size(), 1u); // the poll stopped at the refused slot
+    EXPECT_TRUE(h.capture.CaptureBuffers[0].header.done());
+    EXPECT_EQ(h.capture.PollIndex, 0);
+}
+
+TEST(CaptureNotification, StoppingTheMethodDropsPendingMessagesAndStopsTimers) {
+    for (int method : {0, 1, 2, 3}) {
+        CaptureHarness h(method);
+        h.catalog.devices = {{QStringLiteral("A")}};
+        ASSERT_TRUE(h.open());
+        EXPECT_EQ(h.timer.Enabled(), method == 2);
+        EXPECT_EQ(h.waveIn->window().loaded(), method == 0 || method == 3);
+        h.feedSlots(2);
+        h.waveIn->CloseWaveIn();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(h.timer.Enabled());
+        EXPECT_FALSE(h.waveIn->window().loaded());
+        EXPECT_TRUE(h.sink.buffers.empty()) << method;
+    }
+}
