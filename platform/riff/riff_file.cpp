@@ -36,6 +36,8 @@ Status RiffFile::open(const QString &path, OpenMode mode) {
         m = QIODevice::ReadWrite | QIODevice::NewOnly;
         break;
     }
+    // Writes go straight to the file so that a failing write is reported by that call.
+    if (mode != OpenMode::Read) m |= QIODevice::Unbuffered;
     if (!file_.open(m)) return fail(Status::CannotOpen);
     return fail(Status::Ok);
 }

@@ -44,7 +44,8 @@ inline std::optional<ProbeResult> Ffprobe(const QString &file) {
     r.samples = stream.value(QStringLiteral("duration_ts")).toVariant().toLongLong();
     r.artist = tags.value(QStringLiteral("artist")).toString();
     r.title = tags.value(QStringLiteral("title")).toString();
-    r.album = tags.value(QStringLiteral("album")).toString();
+    // ffprobe names the album tag by its chunk id.
+    r.album = tags.value(QStringLiteral("IALB")).toString();
     r.genre = tags.value(QStringLiteral("genre")).toString();
     return r;
 }

@@ -1,0 +1,26 @@
+#pragma once
+// The first temporary-file error of the run, shown and logged when the program ends.
+#include <QString>
+
+namespace engine {
+
+// Error numbers (message numbers of the language file).
+inline constexpr int kWavCreateError = 903; // the file cannot be created or its header written
+inline constexpr int kWavCloseError = 904;  // seeking, ascending or writing the tags failed
+inline constexpr int kWavWriteError = 905;  // writing audio failed
+
+struct DeferredErrorState {
+    int DeferredError = 0;     // 0 = none
+    int DeferredErrorCode = 0; // the code of the call that failed with that error
+    QString DeferredErrorFile;
+
+    // Keeps only the first error: later ones change nothing.
+    void Remember(int error, int code, const QString &file) {
+        if (DeferredError != 0) return;
+        DeferredError = error;
+        DeferredErrorCode = code;
+        DeferredErrorFile = file;
+    }
+};
+
+} // namespace engine

@@ -1,0 +1,228 @@
+#include "recorder/engine/wav_file.h"
+
+#include "base/clock.h"
+#include "base/datetime.h"
+#include "framework/app_globals.h"
+#include "platform/shell/folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+namespace engine {
+
+namespace {
+
+const QStringList kInfoIds = {QStringLiteral("IGNR"), QStringLiteral("IART"), QStringLiteral("IALB"),
+                              QStringLiteral("INAM")};
+
+bool IsRecordingFile(const QString &fileName, const QString &base) {
+    return fileName.startsWith(base + QLatin1Char('.'));
+}
+
+} // namespace
+
+QString RecordingFolder() {
+    return fw::app().Paths[fw::TempPath] + QLatin1Char('/') + shell::ProgramName();
+}
+
+QString UniqueRecordingBaseName(const QString &folder, const QDateTime &when, const QString &pattern) {
+    const QString stamp = vb::FormatDate(when, pattern);
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    auto inUse = [&](const QString &base) {
+        return std::any_of(files.begin(), files.end(),
+                           [&](const QString &f) { return IsRecordingFile(f, base); });
+    };
+    QString base = stamp;
+    for (int n = 2; inUse(base); ++n) base = stamp + QStringLiteral("_%1").arg(n);
+    return base;
+}
+
+void DeleteRecordingFiles(const QString &folder, const QString &base) {
+    QDir dir(folder);
+    for (const QString &f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (IsRecordingFile(f, base)) dir.remove(f);
+}
+
+WavFile::WavFile(CaptureState &capture, const PauseSettings &pause, const RecordingSettings &settings,
+                 RecordingFlags &flags, MediaData &media, DeferredErrorState &errors, WavFileEvents &events)
+    : capture_(capture), pause_(pause), settings_(settings), flags_(flags), media_(media), errors_(errors),
+      events_(events) {}
+
+std::uint32_t WavFile::bufferLength() const {
+    if (!capture_.CaptureBuffers.empty() && capture_.CaptureBuffers[0].header.dwBufferLength != 0)
+        return capture_.CaptureBuffers[0].header.dwBufferLength;
+    return capture_.bufferBytes();
+}
+
+void WavFile::fileError(int error, riff::Status code) {
+    errors_.Remember(error, int(code), TempWavFile);
+    flags_.CaptureToFile = false;
+}
+
+void WavFile::abandonHandle() {
+    WavHandle.close();
+    riffChunk_ = fmtChunk_ = dataChunk_ = riff::ChunkInfo{};
+}
+
+bool WavFile::OpenWavFile() {
+    if (silenceMode() && capture_.LevelHistory.NegateNewest()) events_.RedrawHistogram();
+
+    const QString folder = RecordingFolder();
+    RecordingBaseName = UniqueRecordingBaseName(folder, base::clock().now(), settings_.MusicFileTemplate1);
+    TempWavFile = folder + QLatin1Char('/') + RecordingBaseName + QStringLiteral(".wav");
+    if (!flags_.CaptureToFile) return true;
+    if (IsOpen()) return true;
+
+    WavBytes = 0;
+    QDir().mkpath(folder);
+    riff::Status st = WavHandle.open(TempWavFile, riff::OpenMode::CreateNew);
+    const bool created = st == riff::Status::Ok;
+    if (created) {
+        riffChunk_ = riff::ChunkInfo{};
+        riffChunk_.fccType = riff::MakeFourCC("WAVE");
+        st = WavHandle.createChunk(riffChunk_, riff::CreateRiff);
+    }
+    if (st == riff::Status::Ok) {
+        fmtChunk_ = riff::ChunkInfo{};
+        fmtChunk_.ckid = riff::MakeFourCC("fmt ");
+        st = WavHandle.createChunk(fmtChunk_, riff::CreateChunk);
+    }
+    if (st == riff::Status::Ok) {
+        const audio::WaveFormat &f = capture_.CaptureFormat;
+        uchar b[16];
+        qToLittleEndian(f.wFormatTag, b);
+        qToLittleEndian(f.nChannels, b + 2);
+        qToLittleEndian(f.nSamplesPerSec, b + 4);
+        qToLittleEndian(f.nAvgBytesPerSec, b + 8);
+        qToLittleEndian(f.nBlockAlign, b + 12);
+        qToLittleEndian(f.wBitsPerSample, b + 14);
+        if (WavHandle.write(b, 16) < 0) st = WavHandle.lastStatus();
+    }
+    if (st == riff::Status::Ok) st = WavHandle.ascend(fmtChunk_);
+    if (st == riff::Status::Ok) {
+        dataChunk_ = riff::ChunkInfo{};
+        dataChunk_.ckid = riff::MakeFourCC("data");
+        st = WavHandle.createChunk(dataChunk_, riff::CreateChunk);
+    }
+    if (st == riff::Status::Ok) return true;
+
+    fileError(kWavCreateError, st);
+    abandonHandle();
+    if (created) QFile::remove(TempWavFile); // only the half-written header of our own file
+    return false;
+}
+
+WavFile::WriteResult WavFile::WriteAudio(const AudioBuffer &buffer) {
+    const std::uint32_t n = buffer.bytesRecorded();
+    if (WavBytes + std::int64_t(n) > MaxDataBytes) {
+        closeSong(false);
+        if (!OpenWavFile()) return WriteResult::OpenFailed;
+        if (!IsOpen()) return WriteResult::Written; // capture to file ended with that song
+    }
+    if (WavHandle.write(buffer.bytes(), n) < 0) {
+        fileError(kWavWriteError, WavHandle.lastStatus());
+        // Finish what was written as a readable file and never write into it again.
+        WavHandle.ascend(dataChunk_);
+        WavHandle.ascend(riffChunk_);
+        abandonHandle();
+        WavBytes = 0;
+        TempWavFile.clear();
+        return WriteResult::WriteFailed;
+    }
+    WavBytes += n;
+    return WriteResult::Written;
+}
+
+bool WavFile::WriteBufferToWav(const AudioBuffer &buffer, bool endOfSong) {
+    if (!silenceMode() || !flags_.CaptureToFile) return true;
+    if (!IsOpen()) {
+        if (endOfSong) return true;
+        if (!OpenWavFile()) return false;
+    }
+    switch (WriteAudio(buffer)) {
+    case WriteResult::OpenFailed:
+        return false;
+    case WriteResult::WriteFailed:
+        return true;
+    case WriteResult::Written:
+        break;
+    }
+    if (endOfSong) return CloseWavFile();
+    return true;
+}
+
+riff::Status WavFile::WriteInfoChunk(const QStringList &ids, const QStringList &values) {
+    riff::ChunkInfo list;
+    list.fccType = riff::MakeFourCC("INFO");
+    riff::Status st = WavHandle.createChunk(list, riff::CreateList);
+    if (st != riff::Status::Ok) return st;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        riff::ChunkInfo sub;
+        sub.ckid = riff::MakeFourCC(ids[i]);
+        if ((st = WavHandle.createChunk(sub, riff::CreateChunk)) != riff::Status::Ok) return st;
+        const QByteArray text = values.value(i).toUtf8();
+        if (WavHandle.write(text.constData(), text.size()) < 0) return WavHandle.lastStatus();
+        if ((st = WavHandle.ascend(sub)) != riff::Status::Ok) return st;
+    }
+    return WavHandle.ascend(list);
+}
+
+bool WavFile::CloseWavFile() {
+    closeSong(silenceMode());
+    return true;
+}
+
+void WavFile::closeSong(bool trimPause) {
+    if (silenceMode() && capture_.LevelHistory.ReplaceNewest(-1)) events_.RedrawHistogram();
+    if (!flags_.CaptureToFile || !IsOpen()) return;
+
+    auto check = [&](riff::Status st) {
+        if (st != riff::Status::Ok) fileError(kWavCloseError, st);
+    };
+    const std::int64_t bufLen = bufferLength();
+    if (trimPause) {
+        const std::int64_t cut = std::int64_t(pause_.LengthOfPause) * bufLen;
+        WavBytes -= cut;
+        if (WavBytes >= 1 && WavHandle.seek(-cut, riff::Origin::Current) < 0) check(WavHandle.lastStatus());
+    }
+
+    const bool keep = std::int64_t(settings_.IgnoreShortSongs) * bufLen * 20 < WavBytes && flags_.RecordNow;
+    STATIONANDSONGDATA &song = media_.RecordedSongData;
+    if (keep) {
+        check(WavHandle.ascend(dataChunk_));
+        if (!song.Song.isEmpty() && media_.ProvidersEnable)
+            check(WriteInfoChunk(kInfoIds, {song.StationName, song.Artist, song.Album, song.Song}));
+        check(WavHandle.ascend(riffChunk_));
+        check(WavHandle.close());
+        if (!song.Cover.isEmpty() && settings_.StoreCoverImage) events_.SaveCoverImage();
+        song.Size = WavBytes / capture_.CaptureFormat.nAvgBytesPerSec;
+        song.TempFileName = RecordingBaseName;
+        events_.StartEncodeTimer();
+    } else {
+        WavHandle.close();
+        DeleteRecordingFiles(RecordingFolder(), RecordingBaseName);
+        if (flags_.StartWithNextSong) {
+            flags_.RecordNow = true;
+            flags_.StartWithNextSong = false;
+        }
+    }
+    if (flags_.StopAtEndOfSong) {
+        flags_.StopAtEndOfSong = false;
+        flags_.RecordNow = false;
+    }
+    abandonHandle();
+    WavBytes = 0;
+    TempWavFile.clear();
+    if ((flags_.QuitRequested && !flags_.RecordNow) || flags_.QuitWhenDone) flags_.CaptureToFile = false;
+}
+
+void WavFile::DiscardWavFile() {
+    if (!IsOpen()) return;
+    abandonHandle();
+    DeleteRecordingFiles(RecordingFolder(), RecordingBaseName);
+    WavBytes = 0;
+    TempWavFile.clear();
+}
+
+} // namespace engine

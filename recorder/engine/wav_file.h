@@ -1,0 +1,100 @@
+#pragma once
+// The temporary WAV file of the song being recorded: opened at the first audio of a song,
+// written by pause detection (silence mode) or the ring writer, closed at the song's end,
+// when the trailing pause is trimmed, short or unwanted songs are deleted, kept songs get
+// their tag list and the encoder is scheduled, and the recording flags take their next
+// state. File errors switch capture to file off; the first one is remembered.
+#include "platform/riff/riff_file.h"
+#include "recorder/engine/buffer_sink.h"
+#include "recorder/engine/capture_state.h"
+#include "recorder/engine/deferred_error.h"
+#include "recorder/engine/level_pause_state.h"
+#include "recorder/engine/recording_flags.h"
+#include "recorder/engine/song_data.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace engine {
+
+// Settings the loader fills (INI key names as field names).
+struct RecordingSettings {
+    std::int32_t IgnoreShortSongs = 35;                          // per source: seconds
+    QString MusicFileTemplate1 = QStringLiteral("yymmddhhnnss"); // [Options]: base-name pattern
+    bool StoreCoverImage = true;                                 // [Options]
+};
+
+// What closing a kept song asks of the windows.
+class WavFileEvents {
+public:
+    virtual ~WavFileEvents() = default;
+    // Stores the downloaded cover beside the recording (RecordingFolder/RecordingBaseName.jpg).
+    virtual void SaveCoverImage() = 0;
+    // Schedules the encoding of the kept song after the encode delay.
+    virtual void StartEncodeTimer() = 0;
+    // The level history got a song marker.
+    virtual void RedrawHistogram() = 0;
+};
+
+// The largest audio a temporary WAV takes; room is left below the 4 GiB RIFF limit for the
+// header and the tags. A song reaching it is closed and recording goes on in a new file.
+inline constexpr std::int64_t kMaxWavDataBytes = std::int64_t(0xFFFFFFFFu) - (1 << 20);
+
+// <TempPath>/<program name>: the folder of the temporary WAVs and their covers.
+QString RecordingFolder();
+// The date written with the pattern, with "_2", "_3", ... appended while a file of that base
+// name (any extension) exists in folder.
+QString UniqueRecordingBaseName(const QString &folder, const QDateTime &when, const QString &pattern);
+// Deletes folder/base.* (the WAV and a cover saved for it).
+void DeleteRecordingFiles(const QString &folder, const QString &base);
+
+class WavFile : public BufferSink {
+public:
+    WavFile(CaptureState &capture, const PauseSettings &pause, const RecordingSettings &settings,
+            RecordingFlags &flags, MediaData &media, DeferredErrorState &errors, WavFileEvents &events);
+
+    // Starts a new recording; true also when capture to file is off (no file is opened then).
+    bool OpenWavFile();
+    // Silence mode: appends the buffer, and with endOfSong closes the song. False only when a
+    // file was needed and could not be created.
+    bool WriteBufferToWav(const AudioBuffer &buffer, bool endOfSong) override;
+    // Ends the current recording (kept and tagged, or deleted). Always true.
+    bool CloseWavFile();
+    // Writes the tag list: parallel ids and UTF-8 values. The result of the first failing call.
+    riff::Status WriteInfoChunk(const QStringList &ids, const QStringList &values);
+    // Closes the open file unfinished and deletes it and its cover (a recording given up).
+    void DiscardWavFile();
+
+    enum class WriteResult { Written, OpenFailed, WriteFailed };
+    // Appends a buffer's recorded bytes to the open file (the ring writer's path). A song that
+    // would pass MaxDataBytes is closed first and the buffer starts the next file.
+    WriteResult WriteAudio(const AudioBuffer &buffer);
+
+    bool IsOpen() const { return WavHandle.isOpen(); }
+    std::uint32_t bufferLength() const; // dwBufferLength of capture slot 0
+
+    QString RecordingBaseName; // base name of the current recording
+    QString TempWavFile;       // its full path; "" when no file is open
+    std::int64_t WavBytes = 0; // audio bytes in the data chunk so far
+    std::int64_t MaxDataBytes = kMaxWavDataBytes;
+
+private:
+    bool silenceMode() const { return pause_.EndOfSongDetection == 0; }
+    void closeSong(bool trimPause);
+    void fileError(int error, riff::Status code);
+    void abandonHandle();
+
+    CaptureState &capture_;
+    const PauseSettings &pause_;
+    const RecordingSettings &settings_;
+    RecordingFlags &flags_;
+    MediaData &media_;
+    DeferredErrorState &errors_;
+    WavFileEvents &events_;
+
+    riff::RiffFile WavHandle;
+    riff::ChunkInfo riffChunk_, fmtChunk_, dataChunk_;
+};
+
+} // namespace engine
