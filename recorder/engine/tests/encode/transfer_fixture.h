@@ -1,0 +1,161 @@
+#pragma once
+// A recorder's folders in a temporary directory, a kept temporary WAV as the recorder
+// leaves it, and a Transfer wired to a recording host.
+#include "framework/app_globals.h"
+#include "recorder/engine/transfer.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace enctest {
+
+struct RecordingHost : engine::EncodeHost {
+    QStringList watchListAdds;
+    int unloads = 0;
+    QList<QPair<int, QVariantList>> errors;
+    void AddToWatchList(int index, const QString &song) override {
+        watchListAdds << QString::number(index) + QLatin1Char(':') + song;
+    }
+    void UnloadMain() override { ++unloads; }
+    void ShowError(int message, const QVariantList &params) override { errors.append({message, params}); }
+};
+
+inline void AppendLe(QByteArray &b, quint32 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// A 44.1 kHz 16-bit stereo WAV of a 440 Hz tone, with the recorder's tag list when tags
+// are given (ids IGNR, IART, IALB, INAM).
+inline QByteArray MakeWav(double seconds, const QStringList &tags = {}) {
+    const int rate = 44100;
+    const quint32 frames = quint32(seconds * rate);
+    QByteArray data;
+    for (quint32 i = 0; i < frames; ++i) {
+        const qint16 v = qint16(8000 * std::sin(2 * M_PI * 440.0 * i / rate));
+        AppendLe(data, quint16(v), 2);
+        AppendLe(data, quint16(v), 2);
+    }
+    QByteArray list;
+    if (!tags.isEmpty()) {
+        list = "INFO";
+        const char *ids[] = {"IGNR", "IART", "IALB", "INAM"};
+        for (int i = 0; i < 4 && i < tags.size(); ++i) {
+            const QByteArray value = tags[i].toUtf8();
+            list += ids[i];
+            AppendLe(list, quint32(value.size()), 4);
+            list += value;
+            if (value.size() % 2) list += '\0';
+        }
+    }
+    QByteArray wav = "RIFF";
+    AppendLe(wav, quint32(4 + 24 + 8 + data.size() + (list.isEmpty() ? 0 : 8 + list.size())), 4);
+    wav += "WAVEfmt ";
+    AppendLe(wav, 16, 4);
+    AppendLe(wav, 1, 2);
+    AppendLe(wav, 2, 2);
+    AppendLe(wav, rate, 4);
+    AppendLe(wav, rate * 4, 4);
+    AppendLe(wav, 4, 2);
+    AppendLe(wav, 16, 2);
+    wav += "data";
+    AppendLe(wav, quint32(data.size()), 4);
+    wav += data;
+    if (!list.isEmpty()) {
+        wav += "LIST";
+        AppendLe(wav, quint32(list.size()), 4);
+        wav += list;
+    }
+    return wav;
+}
+
+inline void WriteFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+inline QString ReadText(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+class TransferTest : public ::testing::Test {
+protected:
+    TransferTest() : transfer(media, flags, pause, host) {
+        transfer.jobEnded = [this](const engine::EncodeResult &r, bool ok) { ended_[r.job] = ok; };
+        for (const char *sub : {"temp/sonvale", "music", "log"})
+            QDir().mkpath(dir.filePath(QLatin1String(sub)));
+        fw::app().Paths[fw::TempPath] = dir.filePath(QStringLiteral("temp"));
+        fw::app().Paths[fw::MusicPath] = music();
+        fw::app().Paths[fw::LogFilePath] = logFolder();
+        fw::app().LogToFile = true;
+        transfer.RecordingFolder = recording();
+    }
+
+    QString recording() const { return dir.filePath(QStringLiteral("temp/sonvale")); }
+    QString music() const { return dir.filePath(QStringLiteral("music")); }
+    QString logFolder() const { return dir.filePath(QStringLiteral("log")); }
+
+    // Leaves a kept recording with its cover, as closing a song does, and makes it the
+    // recorded song.
+    void Keep(const QString &artist, const QString &title, const QString &station = QStringLiteral("Radio"),
+              const QString &album = QString(), double seconds = 0.2) {
+        const QString base = QStringLiteral("2403050708%1").arg(++kept_, 2, 10, QLatin1Char('0'));
+        WriteFile(recording() + QLatin1Char('/') + base + QStringLiteral(".wav"),
+                  MakeWav(seconds, {station, artist, album, title}));
+        WriteFile(recording() + QLatin1Char('/') + base + QStringLiteral(".jpg"), "jpeg");
+        media.RecordedSongData.StationName = station;
+        media.RecordedSongData.Artist = artist;
+        media.RecordedSongData.Song = title;
+        media.RecordedSongData.Album = album;
+        media.RecordedSongData.TempFileName = base;
+    }
+
+    static QStringList Files(const QString &folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // The day's log lines (the encoder log is not among them).
+    QStringList LogLines() const {
+        QStringList lines;
+        for (const QString &f : QDir(logFolder()).entryList({QStringLiteral("2*.log")}, QDir::Files))
+            lines += ReadText(logFolder() + QLatin1Char('/') + f)
+                         .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (QString &l : lines) l = l.section(QLatin1Char('\t'), 1); // without the time
+        return lines;
+    }
+
+    // Runs the events until the job's end has been reported; returns whether it succeeded.
+    bool WaitForEnd(const engine::EncodeResult &r, int ms = 60000) {
+        EXPECT_NE(r.job, 0);
+        QElapsedTimer t;
+        t.start();
+        while (!ended_.count(r.job) && t.elapsed() < ms) {
+            proc::WaitFor(r.job, 20);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_TRUE(ended_.count(r.job)) << "job did not end";
+        return ended_.count(r.job) && ended_[r.job];
+    }
+
+    QTemporaryDir dir;
+    engine::MediaData media;
+    engine::RecordingFlags flags;
+    engine::PauseSettings pause;
+    RecordingHost host;
+    engine::Transfer transfer;
+
+private:
+    int kept_ = 0;
+    std::map<proc::JobId, bool> ended_; // job -> succeeded
+};
+
+} // namespace enctest
