@@ -27,19 +27,19 @@ bool given(const Args &args, std::size_t i) {
 
 QString textArg(const Args &args, std::size_t i) {
     if (!given(args, i)) return QString();
-    if (args[i].isNull()) raise(err::InvalidUseOfNull);
+    if (args[i].isNull()) throwError(err::InvalidUseOfNull);
     return args[i].toString();
 }
 
 int compareModeArg(const Args &args, std::size_t i) {
     if (!given(args, i)) return 0;
     const int mode = args[i].toLong();
-    if (mode < 0 || mode > 1) raise(err::InvalidCall);
+    if (mode < 0 || mode > 1) throwError(err::InvalidCall);
     return mode;
 }
 
 Value checkedText(QString s) {
-    if (s.size() > kMaxStringLength) raise(err::OutOfMemory);
+    if (s.size() > kMaxStringLength) throwError(err::OutOfMemory);
     return Value(s);
 }
 

@@ -30,29 +30,29 @@ Value fnCBool(Engine &, Args &a) {
 
 Value fnCSng(Engine &, Args &a) {
     const double d = a[0].toDouble();
-    if (std::fabs(d) > 3.402823466e38) raise(err::Overflow);
+    if (std::fabs(d) > 3.402823466e38) throwError(err::Overflow);
     return Value::fromSingle(d);
 }
 
 Value fnCByte(Engine &, Args &a) {
     const double r = a[0].isIntegral() ? a[0].rawInt() : roundHalfEven(a[0].toDouble());
-    if (!(r >= 0 && r <= 255)) raise(err::Overflow);
+    if (!(r >= 0 && r <= 255)) throwError(err::Overflow);
     return Value::fromByte(static_cast<int>(r));
 }
 
 // A date argument: a Date, a number taken as its serial, or a text with a date in it.
 double dateOf(const Value &v0) {
     const Value v = v0.resolved();
-    if (v.isNull()) raise(err::InvalidUseOfNull);
+    if (v.isNull()) throwError(err::InvalidUseOfNull);
     if (v.isString()) {
         double serial = 0;
         if (dates::parse(v.rawString(), serial)) return serial;
         double d = 0;
         if (parseNumber(v.rawString(), d) && dates::validSerial(d)) return d;
-        raise(err::TypeMismatch);
+        throwError(err::TypeMismatch);
     }
     const double d = v.toDouble();
-    if (!dates::validSerial(d)) raise(err::Overflow);
+    if (!dates::validSerial(d)) throwError(err::Overflow);
     return d;
 }
 
@@ -96,7 +96,7 @@ Value fnRound(Engine &, Args &a) {
     if (a[0].isNull()) return Value::null();
     const Value v = a[0].resolved();
     const int digits = given(a, 1) ? a[1].toLong() : 0;
-    if (digits < 0) raise(err::InvalidCall);
+    if (digits < 0) throwError(err::InvalidCall);
     if (v.isIntegral()) return v.type() == Type::Boolean ? Value::fromInt(v.rawInt()) : v;
     return sameType(v, roundDigits(v.toDouble(), digits));
 }
@@ -118,14 +118,14 @@ Value fnSgn(Engine &, Args &a) {
 }
 
 Value real(double d) {
-    if (std::isnan(d)) raise(err::InvalidCall);
-    if (std::isinf(d)) raise(err::Overflow);
+    if (std::isnan(d)) throwError(err::InvalidCall);
+    if (std::isinf(d)) throwError(err::Overflow);
     return Value::fromDouble(d);
 }
 
 Value fnSqr(Engine &, Args &a) {
     const double d = a[0].toDouble();
-    if (d < 0) raise(err::InvalidCall);
+    if (d < 0) throwError(err::InvalidCall);
     return real(std::sqrt(d));
 }
 
@@ -135,7 +135,7 @@ Value fnExp(Engine &, Args &a) {
 
 Value fnLog(Engine &, Args &a) {
     const double d = a[0].toDouble();
-    if (d <= 0) raise(err::InvalidCall);
+    if (d <= 0) throwError(err::InvalidCall);
     return real(std::log(d));
 }
 

@@ -15,7 +15,7 @@ namespace script {
 namespace {
 
 Value dateValue(double serial) {
-    if (!dates::validSerial(serial)) raise(err::Overflow);
+    if (!dates::validSerial(serial)) throwError(err::Overflow);
     return Value::fromDate(serial);
 }
 
@@ -41,7 +41,7 @@ template <int dates::Parts::*Field> Value part(Engine &, Args &a) {
 int firstDayArg(const Args &a, std::size_t i) {
     int first = given(a, i) ? a[i].toLong() : 1;
     if (first == 0) first = 1; // the system's first day: Sunday
-    if (first < 1 || first > 7) raise(err::InvalidCall);
+    if (first < 1 || first > 7) throwError(err::InvalidCall);
     return first;
 }
 
@@ -55,7 +55,7 @@ Value fnWeekday(Engine &, Args &a) {
 Value fnWeekdayName(Engine &, Args &a) {
     const int first = firstDayArg(a, 2);
     const int n = a[0].toLong();
-    if (n < 1 || n > 7) raise(err::InvalidCall);
+    if (n < 1 || n > 7) throwError(err::InvalidCall);
     const bool abbrev = given(a, 1) && a[1].toBool();
     const int day = (n - 1 + first - 1) % 7; // 0 = Sunday
     static const char *const names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -66,7 +66,7 @@ Value fnWeekdayName(Engine &, Args &a) {
 
 Value fnMonthName(Engine &, Args &a) {
     const int m = a[0].toLong();
-    if (m < 1 || m > 12) raise(err::InvalidCall);
+    if (m < 1 || m > 12) throwError(err::InvalidCall);
     static const char *const names[] = {"January",   "February", "March",    "April",
                                         "May",       "June",     "July",     "August",
                                         "September", "October",  "November", "December"};
@@ -106,7 +106,7 @@ Unit unitOf(const QString &interval, bool forDiff, bool &weekOfYear) {
     if (i == QLatin1String("h")) return Unit::Hour;
     if (i == QLatin1String("n")) return Unit::Minute;
     if (i == QLatin1String("s")) return Unit::Second;
-    raise(err::InvalidCall);
+    throwError(err::InvalidCall);
 }
 
 Value fnDateAdd(Engine &, Args &a) {
@@ -115,7 +115,7 @@ Value fnDateAdd(Engine &, Args &a) {
     if (a[2].isNull()) return Value::null();
     const double n = roundHalfEven(a[1].toDouble());
     const double serial = dateArgument(a[2]);
-    if (std::fabs(n) > 1e7 * (unit >= Unit::Hour ? 86400 : 1)) raise(err::InvalidCall);
+    if (std::fabs(n) > 1e7 * (unit >= Unit::Hour ? 86400 : 1)) throwError(err::InvalidCall);
     const double day = dates::dayPart(serial), time = dates::timePart(serial);
     switch (unit) {
     case Unit::Year:
@@ -125,7 +125,7 @@ Value fnDateAdd(Engine &, Args &a) {
         const dates::Parts p = dates::split(day);
         const int total = p.year * 12 + (p.month - 1) + months;
         const int y = total / 12, m = total % 12 + 1;
-        if (y < 100 || y > 9999) raise(err::InvalidCall);
+        if (y < 100 || y > 9999) throwError(err::InvalidCall);
         const int d = std::min(p.day, QDate(y, m, 1).daysInMonth());
         return dateValue(dates::combine(dates::fromDate(y, m, d), time));
     }
@@ -186,12 +186,12 @@ Value fnDateDiff(Engine &, Args &a) {
         break;
     }
     }
-    if (std::fabs(r) > 2147483647.0) raise(err::Overflow);
+    if (std::fabs(r) > 2147483647.0) throwError(err::Overflow);
     return Value::fromLong(static_cast<std::int32_t>(r));
 }
 
 Value fnFormatDateTime(Engine &, Args &a) {
-    if (a[0].isNull()) raise(err::InvalidUseOfNull);
+    if (a[0].isNull()) throwError(err::InvalidUseOfNull);
     const double serial = dateArgument(a[0]);
     const int format = given(a, 1) ? a[1].toLong() : 0;
     const dates::Parts p = dates::split(serial);
@@ -212,7 +212,7 @@ Value fnFormatDateTime(Engine &, Args &a) {
                          .arg(p.hour, 2, 10, QLatin1Char('0'))
                          .arg(p.minute, 2, 10, QLatin1Char('0')));
     default:
-        raise(err::InvalidCall);
+        throwError(err::InvalidCall);
     }
 }
 

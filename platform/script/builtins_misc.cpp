@@ -17,13 +17,13 @@ Value fnArray(Engine &, Args &a) {
 }
 
 const Array &arrayArg(const Args &a) {
-    if (!a[0].isArray()) raise(err::TypeMismatch);
+    if (!a[0].isArray()) throwError(err::TypeMismatch);
     return *a[0].array();
 }
 
 std::size_t dimensionArg(const Args &a, const Array &arr) {
     const int d = given(a, 1) ? a[1].toLong() : 1;
-    if (d < 1 || static_cast<std::size_t>(d) > arr.upper.size()) raise(err::SubscriptOutOfRange);
+    if (d < 1 || static_cast<std::size_t>(d) > arr.upper.size()) throwError(err::SubscriptOutOfRange);
     return static_cast<std::size_t>(d - 1);
 }
 
@@ -39,7 +39,7 @@ Value fnLBound(Engine &, Args &a) {
 
 Value fnFilter(Engine &, Args &a) {
     const Array &arr = arrayArg(a);
-    if (arr.upper.size() != 1) raise(err::TypeMismatch);
+    if (arr.upper.size() != 1) throwError(err::TypeMismatch);
     const QString match = textArg(a, 1);
     const bool include = given(a, 2) ? a[2].toBool() : true;
     const Qt::CaseSensitivity cs = compareModeArg(a, 3) == 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;

@@ -17,7 +17,7 @@ Qt::CaseSensitivity cs(int mode) {
 // A count or position argument: a whole number, Invalid procedure call when below min.
 qsizetype countArg(const Args &args, std::size_t i, qsizetype min) {
     const std::int32_t n = args[i].toLong();
-    if (n < min) raise(err::InvalidCall);
+    if (n < min) throwError(err::InvalidCall);
     return n;
 }
 
@@ -58,7 +58,7 @@ Value fnInStr(Engine &, Args &a) {
     qsizetype start = 1;
     std::size_t i = 0;
     if (a.size() >= 3) {
-        if (a[0].isNull()) raise(err::InvalidUseOfNull);
+        if (a[0].isNull()) throwError(err::InvalidUseOfNull);
         start = countArg(a, 0, 1);
         i = 1;
     }
@@ -74,7 +74,7 @@ Value fnInStrRev(Engine &, Args &a) {
     if (a[0].isNull() || a[1].isNull()) return Value::null();
     const QString s = a[0].toText(), find = a[1].toText();
     qsizetype start = given(a, 2) ? a[2].toLong() : -1;
-    if (start == 0 || start < -1) raise(err::InvalidCall);
+    if (start == 0 || start < -1) throwError(err::InvalidCall);
     const int mode = compareModeArg(a, 3);
     if (start == -1) start = s.size();
     if (start > s.size()) return Value::fromLong(0);
@@ -88,7 +88,7 @@ Value fnReplace(Engine &, Args &a) {
     const QString s = textArg(a, 0), find = textArg(a, 1), with = textArg(a, 2);
     const qsizetype start = given(a, 3) ? countArg(a, 3, 1) : 1;
     qsizetype count = given(a, 4) ? a[4].toLong() : -1;
-    if (count < -1) raise(err::InvalidCall);
+    if (count < -1) throwError(err::InvalidCall);
     const int mode = compareModeArg(a, 5);
     const QString rest = s.mid(start - 1);
     if (find.isEmpty() || count == 0) return Value(rest);
@@ -99,7 +99,7 @@ Value fnReplace(Engine &, Args &a) {
         if (hit < 0) break;
         out += QStringView(rest).mid(pos, hit - pos);
         out += with;
-        if (out.size() > kMaxStringLength) raise(err::OutOfMemory);
+        if (out.size() > kMaxStringLength) throwError(err::OutOfMemory);
         pos = hit + find.size();
         if (count > 0) --count;
     }
@@ -111,7 +111,7 @@ Value fnSplit(Engine &, Args &a) {
     const QString s = textArg(a, 0);
     const QString delim = given(a, 1) ? textArg(a, 1) : QStringLiteral(" ");
     qsizetype count = given(a, 2) ? a[2].toLong() : -1;
-    if (count < -1) raise(err::InvalidCall);
+    if (count < -1) throwError(err::InvalidCall);
     const int mode = compareModeArg(a, 3);
     std::vector<Value> parts;
     if (!s.isEmpty() && count != 0) {
@@ -123,7 +123,7 @@ Value fnSplit(Engine &, Args &a) {
                 const qsizetype hit = s.indexOf(delim, pos, cs(mode));
                 if (hit < 0) break;
                 parts.emplace_back(s.mid(pos, hit - pos));
-                if (parts.size() > kMaxArrayElements) raise(err::OutOfMemory);
+                if (parts.size() > kMaxArrayElements) throwError(err::OutOfMemory);
                 pos = hit + delim.size();
             }
             parts.emplace_back(s.mid(pos));
@@ -133,7 +133,7 @@ Value fnSplit(Engine &, Args &a) {
 }
 
 Value fnJoin(Engine &, Args &a) {
-    if (!a[0].isArray() || a[0].array()->upper.size() > 1) raise(err::TypeMismatch);
+    if (!a[0].isArray() || a[0].array()->upper.size() > 1) throwError(err::TypeMismatch);
     const QString delim = given(a, 1) ? textArg(a, 1) : QStringLiteral(" ");
     QString out;
     bool first = true;
@@ -141,7 +141,7 @@ Value fnJoin(Engine &, Args &a) {
         if (!first) out += delim;
         first = false;
         out += v.toText();
-        if (out.size() > kMaxStringLength) raise(err::OutOfMemory);
+        if (out.size() > kMaxStringLength) throwError(err::OutOfMemory);
     }
     return Value(out);
 }
@@ -163,7 +163,7 @@ Value fnRTrim(Engine &, Args &a) {
 }
 
 Value repeated(qsizetype n, QChar c) {
-    if (n > kMaxStringLength) raise(err::OutOfMemory);
+    if (n > kMaxStringLength) throwError(err::OutOfMemory);
     return Value(QString(n, c));
 }
 
@@ -176,7 +176,7 @@ Value fnString(Engine &, Args &a) {
     const qsizetype n = countArg(a, 0, 0);
     QChar c;
     if (a[1].isString()) {
-        if (a[1].rawString().isEmpty()) raise(err::InvalidCall);
+        if (a[1].rawString().isEmpty()) throwError(err::InvalidCall);
         c = a[1].rawString().at(0);
     } else {
         c = charOfByte(a[1].toLong() & 0xFF);
@@ -198,19 +198,19 @@ Value fnStrReverse(Engine &, Args &a) {
 
 Value fnChr(Engine &, Args &a) {
     const std::int32_t n = a[0].toLong();
-    if (n < 0 || n > 255) raise(err::InvalidCall);
+    if (n < 0 || n > 255) throwError(err::InvalidCall);
     return Value(QString(charOfByte(n)));
 }
 
 Value fnChrW(Engine &, Args &a) {
     const std::int32_t n = a[0].toLong();
-    if (n < -32768 || n > 65535) raise(err::InvalidCall);
+    if (n < -32768 || n > 65535) throwError(err::InvalidCall);
     return Value(QString(QChar(static_cast<char16_t>(n & 0xFFFF))));
 }
 
 QChar firstChar(const Args &a) {
     const QString s = textArg(a, 0);
-    if (s.isEmpty()) raise(err::InvalidCall);
+    if (s.isEmpty()) throwError(err::InvalidCall);
     return s.at(0);
 }
 
@@ -242,11 +242,11 @@ Value fnOct(Engine &, Args &a) {
 // FormatNumber(value[, digits[, leading digit[, parentheses[, grouping]]]]); tristate
 // arguments: -1 yes, 0 no, -2 the default.
 Value fnFormatNumber(Engine &, Args &a) {
-    if (a[0].isNull()) raise(err::InvalidUseOfNull);
+    if (a[0].isNull()) throwError(err::InvalidUseOfNull);
     const double d = a[0].toDouble();
     int digits = given(a, 1) ? a[1].toLong() : -1;
     if (digits == -1) digits = 2;
-    if (digits < 0 || digits > 99) raise(err::InvalidCall);
+    if (digits < 0 || digits > 99) throwError(err::InvalidCall);
     const auto tri = [&](std::size_t i, bool def) {
         if (!given(a, i)) return def;
         const int t = a[i].toLong();

@@ -37,6 +37,12 @@ std::uintptr_t stackLimit() {
     return limit;
 }
 
+// A failure thrown by host code as some other exception: memory, or the host's own.
+ScriptError foreignError(const std::exception &e) {
+    if (dynamic_cast<const std::bad_alloc *>(&e)) return ScriptError(err::OutOfMemory);
+    return ScriptError(err::HostFailure, QString::fromLocal8Bit(e.what()));
+}
+
 } // namespace
 
 Value *Context::findGlobal(const QString &lower) {
@@ -97,7 +103,7 @@ void Engine::checkBudget() {
 
 void Engine::checkStack() {
     char here = 0;
-    if (reinterpret_cast<std::uintptr_t>(&here) < stackLimit()) raise(err::OutOfStack);
+    if (reinterpret_cast<std::uintptr_t>(&here) < stackLimit()) throwError(err::OutOfStack);
 }
 
 int Engine::messageBox(const QString &prompt, int buttons, const QString &title) {
@@ -133,7 +139,7 @@ ObjectPtr Engine::createObject(const QString &className) {
     const QString c = className.toLower();
     if (c == QLatin1String("regexp") || c == QLatin1String("vbscript.regexp"))
         return std::make_shared<RegExp>();
-    raise(err::CannotCreateObject, className);
+    throwError(err::CannotCreateObject, className);
 }
 
 // --- host entry points ---
@@ -155,24 +161,28 @@ Value Engine::evaluate(const std::shared_ptr<Context> &ctx, const std::shared_pt
     f.ctx = ctx.get();
     f.source = unit->source.get();
     try {
-        return eval(*unit->expression, f);
+        try {
+            return eval(*unit->expression, f);
+        } catch (const ScriptError &) {
+            throw;
+        } catch (const std::exception &e) {
+            throw foreignError(e);
+        }
     } catch (ScriptError &e) {
         if (e.line == 0) {
-            e.line = 1;
+            e.line = unit->expression->line;
             e.column = unit->expression->column;
-            e.lineText = f.source->lineText(1);
+            e.lineText = f.source->lineText(e.line);
         }
         throw;
-    } catch (const std::bad_alloc &) {
-        raise(err::OutOfMemory);
     }
 }
 
 Value Engine::run(const std::shared_ptr<Context> &ctx, const QString &name, Args args) {
     Entry entry(*this, ctx);
     const ProcedurePtr p = ctx->procedures.value(name.toLower());
-    if (!p) raise(err::ProcNotDefined, name);
-    if (args.size() != p->params.size()) raise(err::WrongArgCount, name);
+    if (!p) throwError(err::ProcNotDefined, name);
+    if (args.size() != p->params.size()) throwError(err::WrongArgCount, name);
     Frame f;
     f.ctx = ctx.get();
     f.proc = p.get();
@@ -183,8 +193,10 @@ Value Engine::run(const std::shared_ptr<Context> &ctx, const QString &name, Args
     for (int i = 0; i < p->slotCount; ++i) f.slots[i] = &f.storage[i];
     try {
         return runFrame(*p, f);
-    } catch (const std::bad_alloc &) {
-        raise(err::OutOfMemory);
+    } catch (const ScriptError &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw foreignError(e);
     }
 }
 
@@ -197,8 +209,10 @@ Engine::Status Engine::execBlock(const Block &block, Frame &f) {
         try {
             try {
                 st = exec(*s, f);
-            } catch (const std::bad_alloc &) {
-                raise(err::OutOfMemory);
+            } catch (const ScriptError &) {
+                throw;
+            } catch (const std::exception &e) {
+                throw foreignError(e);
             }
         } catch (ScriptError &e) {
             if (e.line == 0) {
@@ -283,7 +297,7 @@ Engine::Status Engine::exec(const Stmt &s, Frame &f) {
     case Stmt::Kind::Erase: {
         Value *v =
             variable(static_cast<const NameExpr &>(*static_cast<const EraseStmt &>(s).target), f, false);
-        if (!v || !v->isArray()) raise(err::TypeMismatch);
+        if (!v || !v->isArray()) throwError(err::TypeMismatch);
         Array &a = v->mutableArray();
         if (a.fixed) {
             for (Value &e : a.data) e = Value();
@@ -301,7 +315,7 @@ Engine::Status Engine::execFor(const ForStmt &s, Frame &f) {
     const Value from = eval(*s.from, f);
     const Value to = eval(*s.to, f);
     const Value step = s.step ? eval(*s.step, f) : Value::fromInt(1);
-    if (from.isNull() || to.isNull() || step.isNull()) raise(err::InvalidUseOfNull);
+    if (from.isNull() || to.isNull() || step.isNull()) throwError(err::InvalidUseOfNull);
     const double end = to.toDouble(), inc = step.toDouble();
     assign(*s.var, from.resolved(), false, f);
     Value *counter = variable(static_cast<const NameExpr &>(*s.var), f, true);
@@ -327,10 +341,10 @@ Engine::Status Engine::execForEach(const ForEachStmt &s, Frame &f) {
     if (coll.isArray()) {
         items = coll.array()->data;
     } else if (coll.isObject()) {
-        if (!coll.object()) raise(err::ObjectNotSet);
-        if (!coll.object()->enumerate(items)) raise(err::NotACollection);
+        if (!coll.object()) throwError(err::ObjectNotSet);
+        if (!coll.object()->enumerate(items)) throwError(err::NotACollection);
     } else {
-        raise(err::NotACollection);
+        throwError(err::NotACollection);
     }
     for (Value &item : items) {
         tick();
@@ -451,10 +465,10 @@ void Engine::execCallStmt(const CallStmt &s, Frame &f) {
     // A variable or expression used as a statement: call its object's default member.
     const Value v = eval(callee, f);
     if (v.isObject()) {
-        if (!v.object()) raise(err::ObjectNotSet);
+        if (!v.object()) throwError(err::ObjectNotSet);
         Args args = evalArgs(s.args, f);
         const QString member = v.object()->defaultMember();
-        if (member.isEmpty()) raise(err::NoSuchMember);
+        if (member.isEmpty()) throwError(err::NoSuchMember);
         v.object()->call(member, args);
         writeBack(s.args, args, f);
         return;
@@ -464,13 +478,13 @@ void Engine::execCallStmt(const CallStmt &s, Frame &f) {
         index(v, args);
         return;
     }
-    raise(err::TypeMismatch);
+    throwError(err::TypeMismatch);
 }
 
 // --- names ---
 
 void Engine::undefined(const NameExpr &n) {
-    raise(err::ProcNotDefined, n.name);
+    throwError(err::ProcNotDefined, n.name);
 }
 
 const NameCache &Engine::lookup(const NameExpr &n, Frame &f) {
@@ -520,17 +534,17 @@ Value *Engine::variable(const NameExpr &n, Frame &f, bool create, bool allowUnde
     const bool explicitOnly = f.source && f.source->optionExplicit && !allowUndeclared;
     switch (c.kind) {
     case NameCache::Kind::Global:
-        if (c.constant && create) raise(err::IllegalAssignment, n.name);
+        if (c.constant && create) throwError(err::IllegalAssignment, n.name);
         return c.global;
     case NameCache::Kind::Fallback:
-        if (explicitOnly) raise(err::VariableUndefined, n.name);
+        if (explicitOnly) throwError(err::VariableUndefined, n.name);
         return f.slots[n.fallback];
     case NameCache::Kind::Unknown:
         if (!create) return nullptr;
-        if (explicitOnly) raise(err::VariableUndefined, n.name);
+        if (explicitOnly) throwError(err::VariableUndefined, n.name);
         return &f.ctx->createGlobal(n.lower);
     default:
-        if (create) raise(err::IllegalAssignment, n.name);
+        if (create) throwError(err::IllegalAssignment, n.name);
         return nullptr;
     }
 }
@@ -542,7 +556,7 @@ Value Engine::evalName(const NameExpr &n, Frame &f) {
     case NameCache::Kind::Global:
         return *c.global;
     case NameCache::Kind::Fallback:
-        if (f.source && f.source->optionExplicit) raise(err::VariableUndefined, n.name);
+        if (f.source && f.source->optionExplicit) throwError(err::VariableUndefined, n.name);
         return *f.slots[n.fallback];
     case NameCache::Kind::Proc:
         return callProcedure(*c.proc, {}, f);
@@ -558,7 +572,7 @@ Value Engine::evalName(const NameExpr &n, Frame &f) {
         return keep->getProperty(n.name, none);
     }
     case NameCache::Kind::Unknown:
-        if (f.source && f.source->optionExplicit) raise(err::VariableUndefined, n.name);
+        if (f.source && f.source->optionExplicit) throwError(err::VariableUndefined, n.name);
         return Value();
     }
     return Value();
@@ -631,11 +645,11 @@ ObjectPtr Engine::objectOf(const Expr *base, const QString &member, Frame &f) {
     if (base) {
         v = eval(*base, f);
     } else {
-        if (f.with.empty()) raise(err::ObjectRequired, member);
+        if (f.with.empty()) throwError(err::ObjectRequired, member);
         v = f.with.back();
     }
-    if (!v.isObject()) raise(err::ObjectRequired, member);
-    if (!v.object()) raise(err::ObjectNotSet);
+    if (!v.isObject()) throwError(err::ObjectRequired, member);
+    if (!v.object()) throwError(err::ObjectNotSet);
     return v.object();
 }
 
@@ -673,13 +687,13 @@ Value Engine::index(const Value &v, Args &args) {
         return a.data[a.offset(args)];
     }
     if (v.isObject()) {
-        if (!v.object()) raise(err::ObjectNotSet);
+        if (!v.object()) throwError(err::ObjectNotSet);
         const QString member = v.object()->defaultMember();
-        if (member.isEmpty()) raise(err::NoSuchMember);
+        if (member.isEmpty()) throwError(err::NoSuchMember);
         return v.object()->getProperty(member, args);
     }
     if (args.empty()) return v;
-    raise(err::TypeMismatch);
+    throwError(err::TypeMismatch);
 }
 
 Value Engine::evalCall(const CallExpr &c, Frame &f) {
@@ -752,7 +766,7 @@ Value *Engine::reference(const Expr &e, Frame &f) {
 
 void Engine::assign(const Expr &target, Value v, bool isSet, Frame &f) {
     if (isSet) {
-        if (!v.isObject()) raise(err::ObjectRequired);
+        if (!v.isObject()) throwError(err::ObjectRequired);
     } else if (v.isObject()) {
         v = v.resolved();
     }
@@ -804,22 +818,22 @@ void Engine::assign(const Expr &target, Value v, bool isSet, Frame &f) {
             return;
         }
         const Value obj = base ? *base : eval(*c.target, f);
-        if (!obj.isObject()) raise(err::TypeMismatch);
-        if (!obj.object()) raise(err::ObjectNotSet);
+        if (!obj.isObject()) throwError(err::TypeMismatch);
+        if (!obj.object()) throwError(err::ObjectNotSet);
         const QString member = obj.object()->defaultMember();
-        if (member.isEmpty()) raise(err::NoSuchMember);
+        if (member.isEmpty()) throwError(err::NoSuchMember);
         obj.object()->setProperty(member, args, v, isSet);
         return;
     }
     default:
-        raise(err::IllegalAssignment);
+        throwError(err::IllegalAssignment);
     }
 }
 
 // --- calls ---
 
 Value Engine::callProcedure(Procedure &p, const std::vector<ExprPtr> &args, Frame &caller) {
-    if (args.size() != p.params.size()) raise(err::WrongArgCount, p.name);
+    if (args.size() != p.params.size()) throwError(err::WrongArgCount, p.name);
     Frame f;
     f.ctx = caller.ctx;
     f.proc = &p;
@@ -843,7 +857,7 @@ Value Engine::callProcedure(Procedure &p, const std::vector<ExprPtr> &args, Fram
 
 Value Engine::runFrame(Procedure &p, Frame &f) {
     checkStack();
-    if (callDepth_ >= kMaxCallDepth) raise(err::OutOfStack);
+    if (callDepth_ >= kMaxCallDepth) throwError(err::OutOfStack);
     const ProcedurePtr keep = p.shared_from_this();
     ++callDepth_;
     struct Depth {
@@ -856,7 +870,7 @@ Value Engine::runFrame(Procedure &p, Frame &f) {
 
 Value Engine::callBuiltin(const Builtin &b, Args &args) {
     if (static_cast<int>(args.size()) < b.minArgs || static_cast<int>(args.size()) > b.maxArgs)
-        raise(err::WrongArgCount, QString::fromLatin1(b.name));
+        throwError(err::WrongArgCount, QString::fromLatin1(b.name));
     return b.fn ? b.fn(*this, args) : b.constant;
 }
 

@@ -9,11 +9,11 @@ bool HostObject::hasMember(const QString &) const {
 }
 
 Value HostObject::getProperty(const QString &name, Args &) {
-    raise(err::NoSuchMember, name);
+    throwError(err::NoSuchMember, name);
 }
 
 void HostObject::setProperty(const QString &name, const Args &, const Value &, bool) {
-    raise(err::NoSuchMember, name);
+    throwError(err::NoSuchMember, name);
 }
 
 Value HostObject::call(const QString &name, Args &args) {
@@ -31,7 +31,7 @@ const Value &argOrEmpty(const Args &args, std::size_t i) {
 }
 
 void expectArgs(const Args &args, std::size_t min, std::size_t max) {
-    if (args.size() < min || args.size() > max) raise(err::WrongArgCount);
+    if (args.size() < min || args.size() > max) throwError(err::WrongArgCount);
 }
 
 MemberObject::MemberObject(QString className) : className_(std::move(className)) {}
@@ -59,12 +59,12 @@ Value MemberObject::getProperty(const QString &name, Args &args) {
     const Member *m = find(name);
     if (m && m->get) return m->get(args);
     if (m && m->method) return m->method(args);
-    raise(err::NoSuchMember, name);
+    throwError(err::NoSuchMember, name);
 }
 
 void MemberObject::setProperty(const QString &name, const Args &args, const Value &value, bool) {
     const Member *m = find(name);
-    if (!m || !m->set) raise(err::NoSuchMember, name);
+    if (!m || !m->set) throwError(err::NoSuchMember, name);
     m->set(args, value);
 }
 
@@ -72,7 +72,7 @@ Value MemberObject::call(const QString &name, Args &args) {
     const Member *m = find(name);
     if (m && m->method) return m->method(args);
     if (m && m->get) return m->get(args);
-    raise(err::NoSuchMember, name);
+    throwError(err::NoSuchMember, name);
 }
 
 } // namespace script

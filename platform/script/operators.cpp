@@ -44,7 +44,7 @@ Value fitWhole(std::int64_t n, int rank) {
 }
 
 Value fitReal(double d, int rank) {
-    if (!std::isfinite(d)) raise(err::Overflow);
+    if (!std::isfinite(d)) throwError(err::Overflow);
     if (rank == RSingle && std::fabs(d) <= 3.402823466e38) return Value::fromSingle(d);
     return Value::fromDouble(d);
 }
@@ -52,7 +52,7 @@ Value fitReal(double d, int rank) {
 Value concat(const Value &a, const Value &b) {
     if (a.isNull() && b.isNull()) return Value::null();
     const QString sa = a.toText(), sb = b.toText();
-    if (sa.size() + sb.size() > kMaxStringLength) raise(err::OutOfMemory);
+    if (sa.size() + sb.size() > kMaxStringLength) throwError(err::OutOfMemory);
     return Value(sa + sb);
 }
 
@@ -66,10 +66,10 @@ Value arithmetic(BinOp op, Value a, Value b) {
     if (a.isObject()) a = a.resolved();
     if (b.isObject()) b = b.resolved();
     if (a.isNull() || b.isNull()) return Value::null();
-    if (a.isArray() || b.isArray() || a.isMissing() || b.isMissing()) raise(err::TypeMismatch);
+    if (a.isArray() || b.isArray() || a.isMissing() || b.isMissing()) throwError(err::TypeMismatch);
     if (op == BinOp::Add) {
         if (a.isString() && b.isString()) {
-            if (a.rawString().size() + b.rawString().size() > kMaxStringLength) raise(err::OutOfMemory);
+            if (a.rawString().size() + b.rawString().size() > kMaxStringLength) throwError(err::OutOfMemory);
             return Value(a.rawString() + b.rawString());
         }
         if (a.isEmpty() && b.isEmpty()) return Value::fromInt(0);
@@ -80,7 +80,7 @@ Value arithmetic(BinOp op, Value a, Value b) {
     if ((dateA || dateB) && (op == BinOp::Add || op == BinOp::Sub)) {
         const double r = op == BinOp::Add ? real(a) + real(b) : real(a) - real(b);
         if (op == BinOp::Sub && dateA && dateB) return fitReal(r, RDouble);
-        if (!dates::validSerial(r)) raise(err::Overflow);
+        if (!dates::validSerial(r)) throwError(err::Overflow);
         return Value::fromDate(r);
     }
     const int rank = resultRank(a, b);
@@ -110,7 +110,7 @@ Value arithmetic(BinOp op, Value a, Value b) {
 Value divide(const Value &a, const Value &b) {
     if (a.isNull() || b.isNull()) return Value::null();
     const double x = a.toDouble(), y = b.toDouble();
-    if (y == 0) raise(x == 0 ? err::Overflow : err::DivisionByZero);
+    if (y == 0) throwError(x == 0 ? err::Overflow : err::DivisionByZero);
     return fitReal(x / y, RDouble);
 }
 
@@ -132,17 +132,17 @@ int integerRank(const Value &v) {
 Value integerDivision(BinOp op, const Value &a, const Value &b) {
     if (a.isNull() || b.isNull()) return Value::null();
     const std::int64_t x = a.toLong(), y = b.toLong();
-    if (y == 0) raise(err::DivisionByZero);
+    if (y == 0) throwError(err::DivisionByZero);
     const std::int64_t r = op == BinOp::IntDiv ? x / y : x % y;
-    if (r < INT32_MIN || r > INT32_MAX) raise(err::Overflow);
+    if (r < INT32_MIN || r > INT32_MAX) throwError(err::Overflow);
     return fitWhole(r, std::max(integerRank(a), integerRank(b)));
 }
 
 Value power(const Value &a, const Value &b) {
     if (a.isNull() || b.isNull()) return Value::null();
     const double r = std::pow(a.toDouble(), b.toDouble());
-    if (std::isnan(r)) raise(err::InvalidCall);
-    if (std::isinf(r)) raise(err::Overflow);
+    if (std::isnan(r)) throwError(err::InvalidCall);
+    if (std::isinf(r)) throwError(err::Overflow);
     return Value::fromDouble(r);
 }
 
@@ -321,7 +321,7 @@ int compareValues(const Value &a0, const Value &b0, bool &isNull, bool textCompa
         isNull = true;
         return 0;
     }
-    if (a.isArray() || b.isArray() || a.isMissing() || b.isMissing()) raise(err::TypeMismatch);
+    if (a.isArray() || b.isArray() || a.isMissing() || b.isMissing()) throwError(err::TypeMismatch);
     if (a.isEmpty() && b.isEmpty()) return 0;
     const bool strA = a.isString() || (a.isEmpty() && b.isString());
     const bool strB = b.isString() || (b.isEmpty() && a.isString());
@@ -338,7 +338,7 @@ int compareValues(const Value &a0, const Value &b0, bool &isNull, bool textCompa
 }
 
 bool sameObject(const Value &a, const Value &b) {
-    if (!a.isObject() || !b.isObject()) raise(err::ObjectRequired);
+    if (!a.isObject() || !b.isObject()) throwError(err::ObjectRequired);
     return a.object() == b.object();
 }
 

@@ -55,7 +55,7 @@ public:
         if (n == QLatin1String("item")) {
             expectArgs(args, 1, 1);
             const std::int32_t i = args[0].toLong();
-            if (i < 0 || static_cast<std::size_t>(i) >= items_.size()) raise(err::InvalidCall);
+            if (i < 0 || static_cast<std::size_t>(i) >= items_.size()) throwError(err::InvalidCall);
             return items_[static_cast<std::size_t>(i)];
         }
         return HostObject::getProperty(name, args);
@@ -158,7 +158,7 @@ const QRegularExpression &RegExp::compiled() {
         QRegularExpression::PatternOptions opts = QRegularExpression::NoPatternOption;
         if (ignoreCase_) opts |= QRegularExpression::CaseInsensitiveOption;
         QRegularExpression re(translatePattern(pattern_, multiLine_), opts);
-        if (!re.isValid()) raise(err::RegExpSyntax);
+        if (!re.isValid()) throwError(err::RegExpSyntax);
         re_ = re;
     }
     return *re_;
@@ -188,7 +188,7 @@ std::vector<RegExp::Match> RegExp::execute(const QString &text) {
         out.push_back(std::move(r));
         if (!global_) break;
         pos = m.capturedEnd(0) + (m.capturedLength(0) == 0 ? 1 : 0);
-        if (out.size() > kMaxArrayElements) raise(err::OutOfMemory);
+        if (out.size() > kMaxArrayElements) throwError(err::OutOfMemory);
     }
     return out;
 }
@@ -235,7 +235,7 @@ QString RegExp::replace(const QString &text, const QString &replacement) {
             } else {
                 out += c;
             }
-            if (out.size() > kMaxStringLength) raise(err::OutOfMemory);
+            if (out.size() > kMaxStringLength) throwError(err::OutOfMemory);
         }
         last = m.firstIndex + m.length;
     }

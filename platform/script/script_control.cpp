@@ -54,9 +54,9 @@ void ScriptControl::reset() {
 
 bool ScriptControl::addObject(const QString &name, ObjectPtr object, bool membersGlobal) {
     return guarded([&] {
-        if (!object) raise(err::ObjectRequired, name);
+        if (!object) throwError(err::ObjectRequired, name);
         const QString lower = name.toLower();
-        if (ctx_->objects.contains(lower)) raise(err::NameRedefined, name);
+        if (ctx_->objects.contains(lower)) throwError(err::NameRedefined, name);
         ctx_->objects.insert(lower, object);
         if (membersGlobal) ctx_->globalMembers.push_back(object);
         ++ctx_->version;

@@ -68,11 +68,11 @@ ScriptError::ScriptError(int num, QString desc, QString src)
     if (description.isEmpty()) description = QStringLiteral("Unknown runtime error");
 }
 
-void raise(int number) {
+void throwError(int number) {
     throw ScriptError(number);
 }
 
-void raise(int number, const QString &detail) {
+void throwError(int number, const QString &detail) {
     throw ScriptError(number, errorDescription(number) + QStringLiteral(": '") + detail + u'\'');
 }
 

@@ -81,7 +81,7 @@ struct ScriptError : std::exception {
     const char *what() const noexcept override { return "script error"; }
 };
 
-[[noreturn]] void raise(int number);
-[[noreturn]] void raise(int number, const QString &detail);
+[[noreturn]] void throwError(int number);
+[[noreturn]] void throwError(int number, const QString &detail);
 
 } // namespace script

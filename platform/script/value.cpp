@@ -29,9 +29,9 @@ Array &Value::mutableArray() {
 
 Value Value::resolved() const {
     if (type_ != Type::Object) return *this;
-    if (!obj_) raise(err::ObjectNotSet);
+    if (!obj_) throwError(err::ObjectNotSet);
     const QString member = obj_->defaultMember();
-    if (member.isEmpty()) raise(err::NoSuchMember);
+    if (member.isEmpty()) throwError(err::NoSuchMember);
     Args none;
     Value v = obj_->getProperty(member, none);
     if (v.isObject()) return v.resolved();
@@ -43,7 +43,7 @@ double Value::toDouble() const {
     case Type::Empty:
         return 0;
     case Type::Null:
-        raise(err::InvalidUseOfNull);
+        throwError(err::InvalidUseOfNull);
     case Type::Boolean:
     case Type::Byte:
     case Type::Integer:
@@ -55,26 +55,26 @@ double Value::toDouble() const {
         return num_.d;
     case Type::String: {
         double d = 0;
-        if (!parseNumber(str_, d)) raise(err::TypeMismatch);
+        if (!parseNumber(str_, d)) throwError(err::TypeMismatch);
         return d;
     }
     case Type::Object:
         return resolved().toDouble();
     default:
-        raise(err::TypeMismatch);
+        throwError(err::TypeMismatch);
     }
 }
 
 std::int32_t Value::toLong() const {
     if (isIntegral()) return num_.i;
     const double r = roundHalfEven(toDouble());
-    if (!(r >= -2147483648.0 && r <= 2147483647.0)) raise(err::Overflow);
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) throwError(err::Overflow);
     return static_cast<std::int32_t>(r);
 }
 
 std::int16_t Value::toInteger() const {
     const double r = isIntegral() ? num_.i : roundHalfEven(toDouble());
-    if (!(r >= -32768.0 && r <= 32767.0)) raise(err::Overflow);
+    if (!(r >= -32768.0 && r <= 32767.0)) throwError(err::Overflow);
     return static_cast<std::int16_t>(r);
 }
 
@@ -83,12 +83,12 @@ bool Value::toBool() const {
     case Type::Empty:
         return false;
     case Type::Null:
-        raise(err::InvalidUseOfNull);
+        throwError(err::InvalidUseOfNull);
     case Type::String: {
         if (str_.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
         if (str_.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
         double d = 0;
-        if (!parseNumber(str_, d)) raise(err::TypeMismatch);
+        if (!parseNumber(str_, d)) throwError(err::TypeMismatch);
         return d != 0;
     }
     case Type::Object:
@@ -96,7 +96,7 @@ bool Value::toBool() const {
     default:
         if (isIntegral()) return num_.i != 0;
         if (isNumber()) return num_.d != 0;
-        raise(err::TypeMismatch);
+        throwError(err::TypeMismatch);
     }
 }
 
@@ -105,7 +105,7 @@ QString Value::toString() const {
     case Type::Empty:
         return QString();
     case Type::Null:
-        raise(err::InvalidUseOfNull);
+        throwError(err::InvalidUseOfNull);
     case Type::Boolean:
         return num_.i ? QStringLiteral("True") : QStringLiteral("False");
     case Type::Byte:
@@ -123,7 +123,7 @@ QString Value::toString() const {
     case Type::Object:
         return resolved().toString();
     default:
-        raise(err::TypeMismatch);
+        throwError(err::TypeMismatch);
     }
 }
 
@@ -267,9 +267,9 @@ int varType(const Value &v) {
 static std::size_t elementCount(const std::vector<std::int32_t> &upper) {
     std::size_t count = 1;
     for (const std::int32_t u : upper) {
-        if (u < -1) raise(err::SubscriptOutOfRange);
+        if (u < -1) throwError(err::SubscriptOutOfRange);
         count *= static_cast<std::size_t>(u) + 1;
-        if (count > kMaxArrayElements) raise(err::OutOfMemory);
+        if (count > kMaxArrayElements) throwError(err::OutOfMemory);
     }
     return count;
 }
@@ -290,12 +290,12 @@ std::shared_ptr<Array> Array::fromList(std::vector<Value> items) {
 }
 
 std::size_t Array::offset(const Args &index) const {
-    if (index.size() != upper.size()) raise(err::SubscriptOutOfRange);
+    if (index.size() != upper.size()) throwError(err::SubscriptOutOfRange);
     std::size_t off = 0;
     std::size_t stride = 1;
     for (std::size_t d = 0; d < index.size(); ++d) {
         const std::int32_t i = index[d].toLong();
-        if (i < 0 || i > upper[d]) raise(err::SubscriptOutOfRange);
+        if (i < 0 || i > upper[d]) throwError(err::SubscriptOutOfRange);
         off += static_cast<std::size_t>(i) * stride;
         stride *= static_cast<std::size_t>(upper[d]) + 1;
     }
@@ -303,16 +303,16 @@ std::size_t Array::offset(const Args &index) const {
 }
 
 void Array::redim(const std::vector<std::int32_t> &upperBounds, bool preserve) {
-    if (fixed) raise(err::ArrayFixed);
+    if (fixed) throwError(err::ArrayFixed);
     const std::size_t count = elementCount(upperBounds);
     if (!preserve) {
         upper = upperBounds;
         data.assign(count, Value());
         return;
     }
-    if (upperBounds.size() != upper.size()) raise(err::SubscriptOutOfRange);
+    if (upperBounds.size() != upper.size()) throwError(err::SubscriptOutOfRange);
     for (std::size_t d = 0; d + 1 < upper.size(); ++d)
-        if (upperBounds[d] != upper[d]) raise(err::SubscriptOutOfRange);
+        if (upperBounds[d] != upper[d]) throwError(err::SubscriptOutOfRange);
     upper = upperBounds;
     data.resize(count);
 }
