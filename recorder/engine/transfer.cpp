@@ -7,6 +7,7 @@
 #include "framework/log.h"
 #include "platform/ini/ini.h"
 #include "platform/process/command_template.h"
+#include "recorder/engine/watch_lists.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -164,14 +165,28 @@ QString Transfer::FillTemplate(const QString &templ) const {
 
 EncodeResult Transfer::EncodeFile() {
     const STATIONANDSONGDATA &song = media_.RecordedSongData;
+    EncodeResult r;
+    NameSong(r);
+    ++SongCounter;
+    if (settings.EncodeOffline) {
+        r.tag = QStringLiteral("TEMP"); // the WAV waits for the offline encoder
+    } else if (!StartJob(r)) {
+        host_.ShowError(908,
+                        {fw::app().Paths[fw::TempPath], r.launchCode, fw::GetShellErrorText(r.launchCode)});
+        return r;
+    }
+    fw::WriteLog({r.tag, media_.ProvidersEnable ? song.Artist + QStringLiteral(" - ") + song.Song
+                                                : song.TempFileName});
+    if (flags_.QuitWhenDone) host_.UnloadMain();
+    return r;
+}
+
+void Transfer::NameSong(EncodeResult &r) {
+    const STATIONANDSONGDATA &song = media_.RecordedSongData;
     const EncodeSettings &s = settings;
     const QString musicPath = fw::app().Paths[fw::MusicPath];
-    const bool encode = !s.EncodeOffline;
-    const int format = s.Encoder >= 0 && s.Encoder < kEncoderCount ? s.Encoder : WAV44;
-    const QString encoderTemplate = templates.EncodeCommands[format];
-    EncodeResult r;
 
-    // The name: from the media data, else (also when it fills to nothing) the time stamp.
+    // From the media data, else (also when the template fills to nothing) the time stamp.
     bool named = !song.Song.isEmpty() && media_.ProvidersEnable && pause_.EndOfSongDetection != 2;
     if (named) r.name = fw::CleanFileName(FillTemplate(s.MusicFileTemplate[1]));
     named = named && !r.name.isEmpty();
@@ -195,11 +210,12 @@ EncodeResult Transfer::EncodeFile() {
         });
     r.tempBase = RecordingFolder + QLatin1Char('/') + tempName;
     const QString destFolder = musicPath + sub;
-    const QString ext = OutputExtension(encoderTemplate);
+    const QString ext = s.EncodeOffline ? QString() : OutputExtension(templates.EncodeCommands[Format()]);
     const QString destName =
-        encode ? UniqueName(r.name, [&](const QString &n) { return NameTaken(destFolder, n, ext); }) : r.name;
+        s.EncodeOffline ? r.name
+                        : UniqueName(r.name, [&](const QString &n) { return NameTaken(destFolder, n, ext); });
     r.destBase = destFolder + QLatin1Char('/') + destName;
-    if (encode && !ext.isEmpty()) r.output = r.destBase + ext;
+    if (!ext.isEmpty()) r.output = r.destBase + ext;
 
     if (named) {
         const QString oldBase = RecordingFolder + QLatin1Char('/') + song.TempFileName;
@@ -208,55 +224,53 @@ EncodeResult Transfer::EncodeFile() {
             QFile::rename(oldBase + QStringLiteral(".jpg"), r.tempBase + QStringLiteral(".jpg"));
         }
         // The entry matches exactly this name, wildcard characters included.
-        if (s.AutoExclude) host_.AddToWatchList(1, vb::EscapeLike(r.name));
+        if (s.AutoExclude) host_.AddToWatchList(Exclude, vb::EscapeLike(r.name));
     }
-    ++SongCounter;
+}
 
-    if (!encode) {
-        r.tag = QStringLiteral("TEMP");
-    } else {
-        const QString encodeLog = fw::app().Paths[fw::LogFilePath] + QStringLiteral("/encode.log");
-        const int qualityList = format >= MP3 && format <= WMA48 ? format - MP3 : -1;
-        const int qualityIndex[4] = {s.MP3Quality, s.OggVorbisQuality, s.WMA44Quality, s.WMA48Quality};
-        // Formats without quality keep the text "%1" where %5 stands.
-        QString quality = QStringLiteral("%1");
-        if (qualityList >= 0) quality = templates.QualityParams[qualityList].value(qualityIndex[qualityList]);
-        proc::TemplateFills encodeFills;
-        for (int p : {TempBase, DestBase, Artist, Title, Station, EncodeLog, Album}) encodeFills[p] = {p, {}};
-        encodeFills[Quality] = {0, quality};
-        const proc::TemplateFills normalizeFills{
-            {1, {TempBase, {}}}, {2, {EncodeLog, {}}}, {3, {Counter, {}}}, {4, {Folder, {}}}};
-        const QStringList normalize =
-            s.Normalize ? proc::ScriptCommands(templates.NormalizeCommand, normalizeFills) : QStringList();
-        const QString script = JobScript(normalize, proc::ScriptCommands(encoderTemplate, encodeFills),
-                                         !r.output.isEmpty(), s.DelTemp);
-        const QStringList values{r.tempBase,
-                                 r.destBase,
-                                 song.Artist,
-                                 song.Song,
-                                 quality,
-                                 song.StationName,
-                                 encodeLog,
-                                 song.Album,
-                                 QString::number(SongCounter),
-                                 RecordingFolder + QLatin1Char('/'),
-                                 r.output};
-        proc::StartOptions opt;
-        opt.stdoutFile = encodeLog;
-        r.job = proc::StartShellScript(script, values, opt, &r.launchCode);
-        if (!r.job) {
-            host_.ShowError(
-                908, {fw::app().Paths[fw::TempPath], r.launchCode, fw::GetShellErrorText(r.launchCode)});
-            return r;
-        }
-        r.tag = kLogTags[format];
-        Watch(r);
-    }
+bool Transfer::StartJob(EncodeResult &r) {
+    const STATIONANDSONGDATA &song = media_.RecordedSongData;
+    const EncodeSettings &s = settings;
+    const int format = Format();
+    const QString encodeLog = fw::app().Paths[fw::LogFilePath] + QStringLiteral("/encode.log");
 
-    fw::WriteLog({r.tag, media_.ProvidersEnable ? song.Artist + QStringLiteral(" - ") + song.Song
-                                                : song.TempFileName});
-    if (flags_.QuitWhenDone) host_.UnloadMain();
-    return r;
+    // Formats without a quality list keep the text "%1" where %5 stands.
+    QString quality = QStringLiteral("%1");
+    const int qualityIndex[4] = {s.MP3Quality, s.OggVorbisQuality, s.WMA44Quality, s.WMA48Quality};
+    if (format >= MP3 && format <= WMA48)
+        quality = templates.QualityParams[format - MP3].value(qualityIndex[format - MP3]);
+    proc::TemplateFills encodeFills;
+    for (int p : {TempBase, DestBase, Artist, Title, Station, EncodeLog, Album}) encodeFills[p] = {p, {}};
+    encodeFills[Quality] = {0, quality};
+    const proc::TemplateFills normalizeFills{
+        {1, {TempBase, {}}}, {2, {EncodeLog, {}}}, {3, {Counter, {}}}, {4, {Folder, {}}}};
+    const QStringList normalize =
+        s.Normalize ? proc::ScriptCommands(templates.NormalizeCommand, normalizeFills) : QStringList();
+    const QString script =
+        JobScript(normalize, proc::ScriptCommands(templates.EncodeCommands[format], encodeFills),
+                  !r.output.isEmpty(), s.DelTemp);
+    const QStringList values{r.tempBase,
+                             r.destBase,
+                             song.Artist,
+                             song.Song,
+                             quality,
+                             song.StationName,
+                             encodeLog,
+                             song.Album,
+                             QString::number(SongCounter),
+                             RecordingFolder + QLatin1Char('/'),
+                             r.output};
+    proc::StartOptions opt;
+    opt.stdoutFile = encodeLog; // whatever a template does not redirect itself
+    r.job = proc::StartShellScript(script, values, opt, &r.launchCode);
+    if (!r.job) return false;
+    r.tag = kLogTags[format];
+    Watch(r);
+    return true;
+}
+
+int Transfer::Format() const {
+    return settings.Encoder >= 0 && settings.Encoder < kEncoderCount ? settings.Encoder : WAV44;
 }
 
 void Transfer::Watch(const EncodeResult &r) {

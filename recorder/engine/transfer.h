@@ -102,7 +102,10 @@ public:
     std::function<void(const EncodeResult &, bool ok)> jobEnded;
 
 private:
+    void NameSong(EncodeResult &r); // the name, subfolder and unique paths; moves the files
+    bool StartJob(EncodeResult &r); // false when the job could not be started
     void Watch(const EncodeResult &r);
+    int Format() const;
 
     MediaData &media_;
     RecordingFlags &flags_;
