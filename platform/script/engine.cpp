@@ -450,6 +450,9 @@ void Engine::execCallStmt(const CallStmt &s, Frame &f) {
             }
             case NameCache::Kind::Unknown:
                 undefined(n);
+            case NameCache::Kind::Fallback:
+                if (f.slots[n.fallback]->isEmpty()) undefined(n);
+                break;
             default:
                 break;
             }
@@ -721,6 +724,9 @@ Value Engine::evalCall(const CallExpr &c, Frame &f) {
         }
         case NameCache::Kind::Unknown:
             undefined(n);
+        case NameCache::Kind::Fallback:
+            if (f.slots[n.fallback]->isEmpty()) undefined(n);
+            break;
         default:
             break;
         }

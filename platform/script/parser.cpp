@@ -176,9 +176,10 @@ private:
                         p.byVal = true;
                     else
                         acceptKw(Kw::ByRef);
+                    if (at(Tok::Name) && scope.locals.contains(cur().text.toLower()))
+                        fail(err::NameRedefined);
                     p.name = expectName();
                     if (acceptOp("(")) expectOp(")", err::ExpectedCloseParen);
-                    if (scope.locals.contains(p.name.toLower())) fail(err::NameRedefined);
                     scope.declare(p.name.toLower());
                     proc->params.push_back(p);
                 } while (acceptOp(","));
@@ -577,8 +578,9 @@ private:
             s->what = ExitStmt::What::For;
         else if (acceptKw(Kw::Do))
             s->what = ExitStmt::What::Do;
-        else if (acceptKw(Kw::Sub) || acceptKw(Kw::Function) || acceptKw(Kw::Property)) {
+        else if (atKw(Kw::Sub) || atKw(Kw::Function) || atKw(Kw::Property)) {
             if (!scope_) fail(err::InvalidExit);
+            next();
             s->what = ExitStmt::What::Proc;
         } else
             fail(err::InvalidExit);

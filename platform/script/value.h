@@ -127,7 +127,7 @@ struct Array {
 };
 
 // Largest text and array the engine builds; beyond them it reports Out of memory.
-constexpr qsizetype kMaxStringLength = 64 * 1024 * 1024;
+constexpr qsizetype kMaxStringLength = 16 * 1024 * 1024;
 constexpr std::size_t kMaxArrayElements = 16 * 1024 * 1024;
 
 // The numeric value of a text as the language reads numbers ("  12.5", "-1e3", "&H1F");
