@@ -8,6 +8,7 @@
 #include "platform/ini/ini.h"
 #include "platform/process/command_template.h"
 #include "recorder/engine/watch_lists.h"
+#include "recorder/engine/wav_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -205,10 +206,10 @@ void Transfer::NameSong(EncodeResult &r) {
     QString tempName = r.name;
     if (named)
         tempName = UniqueName(r.name, [&](const QString &n) {
-            return n != song.TempFileName && (NameTaken(RecordingFolder, n, QStringLiteral(".wav")) ||
-                                              NameTaken(RecordingFolder, n, QStringLiteral(".jpg")));
+            return n != song.TempFileName && (NameTaken(recordingFolder(), n, QStringLiteral(".wav")) ||
+                                              NameTaken(recordingFolder(), n, QStringLiteral(".jpg")));
         });
-    r.tempBase = RecordingFolder + QLatin1Char('/') + tempName;
+    r.tempBase = recordingFolder() + QLatin1Char('/') + tempName;
     const QString destFolder = musicPath + sub;
     const QString ext = s.EncodeOffline ? QString() : OutputExtension(templates.EncodeCommands[Format()]);
     const QString destName =
@@ -218,7 +219,7 @@ void Transfer::NameSong(EncodeResult &r) {
     if (!ext.isEmpty()) r.output = r.destBase + ext;
 
     if (named) {
-        const QString oldBase = RecordingFolder + QLatin1Char('/') + song.TempFileName;
+        const QString oldBase = recordingFolder() + QLatin1Char('/') + song.TempFileName;
         if (oldBase != r.tempBase) {
             QFile::rename(oldBase + QStringLiteral(".wav"), r.tempBase + QStringLiteral(".wav"));
             QFile::rename(oldBase + QStringLiteral(".jpg"), r.tempBase + QStringLiteral(".jpg"));
@@ -258,7 +259,7 @@ bool Transfer::StartJob(EncodeResult &r) {
                              encodeLog,
                              song.Album,
                              QString::number(SongCounter),
-                             RecordingFolder + QLatin1Char('/'),
+                             recordingFolder() + QLatin1Char('/'),
                              r.output};
     proc::StartOptions opt;
     opt.stdoutFile = encodeLog; // whatever a template does not redirect itself
@@ -267,6 +268,10 @@ bool Transfer::StartJob(EncodeResult &r) {
     r.tag = kLogTags[format];
     Watch(r);
     return true;
+}
+
+QString Transfer::recordingFolder() const {
+    return RecordingFolder.isEmpty() ? engine::RecordingFolder() : RecordingFolder;
 }
 
 int Transfer::Format() const {

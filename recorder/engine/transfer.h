@@ -88,7 +88,7 @@ public:
 
     EncodeSettings settings;
     EncoderTemplates templates;
-    QString RecordingFolder; // where the temporary WAVs and covers wait
+    QString RecordingFolder; // where the temporary WAVs and covers wait; "" = the recorder's
     long SongCounter = 0;    // songs handed over since start
 
     // Names the kept recording of RecordedSongData, moves its WAV and cover to that name
@@ -106,6 +106,7 @@ private:
     bool StartJob(EncodeResult &r); // false when the job could not be started
     void Watch(const EncodeResult &r);
     int Format() const;
+    QString recordingFolder() const;
 
     MediaData &media_;
     RecordingFlags &flags_;

@@ -65,7 +65,7 @@ TEST_F(TransferTest, FixedIniTemplatesEncodeTaggedSongs) {
     std::vector<std::pair<FormatCase, engine::EncodeResult>> jobs;
     for (const FormatCase &f : formats) {
         const QString title = QStringLiteral("Tïtle %7 `id` #%1").arg(f.encoder);
-        Keep(artist, title, station, album, 2.0);
+        Record(artist, title, station, album, 2.0);
         transfer.settings.Encoder = f.encoder;
         transfer.settings.Normalize = f.encoder == engine::WAV44 || f.encoder == engine::MP3;
         jobs.push_back({f, transfer.EncodeFile()});
@@ -109,7 +109,8 @@ TEST_F(TransferTest, Wav44CopiesTheRecordingWithoutFfmpeg) {
         engine::LoadEncoderTemplates(QStringLiteral(SONVALE_SOURCE_DIR "/data/SonvaleFix.ini"));
     transfer.settings.Encoder = engine::WAV44;
     transfer.settings.DelTemp = true;
-    Keep(QStringLiteral("Ärtist"), QStringLiteral("Title"), QStringLiteral("Radio"), QString(), 1.0);
+    Record(QStringLiteral("Ärtist"), QStringLiteral("Title"), QStringLiteral("Radio"),
+           QStringLiteral("Album"), 1.0);
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin));
     const engine::EncodeResult r = transfer.EncodeFile();

@@ -3,6 +3,7 @@
 // leaves it, and a Transfer wired to a recording host.
 #include "framework/app_globals.h"
 #include "recorder/engine/transfer.h"
+#include "recorder/engine/wav_file.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -87,20 +88,25 @@ inline QString ReadText(const QString &path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+struct NoWavEvents : engine::WavFileEvents {
+    void SaveCoverImage() override {}
+    void StartEncodeTimer() override { ++encodeTimerStarts; }
+    void RedrawHistogram() override {}
+    int encodeTimerStarts = 0;
+};
+
 class TransferTest : public ::testing::Test {
 protected:
     TransferTest() : transfer(media, flags, pause, host) {
         transfer.jobEnded = [this](const engine::EncodeResult &r, bool ok) { ended_[r.job] = ok; };
-        for (const char *sub : {"temp/sonvale", "music", "log"})
-            QDir().mkpath(dir.filePath(QLatin1String(sub)));
         fw::app().Paths[fw::TempPath] = dir.filePath(QStringLiteral("temp"));
+        for (const QString &folder : {recording(), music(), logFolder()}) QDir().mkpath(folder);
         fw::app().Paths[fw::MusicPath] = music();
         fw::app().Paths[fw::LogFilePath] = logFolder();
         fw::app().LogToFile = true;
-        transfer.RecordingFolder = recording();
     }
 
-    QString recording() const { return dir.filePath(QStringLiteral("temp/sonvale")); }
+    QString recording() const { return engine::RecordingFolder(); }
     QString music() const { return dir.filePath(QStringLiteral("music")); }
     QString logFolder() const { return dir.filePath(QStringLiteral("log")); }
 
@@ -117,6 +123,43 @@ protected:
         media.RecordedSongData.Song = title;
         media.RecordedSongData.Album = album;
         media.RecordedSongData.TempFileName = base;
+    }
+
+    // Records a tone through the recorder's own WAV writer and closes the song as kept.
+    void Record(const QString &artist, const QString &title, const QString &station, const QString &album,
+                double seconds) {
+        media.RecordedSongData = {};
+        media.RecordedSongData.StationName = station;
+        media.RecordedSongData.Artist = artist;
+        media.RecordedSongData.Song = title;
+        media.RecordedSongData.Album = album;
+        flags.CaptureToFile = true;
+        flags.RecordNow = true;
+        pause.EndOfSongDetection = 1; // songs end at media-data changes: nothing is trimmed
+        engine::RecordingSettings recording;
+        recording.IgnoreShortSongs = 0;
+        engine::CaptureState capture;
+        engine::DeferredErrorState errors;
+        NoWavEvents events;
+        engine::WavFile wav(capture, pause, recording, flags, media, errors, events);
+        ASSERT_TRUE(wav.OpenWavFile());
+        engine::AudioBuffer b;
+        const int frames = capture.bufferFrames();
+        b.resizeFrames(frames);
+        b.header.lpData = b.samples.data();
+        b.header.dwBufferLength = std::uint32_t(frames * 4);
+        b.header.dwBytesRecorded = std::uint32_t(frames * 4);
+        long frame = 0;
+        for (int n = 0; n < int(seconds * 20); ++n) {
+            for (int i = 0; i < frames; ++i, ++frame) {
+                const auto v = std::int16_t(8000 * std::sin(2 * M_PI * 440.0 * double(frame) / 44100));
+                b.setFrame(i, v, v);
+            }
+            ASSERT_EQ(wav.WriteAudio(b), engine::WavFile::WriteResult::Written);
+        }
+        wav.CloseWavFile();
+        ASSERT_EQ(events.encodeTimerStarts, 1);
+        ASSERT_EQ(errors.DeferredError, 0);
     }
 
     static QStringList Files(const QString &folder) {
