@@ -3,6 +3,12 @@
 #include "platform/script/script_control.h"
 
 #include <QStringList>
+#include <ostream>
+
+// Readable QStrings in test failure messages.
+inline void PrintTo(const QString &s, std::ostream *os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace script::testing {
 
