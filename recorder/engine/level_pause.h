@@ -8,12 +8,24 @@
 #include "recorder/engine/level_pause_state.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
 // Applies a gain of multiplier percent in place: sample x multiplier \ 100, truncated toward
 // zero, saturated at the 16-bit limits. 100 leaves the samples untouched.
 void ApplyGain(std::int16_t *samples, std::size_t count, std::int32_t multiplier);
+
+// The gain as a table of all 65536 sample values, built from ApplyGain for the multiplier in
+// force and rebuilt when it changes: one load per sample instead of a division.
+class GainTable {
+public:
+    void Apply(std::int16_t *samples, std::size_t count, std::int32_t multiplier);
+
+private:
+    std::vector<std::int16_t> table_;
+    std::int32_t multiplier_ = 100;
+};
 
 struct ChannelLevels {
     std::int32_t peakLeft = 0, peakRight = 0; // largest absolute sample (-32768 counts 32768)
@@ -39,6 +51,7 @@ private:
     PauseSettings &settings_;
     LevelState &state_;
     BufferSink &sink_;
+    GainTable gain_;
 };
 
 } // namespace engine

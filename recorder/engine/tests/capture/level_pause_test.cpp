@@ -234,3 +234,44 @@ TEST(LevelHistory, KeepsTheLast200AndMarkersReplaceTheNewest) {
     EXPECT_EQ(h.Values().back(), 7);
     EXPECT_EQ(h.Values()[198], -2);
 }
+
+TEST(Gain, TheTableGivesWhatTheArithmeticGivesForEverySample) {
+    std::vector<std::int16_t> all(65536);
+    for (int v = -32768; v <= 32767; ++v)
+        all[static_cast<std::size_t>(v + 32768)] = static_cast<std::int16_t>(v);
+    GainTable table;
+    for (std::int32_t m : {100, 0, 1, 99, 101, 150, 1000, -250, 70000, 100, 2147483647}) {
+        std::vector<std::int16_t> viaTable = all, viaArithmetic = all;
+        table.Apply(viaTable.data(), viaTable.size(), m);
+        ApplyGain(viaArithmetic.data(), viaArithmetic.size(), m);
+        EXPECT_TRUE(viaTable == viaArithmetic) << m;
+    }
+}
+
+TEST(Levels, BlockwiseMeasurementMatchesASampleBySampleCount) {
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int16_t>(seed >> 16);
+    };
+    for (int frames : {0, 1, 31, 32, 33, 2205, 2400, 140000}) {
+        std::vector<std::int16_t> s(static_cast<std::size_t>(frames) * 2);
+        for (auto &x : s) x = next();
+        if (frames > 40) s[2 * 40 + 1] = -32768;  // inside a block, right channel
+        if (frames > 0) s[s.size() - 2] = -32768; // in the tail, left channel
+        ChannelLevels want;
+        for (int i = 0; i < frames; ++i) {
+            const std::int32_t l = std::abs(static_cast<std::int32_t>(s[2 * i]));
+            const std::int32_t r = std::abs(static_cast<std::int32_t>(s[2 * i + 1]));
+            want.peakLeft = std::max(want.peakLeft, l);
+            want.peakRight = std::max(want.peakRight, r);
+            want.sumLeft += l;
+            want.sumRight += r;
+        }
+        const ChannelLevels got = MeasureChannels(s.data(), frames);
+        EXPECT_EQ(got.peakLeft, want.peakLeft) << frames;
+        EXPECT_EQ(got.peakRight, want.peakRight) << frames;
+        EXPECT_EQ(got.sumLeft, want.sumLeft) << frames;
+        EXPECT_EQ(got.sumRight, want.sumRight) << frames;
+    }
+}
