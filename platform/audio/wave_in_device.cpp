@@ -1,5 +1,7 @@
 #include "platform/audio/wave_in_device.h"
 
+#include "platform/audio/priority.h"
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
@@ -88,6 +90,7 @@ void WaveInDevice::close() {
 }
 
 void WaveInDevice::run() {
+    RaiseThreadPriority();
     while (!stop_.load(std::memory_order_acquire)) {
         if (pump() < 0) return;
     }

@@ -1,6 +1,8 @@
 #include "base/clock.h"
 #include "capture_harness.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -290,4 +292,29 @@ TEST(CaptureNotification, StoppingTheMethodDropsPendingMessagesAndStopsTimers) {
         EXPECT_FALSE(h.waveIn->window().loaded());
         EXPECT_TRUE(h.sink.buffers.empty()) << method;
     }
+}
+
+TEST(CaptureFailure, AVanishedDeviceIsTriedAgainUntilItIsBack) {
+    CaptureHarness h(1);
+    h.catalog.devices = {{QStringLiteral("USB"), audio::WAVE_FORMAT_4S16, CountingFrames, 1000, 3000}};
+    ASSERT_TRUE(h.open());
+    h.catalog.devices[0].name = QStringLiteral("gone"); // unplugged: the catalogue cannot serve it
+    h.feedSlots(2);
+    h.notify();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(h.capture.WaveInHandle, 0);
+    EXPECT_EQ(h.log.text().count(QStringLiteral("ERROR\tcapture device USB: cannot be opened")), 1);
+
+    h.catalog.devices[0] = {QStringLiteral("USB")}; // plugged in again
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (h.capture.WaveInHandle != 0) loop.quit();
+    });
+    check.start(20);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_NE(h.capture.WaveInHandle, 0);
+    EXPECT_TRUE(h.log.text().contains(QStringLiteral("INFO\tcapture reopened")));
+    EXPECT_EQ(h.log.text().count(QStringLiteral("cannot be opened")), 1); // retries stay quiet
 }
