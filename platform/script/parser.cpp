@@ -34,7 +34,8 @@ public:
     explicit Parser(const QString &text) : toks_(tokenize(text)) {
         unit_ = std::make_shared<CodeUnit>();
         unit_->source = std::make_shared<SourceInfo>();
-        unit_->source->lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+        unit_->source->lines = text.split(lineBreak);
     }
 
     std::shared_ptr<CodeUnit> code() {

@@ -1,0 +1,38 @@
+#!/bin/sh
+# Runs the benchmark workload through script-run and through python3 and prints the ratio
+# of the script engine's time to python3's.
+#   bench/script/compare_python.sh [build-dir] [runs]
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../../build}
+runs=${2:-5}
+tool="$build/bin/script-run"
+[ -x "$tool" ] || { echo "no $tool: build the script-run target first" >&2; exit 1; }
+command -v python3 >/dev/null || { echo "python3 not found" >&2; exit 1; }
+
+vbs_out=$("$tool" "$here/workload.vbs")
+py_out=$(python3 "$here/workload.py" 1)
+if [ "$vbs_out" != "$py_out" ]; then
+    echo "results differ: script $vbs_out, python $py_out" >&2
+    exit 1
+fi
+
+# Best of the runs, in seconds, for each side.
+best() {
+    python3 - "$runs" "$@" <<'PY'
+import subprocess, sys, time
+runs = int(sys.argv[1]); cmd = sys.argv[2:]
+best = None
+for _ in range(runs):
+    t = time.perf_counter()
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
+    d = time.perf_counter() - t
+    best = d if best is None or d < best else best
+print(f"{best:.4f}")
+PY
+}
+t_vbs=$(best "$tool" "$here/workload.vbs")
+t_py=$(best python3 "$here/workload.py" 1)
+echo "workload result: $vbs_out"
+echo "script-run: ${t_vbs}s  python3: ${t_py}s"
+python3 -c "print(f'ratio script/python: {$t_vbs / $t_py:.2f}')"
