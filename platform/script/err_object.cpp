@@ -11,7 +11,7 @@ void ErrObject::clear() {
 void ErrObject::set(const ScriptError &e) {
     number = e.number;
     description = e.description;
-    source = e.source;
+    source = e.source.isEmpty() ? QStringLiteral("VBScript runtime error") : e.source;
 }
 
 bool ErrObject::hasMember(const QString &name) const {

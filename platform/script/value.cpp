@@ -305,7 +305,7 @@ std::size_t Array::offset(const Args &index) const {
 void Array::redim(const std::vector<std::int32_t> &upperBounds, bool preserve) {
     if (fixed) throwError(err::ArrayFixed);
     const std::size_t count = elementCount(upperBounds);
-    if (!preserve) {
+    if (!preserve || upper.empty()) { // nothing to keep in an array never dimensioned
         upper = upperBounds;
         data.assign(count, Value());
         return;

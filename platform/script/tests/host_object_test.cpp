@@ -282,3 +282,17 @@ TEST(ScriptHostObjects, ResetAndAddCodeWhileRunning) {
     EXPECT_EQ(sc.eval(QStringLiteral("g"))->toText(), QStringLiteral("second"));
     EXPECT_FALSE(sc.run(QStringLiteral("Helper")).has_value());
 }
+
+TEST(ScriptHostObjects, MessageBoxGoesThroughTheHostHandler) {
+    Harness h;
+    QStringList shown;
+    h.sc.setMessageBoxHandler([&](const QString &prompt, int buttons, const QString &title) {
+        shown << QStringLiteral("%1|%2|%3").arg(prompt).arg(buttons).arg(title);
+        return 6; // vbYes
+    });
+    ASSERT_TRUE(h.runMain(QStringLiteral(
+        "Sub Main\n  If MsgBox(\"Go on?\", vbYesNo + vbQuestion, \"Update\") = vbYes Then Host.Echo \"yes\"\n"
+        "  MsgBox \"plain\"\nEnd Sub")));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Go on?|36|Update"), QStringLiteral("plain|0|VBScript")}));
+    EXPECT_EQ(h.out, QStringList{QStringLiteral("yes")});
+}

@@ -146,7 +146,7 @@ TEST(ScriptStatements, ArraysAndDeclarations) {
          "  Dim m(2, 3), i, j\n"
          "  For i = 0 To 2 : For j = 0 To 3 : m(i, j) = i * 10 + j : Next : Next\n"
          "  Host.Echo m(2, 3), UBound(m, 1), UBound(m, 2)\n"
-         "  Dim d()\n  ReDim d(2)\n  d(2) = \"keep\"\n  ReDim Preserve d(5)\n  Host.Echo d(2), UBound(d)\n"
+         "  Dim d()\n  ReDim Preserve d(2)\n  d(2) = \"keep\"\n  ReDim Preserve d(5)\n  Host.Echo d(2), UBound(d)\n"
          "  ReDim d(1)\n  Host.Echo IsEmpty(d(0)), UBound(d)\n"
          "  Erase m\n  Host.Echo IsEmpty(m(2, 3))\n"
          "  ReDim g(1, 1)\n  g(1, 1) = 4\n  ReDim Preserve g(1, 4)\n  Host.Echo g(1, 1), UBound(g, 2)\n"
