@@ -1,0 +1,248 @@
+#include "recorder/ui/supervisor/supervisor.h"
+
+#include "base/clock.h"
+#include "framework/localizer.h"
+#include "recorder/ui/supervisor/supervisor_log.h"
+
+#include <exception>
+
+namespace rec {
+namespace {
+
+constexpr int kTitleUnknownMessage = 100;
+constexpr int kLostBuffersMessage = 814;
+constexpr std::int16_t kMaxSecondsSinceChange = 32767;
+constexpr int kTrayTipLength = 63;
+
+bool NoSource(const QString &sourceName) {
+    return sourceName.isEmpty() || sourceName == engine::kNoStationData;
+}
+
+// The tray tip shows "&" only when it is tripled.
+QString TipText(QString text) {
+    return text.replace(u'&', QStringLiteral("&&&"));
+}
+
+} // namespace
+
+Supervisor::Supervisor(RecorderContext &ctx, engine::CaptureState &capture,
+                       providers::CurrentProviderSlot &provider, SupervisorView &view,
+                       SupervisorServices services)
+    : ctx_(ctx), capture_(capture), provider_(provider), view_(view), services_(services) {}
+
+void Supervisor::unload() {
+    Stop();
+    view_.UnloadMain();
+}
+
+void Supervisor::tmr1Second_Timer() {
+    if (stopped_) return;
+    // A second in which no tick ran is not made up; every count counts processed ticks.
+    const std::int32_t second = base::clock().now().time().msecsSinceStartOfDay() / 1000;
+    if (second == state_.LastSecond) return;
+    state_.LastSecond = second;
+
+    if (!startUpTick()) return;
+    if (ctx_.media.ProvidersEnable) mediaDataStep();
+    showSource();
+    showSong();
+    mirrorFlags();
+    showRecordingState();
+    countDown();
+    if (!superviseSilence()) return;
+    reportLostBuffers();
+    fixedTimeStep();
+    services_.engine.WriteAudioBuffers(false);
+    state_.MinutePhase = std::int16_t((state_.MinutePhase + 1) % 60);
+    if (state_.MinutePhase == 0) RunMinuteChecks();
+}
+
+// The capture device opens on the second processed tick; false when the program ends there.
+bool Supervisor::startUpTick() {
+    const std::int32_t n = state_.SupervisorTicks;
+    state_.SupervisorTicks = n + 1;
+    if (n != 1) return true;
+    if (!services_.engine.FillInputDevices()) {
+        unload();
+        return false;
+    }
+    if (ctx_.AssistantActive) {
+        view_.SetWizardUrl(QStringLiteral("wizard.htm"), true);
+    } else if (view_.SelectedTabKey() == QStringLiteral("TAB_ABOUT")) {
+        view_.SelectTab(QStringLiteral("TAB_RECORDING"));
+    }
+    if (!view_.NoStartupInfo()) {
+        view_.StartFirstRunScript(fw::Language());
+        ctx_.AssistantActive = true;
+        view_.SetWizardUrl(QStringLiteral("1st.htm"), true);
+    }
+    ctx_.level.LastSoundTime = base::clock().monotonicMs() / 1000; // silence counts from now
+    return true;
+}
+
+void Supervisor::mediaDataStep() {
+    probeProviders();
+    const std::int16_t since = state_.SecondsSinceChange;
+    // Every second for ten seconds after a change, then every tenth second; the media-data
+    // poll reads the provider instead when song ends are found at media-data changes.
+    if (ctx_.pause.EndOfSongDetection != 1 && (since < 10 || since % 10 == 0) && provider_) {
+        provider_->GetStationData();
+        view_.LoadCoverImage(ctx_.media.LiveSongData.Cover);
+    }
+    if (ctx_.level.SongChanged) {
+        ctx_.level.SongChanged = false;
+        state_.SecondsSinceChange = 0;
+        state_.Latched = false;
+    } else if (state_.SecondsSinceChange < kMaxSecondsSinceChange) {
+        ++state_.SecondsSinceChange;
+    }
+    takeOverSong();
+}
+
+void Supervisor::probeProviders() {
+    const QString &source = ctx_.media.SourceName;
+    if (NoSource(source)) services_.providers.NewWebPageProvider(provider_);
+    if (NoSource(source)) services_.providers.NewMediaPlayerProvider(provider_);
+    if (NoSource(source)) services_.providers.NewNoSourceProvider(provider_);
+}
+
+void Supervisor::takeOverSong() {
+    engine::MediaData &m = ctx_.media;
+    engine::RecordingFlags &f = ctx_.flags;
+    if (state_.Latched || state_.SecondsSinceChange <= ctx_.settings.EncodeDelay / 1000 + 1) return;
+    if (view_.EncodeTimerEnabled() || m.LiveSongData.Song.isEmpty()) return;
+    if (m.RecordedSongData.Song == m.LiveSongData.Song && m.RecordedSongData.Artist == m.LiveSongData.Artist)
+        return;
+    m.RecordedSongData = m.LiveSongData;
+    state_.Latched = true;
+    if (!f.RecordNow) return;
+    bool excluded = false;
+    try {
+        excluded = services_.engine.IsSongExcluded();
+    } catch (const std::exception &e) {
+        LogError(QString::fromUtf8(e.what())); // a malformed list entry: the song counts as wanted
+    }
+    if (excluded) {
+        f.RecordNow = false;
+        f.StartWithNextSong = true;
+    }
+}
+
+void Supervisor::showSource() {
+    const QString &source = ctx_.media.SourceName;
+    if (source == view_.ProviderCaption()) return;
+    view_.SetProviderCaption(NoSource(source) ? QStringLiteral(" \u2022 ") : u' ' + source + u' ');
+}
+
+void Supervisor::showSong() {
+    const engine::STATIONANDSONGDATA &live = ctx_.media.LiveSongData;
+    const SongLabels labels{live.StationName, live.Artist, live.Song, live.Album};
+    if (view_.ShownSong() == labels) return;
+    view_.ShowSongLabels(labels);
+    SongTitle title;
+    if (!live.Song.isEmpty()) {
+        title.TrayTip = TipText(live.Artist) + QStringLiteral(":\r\n") + TipText(live.Song) +
+                        QStringLiteral("\r\n") + TipText(live.Album);
+        title.MainCaption =
+            QStringLiteral("Sonvale \u00b7 ") + live.Artist + QStringLiteral(" \u00b7 ") + live.Song;
+        title.QuickButtonsCaption = live.Artist + QStringLiteral(" \u00b7 ") + live.Song;
+        title.CoverArtist = live.Artist;
+        title.CoverSong = live.Song;
+    } else {
+        view_.ClearTimeRemaining();
+        title.TrayTip = QStringLiteral("Sonvale by Bremwick");
+        title.MainCaption = fw::FormatMsg(kTitleUnknownMessage);
+        title.QuickButtonsCaption = title.MainCaption;
+        title.CoverArtist = QStringLiteral("Sonvale by");
+        title.CoverSong = QStringLiteral("Bremwick");
+    }
+    title.TrayTip.truncate(kTrayTipLength);
+    view_.ShowSongTitle(title);
+}
+
+// The engine's own changes of the flags reach the boxes, and through their handlers the
+// dependent controls and the small windows.
+void Supervisor::mirrorFlags() {
+    const engine::RecordingFlags &f = ctx_.flags;
+    view_.SetCheckValue(RecordingBox::chkStartStop0, f.RecordNow ? 1 : 0);
+    view_.SetCheckValue(RecordingBox::chkStartStop1, f.StartWithNextSong ? 1 : 0);
+    view_.SetCheckValue(RecordingBox::chkStopRecording0, f.StopAtEndOfSong ? 1 : 0);
+}
+
+void Supervisor::showRecordingState() {
+    const engine::RecordingFlags &f = ctx_.flags;
+    const std::int16_t t = f.RecordNow ? 1 : f.StartWithNextSong ? 2 : 0;
+    if (t == state_.TrayState) return;
+    state_.TrayState = t;
+    view_.ShowRecordingState(t);
+}
+
+// A timed recording counts down only while recording; at 0 it stops with the current song.
+void Supervisor::countDown() {
+    if (view_.CheckValue(RecordingBox::chkStopRecording1) != 1 || !ctx_.flags.RecordNow) return;
+    std::int32_t &stopAfter = ctx_.settings.StopAfter;
+    --stopAfter;
+    if (stopAfter % 60 == 0) view_.SetRecordingPeriodText(QString::number(stopAfter / 60));
+    if (stopAfter == 0) {
+        if (ctx_.settings.QuitAfterRecording) ctx_.flags.QuitWhenDone = true;
+        view_.SetCheckValue(RecordingBox::chkStopRecording0, 1);
+    }
+}
+
+void Supervisor::reportLostBuffers() {
+    int &maxInUse = capture_.MaxBuffersInUse;
+    view_.SetMaxBuffersCaption(QString::number(maxInUse));
+    if (maxInUse < ctx_.capture.RecordingBuffers - 1) return;
+    const QString text = fw::FormatMsg(kLostBuffersMessage, {maxInUse});
+    LogError(text);
+    view_.SetStatus(1, text);
+    maxInUse = 0;
+}
+
+void Supervisor::fixedTimeStep() {
+    if (ctx_.pause.EndOfSongDetection != 2) return;
+    ++state_.FixedTimeCount;
+    // A song time lowered below the ticks already counted cuts at once instead of never.
+    const std::int32_t songTime = ctx_.settings.EndOfSongTimer;
+    if (songTime <= 0 || state_.FixedTimeCount < songTime) return;
+    state_.FixedTimeCount = 0;
+    ctx_.level.SongChanged = true;
+    capture_.AudioMarkIndex = capture_.AudioWriteIndex;
+    ctx_.flags.CutPending = true;
+}
+
+void Supervisor::tmrGetMediaData_Timer() {
+    if (stopped_ || state_.SupervisorTicks < 2 || !provider_) return;
+    engine::MediaData &m = ctx_.media;
+    try {
+        m.PreviousSongData = m.LiveSongData;
+        provider_->GetStationData();
+        const engine::STATIONANDSONGDATA &live = m.LiveSongData;
+        const engine::STATIONANDSONGDATA &previous = m.PreviousSongData;
+        if (live.Song.isEmpty()) return;
+        view_.LoadCoverImage(live.Cover);
+        if (live.Song != previous.Song || live.Artist != previous.Artist) {
+            if (capture_.LevelHistory.ReplaceNewest(-2)) ctx_.RedrawHistogram = true;
+            ctx_.level.SongChanged = true;
+            capture_.AudioMarkIndex = capture_.AudioWriteIndex;
+            ctx_.flags.CutPending = true;
+            return;
+        }
+        // Album and cover that arrive late reach the song being recorded.
+        if (live.Album != previous.Album) m.RecordedSongData.Album = live.Album;
+        if (live.Cover != previous.Cover) m.RecordedSongData.Cover = live.Cover;
+    } catch (const std::exception &) {
+        // A failing poll ends quietly; the next one tries again.
+    }
+}
+
+void Supervisor::tmrEncodeFile_Timer() {
+    view_.SetEncodeTimerEnabled(false);
+    try {
+        services_.engine.EncodeFile();
+    } catch (const std::exception &e) {
+        LogError(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace rec

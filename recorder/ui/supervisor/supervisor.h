@@ -1,0 +1,74 @@
+#pragma once
+// The main window's three timers: the once-a-second supervisor tick, the media-data poll
+// and the one-shot encode timer, with DiscardRecording and the minute checks. The window
+// owns the timers and calls the tick procedures; everything it shows goes through the view.
+#include "recorder/engine/capture_state.h"
+#include "recorder/providers/current_provider.h"
+#include "recorder/ui/recorder_context.h"
+#include "recorder/ui/supervisor/free_space.h"
+#include "recorder/ui/supervisor/provider_factory.h"
+#include "recorder/ui/supervisor/supervisor_engine.h"
+#include "recorder/ui/supervisor/supervisor_state.h"
+#include "recorder/ui/supervisor/supervisor_view.h"
+#include "recorder/ui/supervisor/update_check.h"
+
+namespace rec {
+
+// The services the supervisor calls besides the window.
+struct SupervisorServices {
+    SupervisorEngine &engine;
+    ProviderFactory &providers;
+    UpdateCheck &update;
+    FreeSpaceSource &freeSpace;
+};
+
+class Supervisor {
+public:
+    Supervisor(RecorderContext &ctx, engine::CaptureState &capture, providers::CurrentProviderSlot &provider,
+               SupervisorView &view, SupervisorServices services);
+
+    // tmr1Second (every 500 ms): acts at most once per wall-clock second.
+    void tmr1Second_Timer();
+    // tmrGetMediaData (every 500 ms while song ends are found at media-data changes).
+    void tmrGetMediaData_Timer();
+    // tmrEncodeFile (one shot after a kept song was closed).
+    void tmrEncodeFile_Timer();
+    // Throws the open temporary recording away and stops capture to file.
+    void DiscardRecording();
+
+    SupervisorState &state() { return state_; }
+    const SupervisorState &state() const { return state_; }
+    // The main window is closing (whoever asked): from now on the timers do nothing, also a
+    // tick that is still running under one of its message boxes.
+    void Stop() { stopped_ = true; }
+    bool stopped() const { return stopped_; }
+
+private:
+    bool startUpTick();
+    void mediaDataStep();
+    void probeProviders();
+    void takeOverSong();
+    void showSource();
+    void showSong();
+    void mirrorFlags();
+    void showRecordingState();
+    void countDown();
+    bool superviseSilence();
+    void reportLostBuffers();
+    void fixedTimeStep();
+    void RunMinuteChecks();
+    void checkDiskSpace();
+    void checkUpdate();
+    void stopForLowSpace(int status, int deferred);
+    void unload();
+
+    RecorderContext &ctx_;
+    engine::CaptureState &capture_;
+    providers::CurrentProviderSlot &provider_;
+    SupervisorView &view_;
+    SupervisorServices services_;
+    SupervisorState state_;
+    bool stopped_ = false;
+};
+
+} // namespace rec

@@ -1,0 +1,26 @@
+#pragma once
+// The engine procedures the supervisor and the recording controls call: the device list,
+// the temporary WAV file, the ring writer, the exclude list and the encoding job.
+namespace rec {
+
+class SupervisorEngine {
+public:
+    virtual ~SupervisorEngine() = default;
+    // Lists the capture devices into cmbInputDevices and opens the chosen one; false when no
+    // usable device was found (its message has been shown).
+    virtual bool FillInputDevices() = 0;
+    // Moves audio from the ring into the temporary WAV, cutting at a pending mark; force
+    // cuts at once. False only when a needed file could not be created.
+    virtual bool WriteAudioBuffers(bool force) = 0;
+    // Ends the current recording (kept or deleted by the recording flags).
+    virtual bool CloseWavFile() = 0;
+    virtual bool IsWavOpen() const = 0;
+    // Closes the open temporary WAV unfinished and deletes it and its cover.
+    virtual void DiscardWavFile() = 0;
+    // The current song matches the exclude list. May throw on a malformed pattern.
+    virtual bool IsSongExcluded() = 0;
+    // Names, moves and encodes the kept song. May throw.
+    virtual void EncodeFile() = 0;
+};
+
+} // namespace rec

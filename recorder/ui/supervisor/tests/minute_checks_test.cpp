@@ -1,0 +1,165 @@
+// The minute checks: free space of the temporary and music folders stops the recording at
+// the end of the song when low; an unreadable figure and a failing update check are logged
+// and shown while the recording goes on.
+#include "supervisor_world.h"
+
+#include "base/datetime.h"
+#include "base/errors.h"
+
+#include <gtest/gtest.h>
+
+namespace rec::testing {
+namespace {
+
+const QString kTemp = QStringLiteral("/data/temp");
+const QString kMusic = QStringLiteral("/data/music");
+
+struct MinuteChecks : ::testing::Test {
+    void SetUp() override {
+        w.identifySource();
+        w.ticks(2);
+        w.view.Click(B::chkStartStop0);
+    }
+    void setSpace(double tempMb, double musicMb, bool oneDisk) {
+        w.space.space[kTemp] = FakeFreeSpace::Megabytes(tempMb, QStringLiteral("disk1"));
+        w.space.space[kMusic] =
+            FakeFreeSpace::Megabytes(musicMb, oneDisk ? QStringLiteral("disk1") : QStringLiteral("disk2"));
+    }
+    // Runs up to and including the next minute check.
+    void nextMinute() { w.ticks(60 - w.supervisor.state().MinutePhase); }
+    World w;
+};
+
+TEST_F(MinuteChecks, FirstRunOnTheSixtiethProcessedTick) {
+    w.ticks(57);
+    EXPECT_EQ(w.space.reads, 0);
+    w.tick();
+    EXPECT_EQ(w.space.reads, 2);
+    w.ticks(59);
+    EXPECT_EQ(w.space.reads, 2);
+    w.tick();
+    EXPECT_EQ(w.space.reads, 4);
+}
+
+TEST_F(MinuteChecks, OneDiskBelowBothLimitsTogetherStopsWithTheSong) {
+    setSpace(500, 500, true);
+    nextMinute();
+    EXPECT_EQ(w.view.values[B::chkStopRecording0], 1);
+    EXPECT_TRUE(w.ctx.flags.StopAtEndOfSong);
+    EXPECT_TRUE(w.ctx.flags.QuitRequested);
+    EXPECT_TRUE(w.ctx.flags.RecordNow);
+    EXPECT_EQ(w.view.status[1], QStringLiteral("low disk"));
+    EXPECT_EQ(w.supervisor.state().DeferredInfo, 833);
+}
+
+TEST_F(MinuteChecks, TwoDisksAreTestedEachAgainstItsOwnLimit) {
+    struct Case {
+        double temp, music;
+        bool oneDisk;
+        int deferred;
+        const char *status;
+    };
+    const Case cases[] = {
+        {500, 500, false, 0, ""}, // equal amounts on two disks
+        {200, 5000, false, 834, "low temp"},
+        {5000, 300, false, 835, "low music"},
+        {200, 100, false, 835, "low music"},   // both low: the music notice stays
+        {300.5, 5000, false, 834, "low temp"}, // 300.5 MB counts as 300 (halves to even)
+        {301.5, 5000, false, 0, ""},           // ... and 301.5 as 302
+        {700, 700, true, 0, ""},               // one disk above both limits together
+    };
+    for (const Case &c : cases) {
+        World w2;
+        w2.space.space[kTemp] = FakeFreeSpace::Megabytes(c.temp, QStringLiteral("disk1"));
+        w2.space.space[kMusic] =
+            FakeFreeSpace::Megabytes(c.music, c.oneDisk ? QStringLiteral("disk1") : QStringLiteral("disk2"));
+        w2.ctx.flags.CaptureToFile = true;
+        w2.ticks(60);
+        EXPECT_EQ(w2.supervisor.state().DeferredInfo, c.deferred) << c.temp << " / " << c.music;
+        EXPECT_EQ(w2.view.status.value(1), QString::fromLatin1(c.status)) << c.temp << " / " << c.music;
+        EXPECT_EQ(w2.ctx.flags.QuitRequested, c.deferred != 0);
+    }
+}
+
+TEST_F(MinuteChecks, LowSpaceIsNotTestedWhileTheRecordingAlreadyStopsOrNothingIsWritten) {
+    setSpace(100, 100, false);
+    w.view.Click(B::chkStopRecording0);
+    nextMinute();
+    EXPECT_EQ(w.supervisor.state().DeferredInfo, 0);
+    w.view.Click(B::chkStopRecording0);
+    w.ctx.flags.CaptureToFile = false;
+    nextMinute();
+    EXPECT_EQ(w.supervisor.state().DeferredInfo, 0);
+    EXPECT_FALSE(w.ctx.flags.QuitRequested);
+}
+
+TEST_F(MinuteChecks, UnreadableFreeSpaceIsReportedOnceAndTheRecordingGoesOn) {
+    w.space.space.remove(kMusic);
+    nextMinute();
+    nextMinute();
+    EXPECT_EQ(w.log(), QStringList({QStringLiteral("ERROR\tno free space figure for /data/music")}));
+    ASSERT_EQ(w.view.boxes.size(), 1);
+    EXPECT_EQ(w.view.boxes[0].style, kMsgCritical);
+    EXPECT_EQ(w.view.unloads, 0);
+    EXPECT_TRUE(w.ctx.flags.RecordNow);
+    EXPECT_FALSE(w.ctx.flags.StopAtEndOfSong);
+    // Readable again, then lost again: reported again.
+    setSpace(5000, 5000, false);
+    nextMinute();
+    w.space.space.remove(kMusic);
+    nextMinute();
+    EXPECT_EQ(w.view.boxes.size(), 2);
+}
+
+TEST_F(MinuteChecks, UnreadableFreeSpaceUnderDontAskIsOnlyLogged) {
+    w.view.dontAsk = true;
+    w.space.space.remove(kTemp);
+    nextMinute();
+    EXPECT_EQ(w.log(), QStringList({QStringLiteral("ERROR\tno free space figure for /data/temp")}));
+    EXPECT_TRUE(w.view.boxes.isEmpty());
+    EXPECT_EQ(w.view.unloads, 0);
+}
+
+TEST_F(MinuteChecks, DueUpdateCheckIsTriedEveryMinute) {
+    nextMinute();
+    EXPECT_TRUE(w.update.checks.isEmpty());
+    w.ctx.settings.NextUpdateCheck = vb::ToDateSerial(w.clock.now());
+    nextMinute();
+    nextMinute();
+    EXPECT_EQ(w.update.checks, QList<bool>({false, false}));
+}
+
+TEST_F(MinuteChecks, FailingUpdateCheckIsShownEvenUnderDontAskAndTheRecordingGoesOn) {
+    w.view.dontAsk = true;
+    w.ctx.settings.NextUpdateCheck = 0;
+    w.update.fail = [] { throw vb::Error(5, "no help window"); };
+    w.space.space.remove(kTemp); // the update check runs also when the disk figure fails
+    nextMinute();
+    ASSERT_EQ(w.view.boxes.size(), 1);
+    EXPECT_EQ(w.view.boxes[0].text, QStringLiteral("update failed 5 no help window"));
+    EXPECT_EQ(w.view.boxes[0].style, kMsgCritical);
+    EXPECT_TRUE(w.view.boxes[0].always);
+    EXPECT_TRUE(w.log().contains(QStringLiteral("ERROR\tupdate failed 5 no help window")));
+    EXPECT_EQ(w.view.unloads, 0);
+    EXPECT_TRUE(w.ctx.flags.RecordNow);
+    const int writes = w.engine.audioWrites;
+    w.ticks(5);
+    EXPECT_EQ(w.engine.audioWrites, writes + 5);
+}
+
+TEST(StorageFreeSpace, ReadsTheDiskOfAFolderAndFailsForAMissingOne) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("a"));
+    QDir(dir.path()).mkpath(QStringLiteral("b"));
+    StorageFreeSpace disks;
+    const std::optional<FolderSpace> a = disks.SpaceOf(dir.path() + QStringLiteral("/a"));
+    const std::optional<FolderSpace> b = disks.SpaceOf(dir.path() + QStringLiteral("/b"));
+    ASSERT_TRUE(a && b);
+    EXPECT_GT(a->bytesAvailable, 0);
+    EXPECT_EQ(a->volume, b->volume);
+    EXPECT_FALSE(disks.SpaceOf(dir.path() + QStringLiteral("/missing")));
+    EXPECT_FALSE(disks.SpaceOf(QString()));
+}
+
+} // namespace
+} // namespace rec::testing

@@ -1,0 +1,343 @@
+// The supervisor tick step by step: once per wall-clock second, the start-up tick, provider
+// probing and polling, the take-over of a new song, what the window shows, lost buffers and
+// the fixed-time cut.
+#include "supervisor_world.h"
+
+#include <gtest/gtest.h>
+
+namespace rec::testing {
+namespace {
+
+TEST(SupervisorTick, ActsOncePerWallClockSecond) {
+    World w;
+    for (int i = 0; i < 6; ++i) { // 12:00:00.5 to 12:00:03.0 every half second
+        w.clock.advanceMs(500);
+        w.supervisor.tmr1Second_Timer();
+    }
+    EXPECT_EQ(w.supervisor.state().SupervisorTicks, 4);
+    EXPECT_EQ(w.engine.audioWrites, 4);
+}
+
+TEST(SupervisorTick, SecondsWithoutATickAreNotMadeUp) {
+    World w;
+    w.tick();
+    w.clock.advanceMs(5000);
+    w.supervisor.tmr1Second_Timer();
+    EXPECT_EQ(w.supervisor.state().SupervisorTicks, 2);
+    EXPECT_EQ(w.supervisor.state().LastSecond, 12 * 3600 + 6);
+}
+
+TEST(SupervisorStartUp, CaptureDeviceOpensOnTheSecondProcessedTick) {
+    World w;
+    w.tick();
+    EXPECT_EQ(w.engine.deviceFills, 0);
+    w.tick();
+    EXPECT_EQ(w.engine.deviceFills, 1);
+    EXPECT_EQ(w.ctx.level.LastSoundTime, w.clock.monotonicMs() / 1000);
+    w.ticks(5);
+    EXPECT_EQ(w.engine.deviceFills, 1);
+    EXPECT_EQ(w.view.unloads, 0);
+}
+
+TEST(SupervisorStartUp, MissingDeviceEndsTheProgramThere) {
+    World w;
+    w.engine.devicesOk = false;
+    w.ticks(2);
+    EXPECT_EQ(w.view.unloads, 1);
+    EXPECT_EQ(w.engine.audioWrites, 1); // the start-up tick ended before the ring writer
+    w.ticks(3);
+    w.supervisor.tmrGetMediaData_Timer();
+    EXPECT_EQ(w.engine.audioWrites, 1);
+    EXPECT_TRUE(w.supervisor.stopped());
+}
+
+TEST(SupervisorStartUp, FirstRunStartsTheScriptAndTheAssistant) {
+    World w;
+    w.view.noStartupInfo = false;
+    w.view.tabKey = QStringLiteral("TAB_ABOUT");
+    w.ticks(2);
+    EXPECT_EQ(w.view.calls,
+              QStringList({QStringLiteral("SelectTab(TAB_RECORDING)"), QStringLiteral("FirstRunScript(test)"),
+                           QStringLiteral("SetUrl(1st.htm,true)")}));
+    EXPECT_TRUE(w.ctx.AssistantActive);
+}
+
+TEST(SupervisorStartUp, RunningAssistantShowsItsPageInsteadOfChangingTab) {
+    World w;
+    w.ctx.AssistantActive = true;
+    w.view.tabKey = QStringLiteral("TAB_ABOUT");
+    w.ticks(2);
+    EXPECT_EQ(w.view.calls, QStringList({QStringLiteral("SetUrl(wizard.htm,true)")}));
+}
+
+TEST(ProviderProbing, TriesEachKindEverySecondWhileNoSourceIsFound) {
+    World w;
+    w.tick();
+    // Each new provider is built before the one it replaces is released.
+    EXPECT_EQ(w.probes.life,
+              QStringList({QStringLiteral("new web"), QStringLiteral("new player"), QStringLiteral("end web"),
+                           QStringLiteral("new none"), QStringLiteral("end player")}));
+    EXPECT_EQ(w.ctx.media.SourceName, engine::kNoStationData);
+    w.probes.life.clear();
+    w.tick();
+    EXPECT_EQ(w.probes.life, QStringList({QStringLiteral("new web"), QStringLiteral("end none"),
+                                          QStringLiteral("new player"), QStringLiteral("end web"),
+                                          QStringLiteral("new none"), QStringLiteral("end player")}));
+}
+
+TEST(ProviderProbing, StopsAtTheFirstProviderThatFindsItsSource) {
+    World w;
+    w.probes.playerFinds = QStringLiteral("Windows Media Player");
+    w.tick();
+    EXPECT_EQ(w.probes.life, QStringList({QStringLiteral("new web"), QStringLiteral("new player"),
+                                          QStringLiteral("end web")}));
+    w.ticks(3);
+    EXPECT_EQ(w.probes.life.size(), 3);
+    EXPECT_EQ(w.view.providerCaption, QStringLiteral(" Windows Media Player "));
+}
+
+TEST(ProviderProbing, NothingIsReadWhileMediaDataAreOff) {
+    World w;
+    w.ctx.media.ProvidersEnable = false;
+    w.ctx.level.SongChanged = true;
+    w.ticks(3);
+    EXPECT_TRUE(w.probes.life.isEmpty());
+    EXPECT_TRUE(w.ctx.level.SongChanged); // only the media-data step consumes it
+}
+
+TEST(ProviderPolling, EverySecondForTenSecondsAfterAChangeThenEveryTenth) {
+    World w;
+    FakeProvider &p = w.identifySource();
+    QList<int> polled;
+    auto run = [&](int from, int to) {
+        for (int t = from; t <= to; ++t) {
+            const int before = p.polls;
+            w.tick();
+            if (p.polls > before) polled << t;
+        }
+    };
+    run(1, 25);
+    EXPECT_EQ(polled, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21}));
+    polled.clear();
+    w.ctx.level.SongChanged = true;
+    run(26, 40);
+    EXPECT_EQ(polled, QList<int>({27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37}));
+}
+
+TEST(ProviderPolling, MediaDataModeLeavesPollingToItsOwnTimer) {
+    World w;
+    FakeProvider &p = w.identifySource();
+    w.ctx.pause.EndOfSongDetection = 1;
+    w.ticks(5);
+    EXPECT_EQ(p.polls, 0);
+}
+
+// The song change happens before the first tick; the take-over comes more than
+// EncodeDelay \ 1000 + 1 = 6 seconds later.
+struct TakeOver : ::testing::Test {
+    void SetUp() override {
+        w.identifySource();
+        w.station.Artist = QStringLiteral("Artist");
+        w.station.Song = QStringLiteral("Title");
+        w.station.Album = QStringLiteral("Album");
+        w.ctx.level.SongChanged = true;
+    }
+    World w;
+};
+
+TEST_F(TakeOver, LatchesTheTitleOncePerSongAfterTheEncodeDelay) {
+    w.ticks(7);
+    EXPECT_TRUE(w.ctx.media.RecordedSongData.Song.isEmpty());
+    w.tick();
+    EXPECT_EQ(w.ctx.media.RecordedSongData, w.station);
+    EXPECT_TRUE(w.supervisor.state().Latched);
+    // A new title without a song change is not taken over.
+    w.station.Song = QStringLiteral("Other");
+    w.ticks(3);
+    EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
+}
+
+TEST_F(TakeOver, WaitsWhileAKeptSongWaitsForItsEncoder) {
+    w.view.encodeTimer = true;
+    w.ticks(12);
+    EXPECT_TRUE(w.ctx.media.RecordedSongData.Song.isEmpty());
+    w.view.encodeTimer = false;
+    w.tick();
+    EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
+}
+
+TEST_F(TakeOver, NeedsATitleThatDiffersFromTheRecordedOne) {
+    w.station.Song.clear();
+    w.ticks(10);
+    EXPECT_FALSE(w.supervisor.state().Latched);
+    w.station.Song = QStringLiteral("Title");
+    w.ctx.media.RecordedSongData.Artist = QStringLiteral("Artist");
+    w.ctx.media.RecordedSongData.Song = QStringLiteral("Title");
+    w.tick();
+    EXPECT_FALSE(w.supervisor.state().Latched);
+}
+
+TEST_F(TakeOver, ExcludedSongWhileRecordingWaitsForTheNextSong) {
+    w.engine.excluded = true;
+    w.view.Click(B::chkStartStop0);
+    w.ticks(8);
+    EXPECT_FALSE(w.ctx.flags.RecordNow);
+    EXPECT_TRUE(w.ctx.flags.StartWithNextSong);
+    EXPECT_EQ(w.view.values[B::chkStartStop0], 0);
+    EXPECT_EQ(w.view.values[B::chkStartStop1], 1);
+}
+
+TEST_F(TakeOver, ExcludeListIsNotAskedWhileNotRecording) {
+    w.engine.excluded = true;
+    w.ticks(8);
+    EXPECT_FALSE(w.ctx.flags.StartWithNextSong);
+}
+
+TEST_F(TakeOver, MalformedExcludeListIsLoggedAndTheSongKept) {
+    w.engine.patternError = true;
+    w.view.Click(B::chkStartStop0);
+    w.ticks(8);
+    EXPECT_TRUE(w.ctx.flags.RecordNow);
+    EXPECT_TRUE(w.log().contains(QStringLiteral("ERROR\tInvalid pattern string")));
+    w.ticks(2);
+    EXPECT_EQ(w.supervisor.state().SupervisorTicks, 10);
+}
+
+TEST(SongShown, TitleReachesTheCaptionsAndTheTrayTip) {
+    World w;
+    w.identifySource();
+    w.station.StationName = QStringLiteral("Station");
+    w.station.Artist = QStringLiteral("Tom & Ann");
+    w.station.Song = QStringLiteral("Song");
+    w.station.Album = QStringLiteral("Album");
+    w.tick();
+    EXPECT_EQ(w.view.labels, (SongLabels{QStringLiteral("Station"), QStringLiteral("Tom & Ann"),
+                                         QStringLiteral("Song"), QStringLiteral("Album")}));
+    ASSERT_EQ(w.view.titles.size(), 1);
+    const SongTitle &t = w.view.titles[0];
+    EXPECT_EQ(t.TrayTip, QStringLiteral("Tom &&& Ann:\r\nSong\r\nAlbum"));
+    EXPECT_EQ(t.MainCaption, QStringLiteral("Sonvale \u00b7 Tom & Ann \u00b7 Song"));
+    EXPECT_EQ(t.QuickButtonsCaption, QStringLiteral("Tom & Ann \u00b7 Song"));
+    EXPECT_EQ(t.CoverArtist, QStringLiteral("Tom & Ann"));
+    EXPECT_EQ(t.CoverSong, QStringLiteral("Song"));
+    w.ticks(2);
+    EXPECT_EQ(w.view.titles.size(), 1); // shown again only when a label changes
+    EXPECT_EQ(w.view.providerCaption, QStringLiteral(" Radio One "));
+}
+
+TEST(SongShown, WithoutTitleTheProgramIsShown) {
+    World w;
+    w.identifySource();
+    w.station.StationName = QStringLiteral("Station");
+    w.tick();
+    ASSERT_EQ(w.view.titles.size(), 1);
+    EXPECT_EQ(w.view.titles[0], (SongTitle{QStringLiteral("Sonvale by Bremwick"), QStringLiteral("No title"),
+                                           QStringLiteral("No title"), QStringLiteral("Sonvale by"),
+                                           QStringLiteral("Bremwick")}));
+    EXPECT_EQ(w.view.timeRemainingCleared, 1);
+}
+
+TEST(SongShown, TrayTipIsCutTo63Characters) {
+    World w;
+    w.identifySource();
+    w.station.Artist = QString(50, u'a');
+    w.station.Song = QString(50, u's');
+    w.tick();
+    ASSERT_EQ(w.view.titles.size(), 1);
+    EXPECT_EQ(w.view.titles[0].TrayTip, QString(50, u'a') + QStringLiteral(":\r\n") + QString(10, u's'));
+}
+
+TEST(FlagsMirrored, EngineChangesReachTheBoxesAndTheirHandlers) {
+    World w;
+    w.identifySource();
+    w.ctx.flags.RecordNow = true; // StartWithNextSong became RecordNow at a song end
+    w.tick();
+    EXPECT_EQ(w.view.values[B::chkStartStop0], 1);
+    EXPECT_TRUE(w.view.enabled[B::chkStopRecording0]);
+    EXPECT_TRUE(w.view.skipEnabled);
+    EXPECT_EQ(w.view.recordCaption, QStringLiteral("Stop"));
+    w.ctx.flags.StopAtEndOfSong = true;
+    w.tick();
+    EXPECT_EQ(w.view.values[B::chkStopRecording0], 1);
+    w.ctx.flags.StopAtEndOfSong = false; // the song ended: both cleared by the engine
+    w.ctx.flags.RecordNow = false;
+    w.ticks(3);
+    EXPECT_EQ(w.view.values[B::chkStartStop0], 0);
+    EXPECT_EQ(w.view.values[B::chkStopRecording0], 0);
+    EXPECT_FALSE(w.view.enabled[B::chkStopRecording0]);
+    EXPECT_EQ(w.view.recordCaption, QStringLiteral("Record"));
+    EXPECT_EQ(w.view.recordingStates, QList<int>({1, 0})); // shown only when it changes
+}
+
+TEST(FlagsMirrored, WaitingForTheNextSongShowsItsOwnState) {
+    World w;
+    w.ctx.flags.StartWithNextSong = true;
+    w.tick();
+    EXPECT_EQ(w.view.values[B::chkStartStop1], 1);
+    EXPECT_EQ(w.view.recordingStates, QList<int>({2}));
+}
+
+TEST(LostBuffers, ReportedWhenAlmostAllSlotsWereInUse) {
+    World w;
+    w.capture.MaxBuffersInUse = 28;
+    w.tick();
+    EXPECT_EQ(w.view.maxBuffers, QStringLiteral("28"));
+    EXPECT_EQ(w.capture.MaxBuffersInUse, 28);
+    w.capture.MaxBuffersInUse = 29;
+    w.tick();
+    EXPECT_EQ(w.view.maxBuffers, QStringLiteral("29"));
+    EXPECT_EQ(w.view.status[1], QStringLiteral("lost buffers 29"));
+    EXPECT_EQ(w.log(), QStringList({QStringLiteral("ERROR\tlost buffers 29")}));
+    EXPECT_EQ(w.capture.MaxBuffersInUse, 0);
+}
+
+TEST(FixedTime, CutsEveryEndOfSongTimerTicks) {
+    World w;
+    w.ctx.media.ProvidersEnable = false;
+    w.ctx.pause.EndOfSongDetection = 2;
+    w.capture.AudioWriteIndex = 123;
+    w.ticks(299);
+    EXPECT_FALSE(w.ctx.flags.CutPending);
+    w.tick();
+    EXPECT_TRUE(w.ctx.flags.CutPending);
+    EXPECT_TRUE(w.ctx.level.SongChanged);
+    EXPECT_EQ(w.capture.AudioMarkIndex, 123);
+    w.ctx.flags.CutPending = false;
+    w.ticks(299);
+    EXPECT_FALSE(w.ctx.flags.CutPending);
+    w.tick();
+    EXPECT_TRUE(w.ctx.flags.CutPending);
+}
+
+TEST(FixedTime, SongTimeLoweredBelowTheCountCutsAtOnce) {
+    World w;
+    w.ctx.pause.EndOfSongDetection = 2;
+    w.ticks(150);
+    w.ctx.settings.EndOfSongTimer = 100; // another source's settings
+    w.tick();
+    EXPECT_TRUE(w.ctx.flags.CutPending);
+    EXPECT_EQ(w.supervisor.state().FixedTimeCount, 0);
+}
+
+TEST(EncodeTimer, OneShotStartsTheEncoder) {
+    World w;
+    w.view.encodeTimer = true;
+    w.supervisor.tmrEncodeFile_Timer();
+    EXPECT_FALSE(w.view.encodeTimer);
+    EXPECT_EQ(w.engine.encodes, 1);
+}
+
+TEST(EncodeTimer, EncoderErrorIsLoggedAndTheProgramGoesOn) {
+    World w;
+    w.engine.encodeError = true;
+    w.view.encodeTimer = true;
+    w.supervisor.tmrEncodeFile_Timer();
+    EXPECT_FALSE(w.view.encodeTimer);
+    EXPECT_EQ(w.log(), QStringList({QStringLiteral("ERROR\tencoder template missing")}));
+    w.tick();
+    EXPECT_EQ(w.view.unloads, 0);
+    EXPECT_EQ(w.engine.audioWrites, 1);
+}
+
+} // namespace
+} // namespace rec::testing
