@@ -202,6 +202,33 @@ Value Engine::run(const std::shared_ptr<Context> &ctx, const QString &name, Args
 
 // --- statements ---
 
+// "s = s & x" on a text variable appends in place, so that building a text in a loop takes
+// linear time. The result is the same as the general path: the append happens only when
+// evaluating x left s untouched.
+bool Engine::appendInPlace(const AssignStmt &a, Frame &f) {
+    if (a.target->kind != Expr::Kind::Name || a.value->kind != Expr::Kind::Binary) return false;
+    const auto &b = static_cast<const BinaryExpr &>(*a.value);
+    if (b.op != BinOp::Concat || b.left->kind != Expr::Kind::Name) return false;
+    const auto &target = static_cast<const NameExpr &>(*a.target);
+    const auto &left = static_cast<const NameExpr &>(*b.left);
+    if (target.lower != left.lower) return false;
+    Value *ref = reference(target, f);
+    if (!ref || !ref->isString()) return false;
+    QString before = ref->rawString();
+    const Value right = eval(*b.right, f);
+    const QString tail = right.toText();
+    const bool unchanged = ref->isString() && ref->rawString().constData() == before.constData() &&
+                           ref->rawString().size() == before.size();
+    if (before.size() + tail.size() > kMaxStringLength) throwError(err::OutOfMemory);
+    if (!unchanged) {
+        *variable(target, f, true) = Value(before + tail);
+        return true;
+    }
+    before = QString(); // the variable holds the only reference again
+    ref->appendText(tail);
+    return true;
+}
+
 Engine::Status Engine::execBlock(const Block &block, Frame &f) {
     for (const StmtPtr &s : block) {
         tick();
@@ -233,6 +260,7 @@ Engine::Status Engine::exec(const Stmt &s, Frame &f) {
     switch (s.kind) {
     case Stmt::Kind::Assign: {
         const auto &a = static_cast<const AssignStmt &>(s);
+        if (!a.isSet && appendInPlace(a, f)) return Status::Normal;
         assign(*a.target, eval(*a.value, f), a.isSet, f);
         return Status::Normal;
     }

@@ -62,6 +62,7 @@ private:
     class Entry;
 
     Status execBlock(const Block &block, Frame &f);
+    bool appendInPlace(const AssignStmt &a, Frame &f);
     Status exec(const Stmt &s, Frame &f);
     Status execFor(const ForStmt &s, Frame &f);
     Status execForEach(const ForEachStmt &s, Frame &f);

@@ -70,6 +70,8 @@ public:
     const QString &rawString() const { return str_; }
     const std::shared_ptr<HostObject> &object() const { return obj_; }
     const std::shared_ptr<Array> &array() const { return arr_; }
+    // Appends to a String in place (the text grows without being copied when unshared).
+    void appendText(const QString &tail) { str_ += tail; }
     // The array for writing: copied first when another value shares it (arrays are values).
     Array &mutableArray();
 

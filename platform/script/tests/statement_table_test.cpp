@@ -146,7 +146,8 @@ TEST(ScriptStatements, ArraysAndDeclarations) {
          "  Dim m(2, 3), i, j\n"
          "  For i = 0 To 2 : For j = 0 To 3 : m(i, j) = i * 10 + j : Next : Next\n"
          "  Host.Echo m(2, 3), UBound(m, 1), UBound(m, 2)\n"
-         "  Dim d()\n  ReDim Preserve d(2)\n  d(2) = \"keep\"\n  ReDim Preserve d(5)\n  Host.Echo d(2), UBound(d)\n"
+         "  Dim d()\n  ReDim Preserve d(2)\n  d(2) = \"keep\"\n  ReDim Preserve d(5)\n  Host.Echo d(2), "
+         "UBound(d)\n"
          "  ReDim d(1)\n  Host.Echo IsEmpty(d(0)), UBound(d)\n"
          "  Erase m\n  Host.Echo IsEmpty(m(2, 3))\n"
          "  ReDim g(1, 1)\n  g(1, 1) = 4\n  ReDim Preserve g(1, 4)\n  Host.Echo g(1, 1), UBound(g, 2)\n"
@@ -174,6 +175,11 @@ TEST(ScriptStatements, ArraysAndDeclarations) {
          "Len(s)\n"
          "  Host.Echo 1.5 & \"\", 1E+20 & \"\", -0.25 & \"\"\nEnd Sub",
          "2 4 6 8 10 11|1.5 1E+20 -0.25"},
+        {"appending reads the text before the right side runs",
+         "Dim s\nFunction F() : s = \"changed\" : F = \"!\" : End Function\n"
+         "Sub Main\n  s = \"old\"\n  s = s & F()\n  Host.Echo s\n  s = s & Null & 1\n  Host.Echo s\n"
+         "  Dim t : t = 5\n  t = t & \"x\"\n  Host.Echo t, TypeName(t)\nEnd Sub",
+         "old!|old!1|5x String"},
         {"set and nothing",
          "Sub Main\n  Dim a, b\n  Set a = New RegExp\n  Set b = a\n  Host.Echo a Is b, b Is Nothing\n"
          "  Set b = Nothing\n  Host.Echo b Is Nothing, TypeName(b), IsObject(b)\nEnd Sub",
