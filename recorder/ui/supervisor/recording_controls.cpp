@@ -23,10 +23,9 @@ std::int32_t PeriodSeconds(double minutes) {
 
 } // namespace
 
-RecordingControls::RecordingControls(RecorderContext &ctx, engine::CaptureState &capture,
-                                     RecordingFrameView &view, SupervisorEngine &engine,
+RecordingControls::RecordingControls(RecorderContext &ctx, RecordingFrameView &view, SupervisorEngine &engine,
                                      SupervisorState &state)
-    : ctx_(ctx), capture_(capture), view_(view), engine_(engine), state_(state) {}
+    : ctx_(ctx), view_(view), engine_(engine), state_(state) {}
 
 void RecordingControls::chkStartStop_Click(int index) {
     engine::RecordingFlags &f = ctx_.flags;
@@ -70,13 +69,12 @@ void RecordingControls::fixedTimeStep(bool wasRecording) {
     if (f.RecordNow && !wasRecording) {
         f.RecordNow = false;
         engine_.CloseWavFile();
-        capture_.AudioReadIndex = capture_.AudioWriteIndex;
+        engine_.RestartAtNewest();
         state_.FixedTimeCount = 0;
         f.RecordNow = true;
     } else if (!f.RecordNow && wasRecording && !f.StartWithNextSong) {
         f.RecordNow = true;
-        f.CutPending = true;
-        capture_.AudioMarkIndex = capture_.AudioWriteIndex;
+        engine_.MarkSongChange();
         engine_.WriteAudioBuffers(true);
         state_.FixedTimeCount = 0;
         f.RecordNow = false;

@@ -9,7 +9,6 @@
 // - Skip is enabled exactly while media data are on and RecordNow is set.
 // In the fixed-time mode switching recording on starts the timed song afresh, and stopping it
 // keeps what was recorded since the last cut as a song.
-#include "recorder/engine/capture_state.h"
 #include "recorder/ui/recorder_context.h"
 #include "recorder/ui/supervisor/recording_frame_view.h"
 #include "recorder/ui/supervisor/supervisor_engine.h"
@@ -19,8 +18,8 @@ namespace rec {
 
 class RecordingControls {
 public:
-    RecordingControls(RecorderContext &ctx, engine::CaptureState &capture, RecordingFrameView &view,
-                      SupervisorEngine &engine, SupervisorState &state);
+    RecordingControls(RecorderContext &ctx, RecordingFrameView &view, SupervisorEngine &engine,
+                      SupervisorState &state);
 
     // Click handlers of chkStartStop(index) and chkStopRecording(index).
     void chkStartStop_Click(int index);
@@ -40,7 +39,6 @@ private:
     void fixedTimeStep(bool wasRecording);
 
     RecorderContext &ctx_;
-    engine::CaptureState &capture_;
     RecordingFrameView &view_;
     SupervisorEngine &engine_;
     SupervisorState &state_;

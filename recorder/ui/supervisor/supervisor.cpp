@@ -207,8 +207,7 @@ void Supervisor::fixedTimeStep() {
     if (songTime <= 0 || state_.FixedTimeCount < songTime) return;
     state_.FixedTimeCount = 0;
     ctx_.level.SongChanged = true;
-    capture_.AudioMarkIndex = capture_.AudioWriteIndex;
-    ctx_.flags.CutPending = true;
+    services_.engine.MarkSongChange();
 }
 
 void Supervisor::tmrGetMediaData_Timer() {
@@ -224,8 +223,7 @@ void Supervisor::tmrGetMediaData_Timer() {
         if (live.Song != previous.Song || live.Artist != previous.Artist) {
             if (capture_.LevelHistory.ReplaceNewest(-2)) ctx_.RedrawHistogram = true;
             ctx_.level.SongChanged = true;
-            capture_.AudioMarkIndex = capture_.AudioWriteIndex;
-            ctx_.flags.CutPending = true;
+            services_.engine.MarkSongChange();
             return;
         }
         // Album and cover that arrive late reach the song being recorded.

@@ -12,6 +12,11 @@ public:
     // Moves audio from the ring into the temporary WAV, cutting at a pending mark; force
     // cuts at once. False only when a needed file could not be created.
     virtual bool WriteAudioBuffers(bool force) = 0;
+    // A song change at the newest captured audio: AudioMarkIndex := AudioWriteIndex and
+    // CutPending, for the ring writer to cut there.
+    virtual void MarkSongChange() = 0;
+    // Nothing captured so far goes into a file: AudioReadIndex := AudioWriteIndex.
+    virtual void RestartAtNewest() = 0;
     // Ends the current recording (kept or deleted by the recording flags).
     virtual bool CloseWavFile() = 0;
     virtual bool IsWavOpen() const = 0;

@@ -203,7 +203,7 @@ struct FixedTimeControls : ::testing::Test {
 
 TEST_F(FixedTimeControls, SwitchingOnStartsTheTimedSongNow) {
     Do(w, Now);
-    EXPECT_EQ(w.engine.calls, QStringList({QStringLiteral("close(RecordNow=0)")}));
+    EXPECT_EQ(w.engine.calls, QStringList({QStringLiteral("close(RecordNow=0)"), QStringLiteral("restart")}));
     EXPECT_EQ(w.capture.AudioReadIndex, 77);
     EXPECT_EQ(w.supervisor.state().FixedTimeCount, 0);
     EXPECT_TRUE(w.ctx.flags.RecordNow);
@@ -214,8 +214,8 @@ TEST_F(FixedTimeControls, SwitchingOffKeepsWhatWasRecordedAsASong) {
     w.capture.AudioWriteIndex = 120;
     w.supervisor.state().FixedTimeCount = 40;
     Do(w, Now);
-    EXPECT_EQ(w.engine.calls,
-              QStringList({QStringLiteral("close(RecordNow=0)"), QStringLiteral("cut(RecordNow=1)")}));
+    EXPECT_EQ(w.engine.calls, QStringList({QStringLiteral("close(RecordNow=0)"), QStringLiteral("restart"),
+                                           QStringLiteral("cut(RecordNow=1)")}));
     EXPECT_EQ(w.capture.AudioMarkIndex, 120);
     EXPECT_EQ(w.supervisor.state().FixedTimeCount, 0);
     EXPECT_FALSE(w.ctx.flags.RecordNow);
@@ -224,7 +224,7 @@ TEST_F(FixedTimeControls, SwitchingOffKeepsWhatWasRecordedAsASong) {
 TEST_F(FixedTimeControls, SkipGivesTheSongUpInsteadOfKeepingIt) {
     Do(w, Now);
     Do(w, Skip);
-    EXPECT_EQ(w.engine.calls, QStringList({QStringLiteral("close(RecordNow=0)")}));
+    EXPECT_EQ(w.engine.calls, QStringList({QStringLiteral("close(RecordNow=0)"), QStringLiteral("restart")}));
     EXPECT_FALSE(w.ctx.flags.RecordNow);
     EXPECT_TRUE(w.ctx.flags.StartWithNextSong);
     ExpectInvariants(w, QStringLiteral("skip"));
@@ -234,7 +234,7 @@ TEST_F(FixedTimeControls, OneRestartWhenRecordingReplacesWaiting) {
     Do(w, Next);
     EXPECT_TRUE(w.engine.calls.isEmpty()); // nothing was being recorded
     Do(w, Now);
-    EXPECT_EQ(w.engine.calls, QStringList({QStringLiteral("close(RecordNow=0)")}));
+    EXPECT_EQ(w.engine.calls, QStringList({QStringLiteral("close(RecordNow=0)"), QStringLiteral("restart")}));
 }
 
 TEST_F(FixedTimeControls, EngineStartingTheNextSongIsNotRestarted) {

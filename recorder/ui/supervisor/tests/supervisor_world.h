@@ -164,7 +164,8 @@ private:
 
 class FakeEngine : public SupervisorEngine {
 public:
-    explicit FakeEngine(engine::RecordingFlags &flags) : flags_(flags) {}
+    FakeEngine(engine::RecordingFlags &flags, engine::CaptureState &capture)
+        : flags_(flags), capture_(capture) {}
 
     bool devicesOk = true;
     int deviceFills = 0;
@@ -189,6 +190,14 @@ public:
         flags_.CutPending = false;
         return true;
     }
+    void MarkSongChange() override {
+        capture_.AudioMarkIndex = capture_.AudioWriteIndex;
+        flags_.CutPending = true;
+    }
+    void RestartAtNewest() override {
+        calls << QStringLiteral("restart");
+        capture_.AudioReadIndex = capture_.AudioWriteIndex;
+    }
     bool CloseWavFile() override {
         calls << QStringLiteral("close(RecordNow=%1)").arg(flags_.RecordNow);
         wavOpen = false;
@@ -210,6 +219,7 @@ public:
 
 private:
     engine::RecordingFlags &flags_;
+    engine::CaptureState &capture_;
 };
 
 class FakeUpdate : public UpdateCheck {
@@ -389,12 +399,12 @@ public:
     providers::ProviderContext providerCtx{ctx.media, ctx.level, ctx.flags, host};
     providers::CurrentProviderSlot slot;
     FakeView view;
-    FakeEngine engine{ctx.flags};
+    FakeEngine engine{ctx.flags, capture};
     FakeProviders probes{providerCtx, &station};
     FakeUpdate update;
     FakeFreeSpace space;
     Supervisor supervisor{ctx, capture, slot, view, {engine, probes, update, space}};
-    RecordingControls controls{ctx, capture, view, engine, supervisor.state()};
+    RecordingControls controls{ctx, view, engine, supervisor.state()};
 };
 
 } // namespace rec::testing
