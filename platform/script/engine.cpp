@@ -626,15 +626,23 @@ Value Engine::eval(const Expr &e, Frame &f) {
         }
         const Value l = eval(*b.left, f);
         const Value r = eval(*b.right, f);
-        // The common integer cases without the general conversion rules.
-        if (l.type() == Type::Integer && r.type() == Type::Integer) {
-            const int x = l.rawInt(), y = r.rawInt();
+        // Integer and Long operands without the general conversion rules.
+        const Type lt = l.type(), rt = r.type();
+        if ((lt == Type::Integer || lt == Type::Long) && (rt == Type::Integer || rt == Type::Long)) {
+            const std::int64_t x = l.rawInt(), y = r.rawInt();
+            const bool narrow = lt == Type::Integer && rt == Type::Integer;
+            const auto whole = [narrow](std::int64_t n) {
+                if (narrow && n >= -32768 && n <= 32767) return Value::fromInt(static_cast<int>(n));
+                if (n >= INT32_MIN && n <= INT32_MAX) return Value::fromLong(static_cast<std::int32_t>(n));
+                return Value::fromDouble(static_cast<double>(n));
+            };
             switch (b.op) {
             case BinOp::Add:
-            case BinOp::Sub: {
-                const int s = b.op == BinOp::Add ? x + y : x - y;
-                return s >= -32768 && s <= 32767 ? Value::fromInt(s) : Value::fromLong(s);
-            }
+                return whole(x + y);
+            case BinOp::Sub:
+                return whole(x - y);
+            case BinOp::Mul:
+                return whole(x * y);
             case BinOp::Lt:
                 return Value::fromBool(x < y);
             case BinOp::Le:
