@@ -182,7 +182,8 @@ void WavFile::closeSong(bool trimPause) {
     };
     const std::int64_t bufLen = bufferLength();
     if (trimPause) {
-        const std::int64_t cut = std::int64_t(pause_.LengthOfPause) * bufLen;
+        // A pause takes at least one buffer, as pause detection counts it.
+        const std::int64_t cut = std::int64_t(std::max(1, pause_.LengthOfPause)) * bufLen;
         WavBytes -= cut;
         if (WavBytes >= 1 && WavHandle.seek(-cut, riff::Origin::Current) < 0) check(WavHandle.lastStatus());
     }

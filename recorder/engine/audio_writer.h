@@ -1,0 +1,81 @@
+#pragma once
+// Writes the audio ring into the temporary WAV with a delay, and cuts songs near a marked
+// song change: at the quietest stretch in a window around the mark, or by copying the
+// window into both songs. Used when song ends come from media-data changes or a fixed time.
+//
+// The ring indices of CaptureState are followed as 64-bit sequence numbers, so audio that
+// was overwritten before it could be written (an overrun), or a mark whose audio is gone,
+// is noticed: it is logged and never written into a song as old audio.
+#include "recorder/engine/capture_state.h"
+#include "recorder/engine/level_pause_state.h"
+#include "recorder/engine/recording_flags.h"
+#include "recorder/engine/wav_file.h"
+
+#include <cstdint>
+
+namespace engine {
+
+// Per-source settings the loader fills (INI key names as field names).
+struct CutSettings {
+    std::int32_t EndOfSongThreshold0 = 3000; // ms searched before the mark
+    std::int32_t EndOfSongThreshold1 = 3000; // ms searched after the mark
+    bool DuplicatepartOfSong = false;        // copy the window into both songs
+};
+
+class AudioWriter {
+public:
+    static constexpr int kFlushThreshold = 200; // unwritten slots that start a flush
+    static constexpr int kKeptUnwritten = 100;  // newest slots a flush leaves for a later cut
+
+    AudioWriter(CaptureState &capture, const PauseSettings &pause, const CutSettings &cut,
+                RecordingFlags &flags, WavFile &wav);
+
+    // Called once a second (force false) and when a fixed-time recording is stopped (force
+    // true: the cut happens at once). False only when a file was needed and could not be
+    // created.
+    bool WriteAudioBuffers(bool force);
+    // A song change now: AudioMarkIndex := AudioWriteIndex and CutPending.
+    void MarkSongChange();
+    // A timed recording restarts: nothing captured so far is written (AudioReadIndex :=
+    // AudioWriteIndex).
+    void RestartAtNewest();
+    // The ring was created anew (the device was opened): positions start again.
+    void RingReset() { resync_ = true; }
+    // Follows AudioWriteIndex. A whole lap of the ring between two calls cannot be seen, so
+    // this must run at least once per ring length of captured audio; WriteAudioBuffers,
+    // MarkSongChange and RestartAtNewest call it.
+    void Observe() { sync(); }
+
+    // Slots lost to overruns since start.
+    std::uint64_t LostSlots = 0;
+    // The sequence numbers behind AudioWriteIndex, AudioReadIndex and AudioMarkIndex.
+    std::int64_t writeSequence() const { return write_; }
+    std::int64_t readSequence() const { return read_; }
+    std::int64_t markSequence() const { return mark_; }
+
+private:
+    int ringSize() const { return int(capture_.AudioRing.size()); }
+    int slot(std::int64_t seq) const { return int(seq % ringSize()); }
+    std::int32_t level(std::int64_t seq) const;
+    void sync();
+    void publish();
+    void dropOverwritten();
+    // Writes slots [read_, end); false after a failure (already recorded).
+    enum class Run { Done, OpenFailed, WriteFailed };
+    Run writeUpTo(std::int64_t end);
+    bool steadyFlush();
+    bool cut(bool force);
+
+    CaptureState &capture_;
+    const PauseSettings &pause_;
+    const CutSettings &cut_;
+    RecordingFlags &flags_;
+    WavFile &wav_;
+
+    std::int64_t write_ = 0, read_ = 0, mark_ = 0;
+    int lastSize_ = 0, lastWrite_ = 0;
+    bool resync_ = true;
+    bool overrunLogged_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,214 @@
+#include "recorder/engine/tests/ring/ring_fixture.h"
+
+using namespace ringtest;
+
+namespace {
+
+// A cut with the mark at capture number 150 (the first 150 slots are unwritten).
+struct CutCase {
+    const char *name;
+    int after; // slots captured after the mark before the writer runs (the supervisor
+               // runs once a second, so a normal cut sees more than T1 of them)
+    bool force;
+    bool duplicate;
+    std::function<std::int32_t(int)> levelAt; // level by offset from the mark
+    int oldEnds;                              // last slot of the old song, as offset from the mark
+    int newStarts;                            // first slot of the new song, as offset from the mark
+};
+
+constexpr int kMark = 150;
+
+std::int32_t Loud(std::int64_t) {
+    return 5000;
+}
+
+class SongCut : public RingFixture, public ::testing::WithParamInterface<CutCase> {};
+
+} // namespace
+
+TEST_P(SongCut, OldSongEndsAndNewSongStartsAtTheRightSlots) {
+    const CutCase &c = GetParam();
+    cut.DuplicatepartOfSong = c.duplicate;
+    // A lap of quiet audio from earlier, so a window reaching past the captured slots would
+    // find it.
+    for (int k = 0; k < 400; ++k) captureSlot(0);
+    writer.RestartAtNewest();
+    captured = 0;
+    captureSlots(kMark, [&](std::int64_t s) { return c.levelAt(int(s) - kMark); });
+    writer.MarkSongChange();
+    captureSlots(c.after, [&](std::int64_t s) { return c.levelAt(int(s) - kMark); });
+
+    ASSERT_TRUE(writer.WriteAudioBuffers(c.force));
+    EXPECT_FALSE(flags.CutPending);
+    const auto s = songs();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0], range(0, kMark + c.oldEnds));
+    EXPECT_EQ(writer.readSequence() - (writer.writeSequence() - captured), kMark + c.newStarts);
+
+    // The next song's file begins with that slot.
+    captureSlots(200, Loud); // enough for a flush, too little to lap the ring
+    ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    EXPECT_EQ(writer.LostSlots, 0u);
+    const auto next = openSong();
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(next.front(), kMark + c.newStarts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, SongCut,
+    ::testing::Values(CutCase{"QuietestPointInTheWindow", 61, false, false,
+                              [](int d) {
+                                  if (d == 10) return 500;
+                                  return d >= 8 && d <= 13 ? 600 : 5000;
+                              },
+                              7, 14},
+                      CutCase{"AllQuietWindowIsOneRun", 61, false, false, [](int) { return 100; }, -61, 61},
+                      CutCase{"EqualMinimaTakeTheLatest", 61, false, false,
+                              [](int d) { return d == -5 || d == 5 ? 200 : 5000; }, 4, 6},
+                      CutCase{"NoQuietSlotCutsAtTheMark", 61, false, false, [](int) { return 32767; }, -1, 0},
+                      CutCase{"DuplicateCopiesTheWindowIntoBoth", 61, false, true, Loud, 59, -59},
+                      CutCase{"ForcedCutSearchesOnlyCapturedSlots", 10, true, false,
+                              [](int d) { return d == 5 ? 400 : 5000; }, 4, 6},
+                      CutCase{"ForcedCutAtTheNewestSlot", 0, true, false,
+                              [](int d) { return d == -20 ? 300 : 5000; }, -21, -19},
+                      CutCase{"DuplicateForcedWithNothingAfterTheMark", 0, true, true, Loud, -2, -59}),
+    [](const auto &i) { return std::string(i.param.name); });
+
+TEST_F(RingFixture, CutWaitsForTheAudioAfterTheMark) {
+    captureSlots(150, Loud);
+    writer.MarkSongChange();
+    captureSlots(59, Loud);
+    ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    EXPECT_TRUE(flags.CutPending);
+    EXPECT_FALSE(wav.IsOpen()); // no flush while waiting either
+    captureSlot(5000);
+    ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    EXPECT_FALSE(flags.CutPending);
+    EXPECT_EQ(songs().size(), 1u);
+}
+
+TEST_F(RingFixture, DuplicateStretchIsInBothSongs) {
+    cut.DuplicatepartOfSong = true;
+    captureSlots(150, Loud);
+    writer.MarkSongChange();
+    captureSlots(61, Loud);
+    ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    captureSlots(100, Loud);
+    writer.MarkSongChange();
+    ASSERT_TRUE(writer.WriteAudioBuffers(true));
+    const auto s = songs();
+    ASSERT_EQ(s.size(), 2u);
+    int shared = 0;
+    for (int id : s[1]) shared += std::count(s[0].begin(), s[0].end(), id) ? 1 : 0;
+    EXPECT_EQ(shared, 119); // 5.95 s at the defaults
+}
+
+TEST_F(RingFixture, MarkAtTheReadPositionKeepsTheFileOpen) {
+    captureSlots(250, Loud);
+    ASSERT_TRUE(writer.WriteAudioBuffers(false)); // writes 150, keeps 100
+    ASSERT_TRUE(wav.IsOpen());
+    captureSlots(100, Loud);
+    writer.RestartAtNewest();
+    writer.MarkSongChange();
+    captureSlots(60, [](std::int64_t s) { return s == 380 ? 300 : 5000; });
+    ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    EXPECT_TRUE(wav.IsOpen());
+    EXPECT_FALSE(flags.CutPending);
+    EXPECT_TRUE(songs().empty());
+    EXPECT_EQ(writer.readSequence() - (writer.writeSequence() - captured), 381);
+}
+
+TEST_F(RingFixture, SteadyFlushStartsAtTwoHundredAndKeepsTheNewestHundred) {
+    captureSlots(199, Loud);
+    ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    EXPECT_FALSE(wav.IsOpen());
+    captureSlot(5000);
+    ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    ASSERT_TRUE(wav.IsOpen());
+    EXPECT_EQ(wav.WavBytes, 100 * kFrames * 4);
+    EXPECT_EQ(capture.AudioReadIndex, 100);
+    // One call a second keeps R between 100 and 220 slots behind.
+    for (int sec = 0; sec < 30; ++sec) {
+        captureSlots(20, Loud);
+        ASSERT_TRUE(writer.WriteAudioBuffers(false));
+        const std::int64_t unwritten = writer.writeSequence() - writer.readSequence();
+        EXPECT_GE(unwritten, 100);
+        EXPECT_LT(unwritten, 220);
+    }
+    EXPECT_EQ(writer.LostSlots, 0u);
+}
+
+TEST_F(RingFixture, NothingHappensInSilenceModeOrWithoutCapture) {
+    pause.EndOfSongDetection = 0;
+    captureSlots(300, Loud);
+    EXPECT_TRUE(writer.WriteAudioBuffers(false));
+    pause.EndOfSongDetection = 2;
+    flags.CaptureToFile = false;
+    EXPECT_TRUE(writer.WriteAudioBuffers(true));
+    EXPECT_FALSE(wav.IsOpen());
+    EXPECT_TRUE(QDir(engine::RecordingFolder()).isEmpty());
+}
+
+TEST_F(RingFixture, FailedCreateLeavesTheCutPending) {
+    captureSlots(150, Loud);
+    writer.MarkSongChange();
+    captureSlots(60, Loud);
+    QDir(engine::RecordingFolder()).removeRecursively();
+    QFile blocker(engine::RecordingFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(writer.WriteAudioBuffers(false));
+    EXPECT_TRUE(flags.CutPending);
+    EXPECT_EQ(errors.DeferredError, 903);
+}
+
+namespace {
+
+class SmallRing : public RingFixture {
+protected:
+    SmallRing() : RingFixture(150) {}
+};
+
+} // namespace
+
+TEST_F(SmallRing, OverrunIsLoggedAndOldAudioNeverReachesASong) {
+    // 150 slots never reach the flush threshold: the writer falls behind the ring.
+    for (int sec = 0; sec < 20; ++sec) {
+        captureSlots(20, Loud);
+        ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    }
+    EXPECT_EQ(writer.LostSlots, 400u - 150u);
+    EXPECT_EQ(writer.writeSequence() - writer.readSequence(), 150);
+    EXPECT_TRUE(log().contains(QStringLiteral("overrun"))) << log().toStdString();
+    EXPECT_EQ(log().count(QStringLiteral("overrun")), 1); // once per overrun, not per call
+
+    writer.MarkSongChange();
+    captureSlots(60, [](std::int64_t s) { return s == 430 ? 300 : 5000; });
+    ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    const auto s = songs();
+    ASSERT_EQ(s.size(), 1u);
+    // Only slots still in the ring when the cut ran, in capture order.
+    EXPECT_EQ(s[0], range(int(captured) - 150, 429));
+}
+
+TEST_F(RingFixture, MarkWhoseAudioIsGoneIsLoggedAndNotCutIntoOldAudio) {
+    captureSlots(250, Loud);
+    ASSERT_TRUE(writer.WriteAudioBuffers(false)); // a song is open: slots 0..149 written
+    writer.MarkSongChange();                      // at 250
+    flags.CaptureToFile = false;                  // the writer waits while the ring laps
+    for (int sec = 0; sec < 25; ++sec) {
+        captureSlots(20, Loud);
+        ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    }
+    flags.CaptureToFile = true;
+    ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    EXPECT_TRUE(log().contains(QStringLiteral("mark lost"))) << log().toStdString();
+    EXPECT_FALSE(flags.CutPending);
+    // Whatever the song holds is in capture order, without a jump back to overwritten audio.
+    captureSlots(200, Loud);
+    ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    const auto open = openSong();
+    ASSERT_FALSE(open.empty());
+    for (std::size_t k = 1; k < open.size(); ++k) ASSERT_GT(open[k], open[k - 1]);
+    EXPECT_GE(open[150], int(captured) - 200 - 400);
+}
