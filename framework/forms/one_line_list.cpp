@@ -3,6 +3,7 @@
 #include "base/errors.h"
 
 #include <QScrollBar>
+#include <QTimer>
 
 namespace fw::forms {
 
@@ -12,8 +13,16 @@ OneLineList::OneLineList(QWidget *parent) : QListWidget(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Only the user's own moves count: layout changes scroll the list too.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
+        if (action == QAbstractSlider::SliderNoAction || inCode_) return;
+        userMove_ = true;
+        QTimer::singleShot(0, this, [this] { userMove_ = false; });
+    });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
-        if (!inCode_) Q_EMIT Scrolled();
+        if (!userMove_) return;
+        userMove_ = false;
+        Q_EMIT Scrolled();
     });
 }
 
@@ -33,6 +42,12 @@ void OneLineList::SetTopIndex(int index) {
     inCode_ = true;
     verticalScrollBar()->setValue(index);
     inCode_ = false;
+}
+
+void OneLineList::rowsInserted(const QModelIndex &parent, int start, int end) {
+    QListWidget::rowsInserted(parent, start, end);
+    const int h = sizeHint().height() - 2 * frameWidth();
+    for (int i = start; i <= end; ++i) item(i)->setSizeHint(QSize(0, h));
 }
 
 QSize OneLineList::sizeHint() const {

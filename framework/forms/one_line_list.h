@@ -24,8 +24,13 @@ Q_SIGNALS:
     // The user moved the list with its arrows, the wheel or the keys.
     void Scrolled();
 
+protected:
+    // Every entry is as high as the list, so exactly one shows.
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+
 private:
     bool inCode_ = false;
+    bool userMove_ = false;
 };
 
 } // namespace fw::forms

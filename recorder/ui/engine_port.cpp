@@ -1,0 +1,43 @@
+#include "recorder/ui/engine_port.h"
+
+#include "platform/process/process.h"
+#include "recorder/engine/encoders_present.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+namespace rec {
+
+bool EnginePort::EncoderPresent(int format) {
+    static const engine::EncodersPresent found = engine::FindEncoders();
+    switch (format) {
+    case WAV44:
+        return true;
+    case WAV48:
+        return found.Wav48();
+    case MP3:
+        return found.Mp3();
+    case OggVorbis:
+        return found.OggVorbis();
+    case WMA44:
+    case WMA48:
+        return found.Wma();
+    default:
+        return false;
+    }
+}
+
+int EnginePort::StartProgram(const QString &file, const QString &parameters, const QString &folder) {
+    proc::StartOptions opt;
+    opt.workingFolder = folder;
+    opt.belowNormalPriority = false;
+    int code = proc::FileNotFound;
+    const proc::JobId id = proc::Start(file, QProcess::splitCommand(parameters), opt, &code);
+    return id != 0 ? proc::Started : code;
+}
+
+void EnginePort::EndProcess(int exitCode) {
+    QCoreApplication::exit(exitCode);
+}
+
+} // namespace rec

@@ -1,0 +1,64 @@
+#pragma once
+// What the main window asks of the engine and of the outside world at start-up, while
+// options change and at shutdown. The default implementation does what can be done without
+// the engine's own objects; the recorder's program installs the engine's implementation and
+// tests install doubles that record the calls.
+#include <QString>
+#include <QStringList>
+
+namespace rec {
+
+struct RecorderContext;
+
+// Output formats of the encoder option buttons (their index).
+enum EncoderFormat : int { WAV44 = 0, MP3 = 1, OggVorbis = 2, WMA44 = 3, WMA48 = 4, WAV48 = 5 };
+
+// The errors and notices remembered during the run and reported at the end.
+struct DeferredReport {
+    int DeferredError = 0; // message number of the first temporary-file error
+    int DeferredErrorCode = 0;
+    QString DeferredErrorFile;
+    int DeferredInfo = 0; // message number of a disk-space notice
+};
+
+class EnginePort {
+public:
+    virtual ~EnginePort() = default;
+
+    // The settings in ctx were loaded or changed by an option control; the engine takes them.
+    virtual void SettingsChanged(RecorderContext &ctx) { (void)ctx; }
+
+    virtual void RaisePriority() {}
+    // Throws the open temporary recording away (its files are deleted; no song results).
+    virtual void DiscardRecording() {}
+    // The media-data switch changed: the provider in use is released, and with media data
+    // off the no-source provider takes over.
+    virtual void MediaDataSwitched(bool on) { (void)on; }
+    // The external program behind an encoder format is there (WAV 44.1 kHz always is).
+    virtual bool EncoderPresent(int format);
+
+    virtual void MixerTakeSnapshot() {}
+    virtual void MixerRestoreSnapshot() {}
+    virtual void SaveSoundScheme() {}
+    virtual void DisableSoundScheme() {}
+    virtual void RestoreSoundScheme() {}
+
+    // Shutdown steps of the engine.
+    virtual void CloseWavFile() {}
+    virtual void CloseWaveIn() {}
+    virtual void EncodeFile() {}
+    virtual void ReleaseProvider() {}
+    // Files that encoder jobs started by this run may still read; kept when the temporary
+    // folder is cleared.
+    virtual QStringList FilesInUseByEncoders() { return {}; }
+    virtual DeferredReport Deferred() { return {}; }
+
+    // Starts a user program (the start and stop programs): the parameters are split into
+    // arguments, never given to a shell. Returns a shell-execute style code (> 32 = started).
+    virtual int StartProgram(const QString &file, const QString &parameters, const QString &folder);
+
+    // The process ends after the shutdown (or at once, for a second instance).
+    virtual void EndProcess(int exitCode);
+};
+
+} // namespace rec

@@ -1,0 +1,297 @@
+#pragma once
+// frmMain, the recorder's main window: its load is the start-up of the program, its unload
+// the orderly shutdown; the tabs hold the recorder's controls, named as the program names
+// them. Each tab's controls and handlers live in their own tab_*.cpp file.
+#include "framework/forms/form.h"
+#include "framework/forms/vb_controls.h"
+#include "recorder/ui/command_line.h"
+#include "recorder/ui/engine_port.h"
+#include "recorder/ui/recorder_context.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+
+#include <memory>
+
+class QListWidget;
+class QPlainTextEdit;
+class QScrollBar;
+class QSlider;
+class QStackedLayout;
+class QSystemTrayIcon;
+class QTabBar;
+
+namespace fw::forms {
+class OneLineList;
+}
+
+namespace rec {
+
+class SingleInstance;
+
+class frmMain : public fw::forms::Form {
+    Q_OBJECT
+public:
+    // ctx and port outlive the window. commandLine: the program's arguments after its name.
+    frmMain(RecorderContext &ctx, EnginePort &port, const QStringList &commandLine);
+    ~frmMain() override;
+
+    RecorderContext &Context() { return ctx_; }
+    bool EndedEarly() const { return endedEarly_; }
+
+    // Public procedures (also callable by name from help pages).
+    void Quit();
+    void SelectTab(QString tTab);
+    void txtLengthOfPause_Validate(bool &Cancel);
+    void txtSilenceAmplitude_Validate(bool &Cancel);
+    void txtEndOfSilenceAmplitude_Validate(bool &Cancel);
+    void chkDetectSilenceByPeak_Click();
+    void txtQuitAfterSilence_Validate(bool &Cancel);
+    void txtIgnoreShortSongs_Validate(bool &Cancel);
+    void chkIgnoreSilence_Click();
+    void optEndOfSong_Click(std::int16_t Index);
+    void txtEndOfSongTimer_Validate(bool &Cancel);
+    void optDuplicatePartOfSong_Click(std::int16_t Index);
+    void cmdGetEncoder_Click(std::int16_t Index);
+    void chkQuickButtons_Click();
+    void cmdAppSearch_Click(std::int16_t Index);
+
+    // The screen's twips per pixel (whole numbers), as positions in the INI are kept in twips.
+    int TwipsPerPixelX = 15;
+    int TwipsPerPixelY = 15;
+
+    // Shows a path in a folder label: full path as tool tip, shortened caption.
+    void ShowPath(QLabel *label, const QString &path);
+
+    // ---- controls, by tab ----
+    QTabBar *tbsMain = nullptr;
+    QWidget *picOptions[12] = {}; // 1..11: the tab pages
+    QLabel *lblStatus[4] = {};    // 1 and 3: the status line
+    QLabel *lblGetWidth = nullptr;
+    QLineEdit *txtlblF1 = nullptr;
+    QCheckBox *chkNoStartupInfo = nullptr;
+    QListWidget *lstTest = nullptr;
+    QPlainTextEdit *txtTest = nullptr;
+    QLabel *lblMaxBuffers = nullptr;
+    QWidget *objWebBrowser = nullptr;
+
+    // Recording
+    QGroupBox *fraRecording = nullptr;
+    QCheckBox *chkStartStop[2] = {};
+    QCheckBox *chkStopRecording[2] = {};
+    QLineEdit *txtRecordingPeriod = nullptr;
+    QLabel *lblStopRecording = nullptr;
+    QPushButton *cmdStartStop = nullptr;
+    QLabel *picStart = nullptr;
+    QLabel *picStop = nullptr;
+    QPushButton *cmdQuickRecord = nullptr;
+    QPushButton *cmdSkipThisRecording = nullptr;
+    QLabel *picSkip[4] = {};
+    QGroupBox *fraCurrentSong = nullptr;
+    QCheckBox *chkStationDataEnable = nullptr;
+    QLabel *lblStationDataEnable = nullptr;
+    QLabel *lblProvider[3] = {};
+    QLabel *lblMedia[5] = {};
+    QLabel *txtStation = nullptr;
+    QLabel *txtArtist = nullptr;
+    QLabel *txtSong = nullptr;
+    QLabel *txtAlbum = nullptr;
+    QLabel *txtTimeRemaining = nullptr;
+    QPushButton *cmdGetStationID = nullptr;
+    QComboBox *cmbURL = nullptr;
+    QPushButton *cmdLaunchURL = nullptr;
+
+    // Audio devices
+    QComboBox *cmbInputDevices = nullptr;
+    QCheckBox *chk48kHz = nullptr;
+    QPushButton *cmdAutoInput = nullptr;
+    QPushButton *cmdAGC = nullptr;
+    QPushButton *cmdAutoPauseParams = nullptr;
+    QCheckBox *chkMixerAutoUpdate = nullptr;
+    QPushButton *cmdOpenMixer = nullptr;
+    QPushButton *cmdResetMixerSettings = nullptr;
+    QPushButton *cmdSaveMixerSettings = nullptr;
+    QLabel *picVUMeter = nullptr;
+    QScrollBar *vscMultiplier = nullptr;
+    QLabel *lblMultiplier = nullptr;
+    QLabel *picHistogram = nullptr;
+    QLabel *lblHistogramMax = nullptr;
+    QLabel *lblHistogramMin = nullptr;
+
+    // Pause recognition
+    QLineEdit *txtLengthOfPause = nullptr;
+    QLineEdit *txtSilenceAmplitude = nullptr;
+    QLineEdit *txtEndOfSilenceAmplitude = nullptr;
+    QCheckBox *chkDetectSilenceByPeak = nullptr;
+    QLineEdit *txtQuitAfterSilence = nullptr;
+    QLabel *lblQuitAfterSilence[2] = {};
+    QCheckBox *chkIgnoreSilence = nullptr;
+    QLabel *txtIgnoreSilence = nullptr;
+    QLineEdit *txtIgnoreShortSongs = nullptr;
+    std::unique_ptr<fw::forms::OptionArray> optEndOfSong;
+    QLineEdit *txtEndOfSongTimer = nullptr;
+    std::unique_ptr<fw::forms::OptionArray> optDuplicatePartOfSong;
+    QSlider *sldEndOfSongThreshold[2] = {};
+    QLabel *lblEndOfSongThreshold[7] = {};
+
+    // Encoder
+    std::unique_ptr<fw::forms::OptionArray> optEncoder;
+    QComboBox *cmbMP3 = nullptr;
+    QComboBox *cmbOgg = nullptr;
+    QComboBox *cmbWMA44 = nullptr;
+    QComboBox *cmbWMA48 = nullptr;
+    QPushButton *cmdGetEncoder[2] = {};
+
+    // Options 1
+    QCheckBox *chkDisableSoundScheme = nullptr;
+    QCheckBox *chkDelayUnload = nullptr;
+    QCheckBox *chkQuitAfterRecording = nullptr;
+    QCheckBox *chkDelTemp = nullptr;
+    QCheckBox *chkDelTempFolder = nullptr;
+    QCheckBox *chkEncodeOffline = nullptr;
+    QCheckBox *chkNormalize = nullptr;
+    QCheckBox *chkRestartRadioIfSilent = nullptr;
+    QCheckBox *chkQuickButtons = nullptr;
+    QCheckBox *chkStoreCoverImage = nullptr;
+    fw::forms::OneLineList *lstBufferFlag = nullptr;
+    fw::forms::OneLineList *lstEncodeDelay = nullptr;
+
+    // Options 2
+    QLineEdit *txtLowTempSpace = nullptr;
+    QLineEdit *txtLowMusicSpace = nullptr;
+    QCheckBox *chkStartApp = nullptr;
+    QLineEdit *txtStartApp = nullptr;
+    QLineEdit *txtStartAppCommandLine = nullptr;
+    QCheckBox *chkStopApp = nullptr;
+    QLineEdit *txtStopApp = nullptr;
+    QLineEdit *txtStopAppCommandLine = nullptr;
+    QPushButton *cmdAppSearch[2] = {};
+    QPushButton *cmdApply[2] = {};
+
+    // Folders
+    QLabel *txtPath[3] = {};
+    QPushButton *cmdGetDir[3] = {};
+    QCheckBox *chkUseMusicSubfolder = nullptr;
+    QLineEdit *txtMusicFolderTemplate = nullptr;
+    QLineEdit *txtMusicFileTemplate[2] = {};
+
+    // Log file
+    QGroupBox *fraLogFile = nullptr;
+    QPlainTextEdit *txtLogFile = nullptr;
+    QPushButton *cmdDeleteLogFiles = nullptr;
+    QPushButton *cmdOpenLogFile = nullptr;
+
+    // Watch lists (0 Include, 1 Exclude)
+    QListWidget *lstWatch[2] = {};
+    QLineEdit *txtWatch[2] = {};
+    QPushButton *cmdAddToWatchList[2] = {};
+    QPushButton *cmdDeleteFromWatchList[2] = {};
+    QPushButton *cmdEditWatchList[2] = {};
+    QCheckBox *chkAutoExclude = nullptr;
+
+    // Information
+    QLabel *picTaskBar[4] = {};
+    QLabel *picLogo = nullptr;
+    QLabel *lblVersion = nullptr;
+    QLabel *lblHomePage = nullptr;
+    QLabel *lblMailTo = nullptr;
+    QPushButton *cmdNews = nullptr;
+    QPushButton *cmdCheckUpdateNow = nullptr;
+
+    // Timers (their ticks belong to the supervisor).
+    fw::forms::VbTimer *tmr1Second = nullptr;
+    fw::forms::VbTimer *tmrGetMediaData = nullptr;
+    fw::forms::VbTimer *tmrEncodeFile = nullptr;
+    fw::forms::VbTimer *tmrVU = nullptr;
+    fw::forms::VbTimer *tmrMsgBox = nullptr;
+
+    // Values the start-up keeps for later handlers.
+    QSystemTrayIcon *TrayIcon = nullptr;
+    QString TrayTip;
+    QWidget *ActiveOverlay = nullptr;
+    double ScaleFactorX = 1, ScaleFactorY = 1;
+
+protected:
+    void Form_Load() override;
+    void Form_QueryUnload(bool &cancel, int unloadMode) override;
+    void Form_Unload(bool &cancel) override;
+    void Form_Released() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Layout of the window and of each tab page.
+    void BuildWindow();
+    QWidget *BuildRecordingPage();
+    QWidget *BuildAudioPage();
+    QWidget *BuildPausePage();
+    QWidget *BuildEncoderPage();
+    QWidget *BuildOptions1Page();
+    QWidget *BuildOptions2Page();
+    QWidget *BuildFoldersPage();
+    QWidget *BuildLogFilePage();
+    QWidget *BuildWatchListPage(int index);
+    QWidget *BuildAboutPage();
+    void BuildHiddenControls();
+    void ConnectHandlers();
+    void ConnectRecordingHandlers();
+    void ConnectAudioHandlers();
+    void ConnectPauseHandlers();
+    void ConnectEncoderHandlers();
+    void ConnectOptionsHandlers();
+    void ConnectOptions2Handlers();
+    void ConnectFolderHandlers();
+    void ConnectWatchListHandlers();
+    void RegisterProcedures();
+
+    // Start-up and shutdown steps.
+    void AddEncoderFolderToPath();
+    void DetectEncoders();
+    void ChooseLanguage();
+    void CreateWorkingFolders();
+    void RestoreWindowPosition();
+    void ApplySwitches();
+    void StartUserProgram(QCheckBox *chk, QLineEdit *file, QLineEdit *params);
+    void AddTrayIcon();
+    void ShowForms();
+    void DeleteTemporaryFolder();
+    void ReportDeferred();
+    void SaveWindowPlacement();
+    void StopTimers();
+
+    // Handlers.
+    void tbsMain_Click();
+    void chkStationDataEnable_Click();
+    void ShowLogFile(const QString &path);
+    void ChangedSetting();
+    void WriteIni(const QString &section, const QString &key, const QString &value);
+    void WriteSourceKey(const QString &key, const QString &value);
+    void CheckBoxToIni(QCheckBox *c, const QString &key, bool *global);
+    void QualityClick(QComboBox *list, std::int16_t *global, const QString &key, int encoder);
+    void SpaceValidate(QLineEdit *box, std::int32_t *global, const QString &key, bool &Cancel);
+    void ProgramLostFocus(QLineEdit *box, const QString &key);
+    QString PickProgram();
+    void lstBufferFlag_Scroll();
+    void lstEncodeDelay_Scroll();
+    void sldEndOfSongThreshold_Change(int Index);
+    void sldEndOfSongThreshold_Scroll(int Index);
+
+    RecorderContext &ctx_;
+    EnginePort &port_;
+    CommandLine commandLine_;
+    std::unique_ptr<SingleInstance> instance_;
+    QStackedLayout *pages_ = nullptr;
+    QStringList tabKeys_, tabTags_;
+    int previousTab_ = 0;
+    bool keyBusy_ = false;
+    bool resizeBusy_ = false;
+    bool bufferFlagChanged_ = false;
+    bool endedEarly_ = false;
+    bool hideAtStart_ = false;
+};
+
+} // namespace rec

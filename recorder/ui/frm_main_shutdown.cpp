@@ -1,0 +1,158 @@
+// The close request (postponed to the end of the song when so set) and the orderly
+// shutdown of the recorder, in its fixed order.
+#include "base/convert.h"
+#include "framework/app_globals.h"
+#include "framework/forms/form_registry.h"
+#include "framework/forms/user_interaction.h"
+#include "framework/localizer.h"
+#include "framework/log.h"
+#include "platform/ini/ini.h"
+#include "platform/shell/folders.h"
+#include "recorder/ui/frm_main.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSystemTrayIcon>
+
+namespace rec {
+
+using namespace fw::forms;
+
+namespace {
+
+void UnloadIfThere(const QString &name) {
+    if (Form *f = FormRegistry::Instance().Find(name)) f->Unload(vbFormCode);
+}
+
+// VB window states: 0 normal, 1 minimized, 2 maximized.
+int StateOf(const QWidget *w) {
+    if (w->windowState() & Qt::WindowMinimized) return 1;
+    if (w->windowState() & Qt::WindowMaximized) return 2;
+    return 0;
+}
+
+} // namespace
+
+void frmMain::Form_QueryUnload(bool &cancel, int) {
+    if (ctx_.flags.QuitRequested) return;
+    if (CheckValue(chkDelayUnload) != 0 && (ctx_.flags.RecordNow || ctx_.flags.StartWithNextSong)) {
+        ctx_.flags.QuitRequested = true;
+        SetCheckValue(chkStopRecording[0], 1);
+        ctx_.flags.QuitWhenDone = true;
+        cancel = true;
+        lblStatus[1]->setText(fw::FormatMsg(900));
+        ChangedSetting();
+    }
+}
+
+void frmMain::StopTimers() {
+    for (VbTimer *t : {tmr1Second, tmrGetMediaData, tmrVU, tmrMsgBox}) t->SetEnabled(false);
+}
+
+void frmMain::Form_Unload(bool &) {
+    // No supervisor tick may run inside the shutdown's message boxes.
+    StopTimers();
+    ctx_.media.RecordedSongData = ctx_.media.LiveSongData;
+    port_.CloseWavFile();
+    ctx_.flags.CaptureToFile = false;
+    port_.CloseWaveIn();
+    UnloadIfThere(QStringLiteral("frmWaveIn"));
+    if (tmrEncodeFile->Enabled()) {
+        tmrEncodeFile->SetEnabled(false);
+        port_.EncodeFile();
+    }
+
+    const auto step = [](auto &&f) {
+        try {
+            f();
+        } catch (const vb::Error &) {
+        }
+    };
+    step([&] {
+        if (ctx_.settings.DelTempFolder && !ctx_.settings.EncodeOffline) DeleteTemporaryFolder();
+    });
+    step([&] {
+        if (ctx_.media.MixerAutoUpdate) port_.MixerRestoreSnapshot();
+    });
+    step([&] {
+        if (CheckValue(chkDisableSoundScheme) != 0) port_.RestoreSoundScheme();
+    });
+    step([&] { ReportDeferred(); });
+    step([&] {
+        if (ctx_.media.ProvidersEnable) port_.ReleaseProvider();
+    });
+    step([&] { StartUserProgram(chkStopApp, txtStopApp, txtStopAppCommandLine); });
+    step([&] { SaveWindowPlacement(); });
+    step([&] {
+        delete TrayIcon;
+        TrayIcon = nullptr;
+    });
+    UnloadIfThere(QStringLiteral("frmWizard"));
+    step([&] {
+        if (!ActiveOverlay) return;
+        const QRect g = ActiveOverlay->frameGeometry();
+        WriteIni(QStringLiteral("QuickButtons"), QStringLiteral("Pos"),
+                 QStringLiteral("%1;%2;%3;%4")
+                     .arg(g.x() * TwipsPerPixelX)
+                     .arg(g.y() * TwipsPerPixelY)
+                     .arg(g.width() * TwipsPerPixelX)
+                     .arg(g.height() * TwipsPerPixelY));
+        WriteIni(QStringLiteral("QuickButtons"), QStringLiteral("Visible"),
+                 ActiveOverlay->isVisible() ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    UnloadIfThere(QStringLiteral("frmQuickButtons"));
+    UnloadIfThere(QStringLiteral("frmCoverButtons"));
+    fw::WriteLog({QStringLiteral("END ")});
+}
+
+void frmMain::Form_Released() {
+    deleteLater();
+    port_.EndProcess(0);
+}
+
+void frmMain::DeleteTemporaryFolder() {
+    const QString program = shell::ProgramName().isEmpty() ? QStringLiteral("sonvale") : shell::ProgramName();
+    const QDir folder(fw::app().Paths[fw::TempPath] + u'/' + program);
+    if (!folder.exists()) return;
+    // Files an encoder started moments ago still reads stay; the folder then stays too.
+    QStringList spared;
+    for (const QString &f : port_.FilesInUseByEncoders()) spared << QFileInfo(f).absoluteFilePath();
+    for (const QFileInfo &fi : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!spared.contains(fi.absoluteFilePath())) QFile::remove(fi.absoluteFilePath());
+    QDir().rmdir(folder.absolutePath());
+}
+
+void frmMain::ReportDeferred() {
+    const DeferredReport d = port_.Deferred();
+    if (d.DeferredError != 0) {
+        const QString text = fw::FormatMsg(d.DeferredError, {d.DeferredErrorFile, d.DeferredErrorCode});
+        fw::WriteLog({QStringLiteral("ERROR"), text});
+        MsgBox(text, vbCritical);
+    }
+    if (d.DeferredInfo != 0) {
+        const QString text = fw::FormatMsg(d.DeferredInfo);
+        fw::WriteLog({QStringLiteral("INFO"), text});
+        MsgBox(text, vbExclamation);
+    }
+}
+
+void frmMain::SaveWindowPlacement() {
+    const int state = StateOf(this);
+    if (state == 0) {
+        const QRect g = frameGeometry();
+        const int now[4] = {g.x() * TwipsPerPixelX, g.y() * TwipsPerPixelY, g.width() * TwipsPerPixelX,
+                            g.height() * TwipsPerPixelY};
+        QStringList stored = ctx_.settings.FormPos.split(u';');
+        while (stored.size() < 4) stored << QString();
+        bool differs = false;
+        for (int i = 0; i < 4; ++i) differs = differs || vb::Val(stored[i]) != now[i];
+        if (differs)
+            WriteIni(QStringLiteral("Form"), QStringLiteral("Pos"),
+                     QStringLiteral("%1;%2;%3;%4").arg(now[0]).arg(now[1]).arg(now[2]).arg(now[3]));
+    }
+    if (state != 1 && state != ctx_.settings.FormState)
+        WriteIni(QStringLiteral("Form"), QStringLiteral("State"), QString::number(state));
+}
+
+} // namespace rec

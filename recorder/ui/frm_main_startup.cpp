@@ -1,0 +1,227 @@
+// The start-up of the recorder: frmMain's load, in its fixed order.
+#include "base/convert.h"
+#include "framework/app_globals.h"
+#include "framework/forms/dlg_language.h"
+#include "framework/forms/form_registry.h"
+#include "framework/forms/localize_controls.h"
+#include "framework/forms/mouse_pointer.h"
+#include "framework/forms/user_interaction.h"
+#include "framework/hardcore_tools.h"
+#include "framework/localizer.h"
+#include "framework/log.h"
+#include "platform/shell/folders.h"
+#include "recorder/engine/encoders_present.h"
+#include "recorder/ui/frm_main.h"
+#include "recorder/ui/icons.h"
+#include "recorder/ui/load_settings.h"
+#include "recorder/ui/single_instance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+
+namespace rec {
+
+using namespace fw::forms;
+
+namespace {
+
+const QString kTrayTip = QStringLiteral("Sonvale by Bremwick");
+
+QString ProductName() {
+    const QString p = shell::GetVersionInfo().productName;
+    return p.isEmpty() ? QStringLiteral("Sonvale") : p;
+}
+
+QString ProgramFileName() {
+    const QString n = shell::ProgramName();
+    return n.isEmpty() ? QStringLiteral("sonvale") : n;
+}
+
+// The folder of a program path including its last "/", "" when it has none.
+QString FolderOf(const QString &file) {
+    const int slash = int(file.lastIndexOf(u'/'));
+    return slash < 0 ? QString() : file.left(slash + 1);
+}
+
+} // namespace
+
+void frmMain::Form_Load() {
+    auto hourglass = std::make_unique<clsMousePointer>();
+    ctx_.UpdateSwitch = commandLine_.Has(QStringLiteral("-update"));
+
+    instance_ = std::make_unique<SingleInstance>(ProgramFileName());
+    if (!ctx_.UpdateSwitch && instance_->ActivateRunning()) {
+        endedEarly_ = true;
+        port_.EndProcess(0);
+        return;
+    }
+    instance_->Listen();
+    connect(instance_.get(), &SingleInstance::ActivateRequested, this, [this] {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+        activateWindow();
+    });
+
+    const auto &v = shell::GetVersionInfo();
+    lblVersion->setText(QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision));
+    const double dpiX = screen() ? screen()->logicalDotsPerInchX() : 96;
+    const double dpiY = screen() ? screen()->logicalDotsPerInchY() : 96;
+    TwipsPerPixelX = qMax(1, int(vb::RoundHalfEven(1440.0 / dpiX)));
+    TwipsPerPixelY = qMax(1, int(vb::RoundHalfEven(1440.0 / dpiY)));
+    ScaleFactorX = TwipsPerPixelX / 12.0;
+    ScaleFactorY = TwipsPerPixelY / 12.0;
+
+    // From here on a failing step is skipped.
+    const auto step = [](auto &&f) {
+        try {
+            f();
+        } catch (const vb::Error &) {
+        }
+    };
+    step([&] { AddEncoderFolderToPath(); });
+    port_.RaisePriority();
+    step([&] { LoadSettings(*this, ctx_.ProgramFolder, ProductName()); });
+    step([&] { DetectEncoders(); });
+    step([&] {
+        if (fw::Language().isEmpty()) {
+            hourglass.reset();
+            ChooseLanguage();
+            hourglass = std::make_unique<clsMousePointer>();
+        }
+        LocalizeControls(this);
+    });
+    lblGetWidth->setText(QStringLiteral(" 00,00% "));
+    lblStatus[3]->setFixedWidth(lblGetWidth->sizeHint().width());
+    step([&] { CreateWorkingFolders(); });
+    fw::WriteLog({QStringLiteral("START")});
+    port_.MixerTakeSnapshot();
+    step([&] { RestoreWindowPosition(); });
+
+    if (commandLine_.Has(QStringLiteral("-regclasses"))) {
+        MsgBoxAlways(fw::FormatMsg(909), vbInformation);
+        hourglass.reset();
+        Unload(vbFormCode);
+        return;
+    }
+    step([&] { ApplySwitches(); });
+    step([&] { StartUserProgram(chkStartApp, txtStartApp, txtStartAppCommandLine); });
+    step([&] { AddTrayIcon(); });
+    step([&] {
+        SetCheckValue(chkStationDataEnable, ctx_.media.ProvidersEnable ? 1 : 0);
+        if (!ctx_.media.ProvidersEnable) chkStationDataEnable_Click();
+    });
+    ctx_.flags.CaptureToFile = true;
+    ChangedSetting();
+    tmr1Second->SetEnabled(true);
+    tmrEncodeFile->setInterval(qMax(100, ctx_.settings.EncodeDelay));
+    step([&] { ShowForms(); });
+    hourglass.reset();
+    QCoreApplication::processEvents();
+}
+
+void frmMain::AddEncoderFolderToPath() {
+    engine::AppendToPath(engine::EncoderFolder());
+}
+
+void frmMain::DetectEncoders() {
+    const struct {
+        int format;
+        QComboBox *list;
+    } formats[] = {
+        {WAV48, nullptr}, {MP3, cmbMP3}, {OggVorbis, cmbOgg}, {WMA44, cmbWMA44}, {WMA48, cmbWMA48}};
+    for (const auto &f : formats)
+        if (port_.EncoderPresent(f.format)) {
+            (*optEncoder)(f.format)->setEnabled(true);
+            if (f.list) f.list->setEnabled(true);
+        }
+}
+
+void frmMain::ChooseLanguage() {
+    Beep();
+    // Without any language file there is nothing to choose from.
+    if (!QDir(fw::LanguageFolder()).entryList({QStringLiteral("*.lang")}, QDir::Files).isEmpty()) {
+        auto *dlg = new dlgLanguage(ctx_.settings.UserIniFile, this);
+        dlg->ShowModal(isVisible() ? this : nullptr);
+    }
+    if (fw::Language().isEmpty()) fw::Language() = QStringLiteral("english");
+}
+
+void frmMain::CreateWorkingFolders() {
+    const auto &paths = fw::app().Paths;
+    QDir().mkpath(paths[fw::TempPath] + u'/' + ProgramFileName());
+    QDir().mkpath(paths[fw::LogFilePath]);
+}
+
+void frmMain::RestoreWindowPosition() {
+    QStringList pos = ctx_.settings.FormPos.split(u';');
+    while (pos.size() < 4) pos << QString();
+    const double left = vb::RoundHalfEven(vb::Val(pos[0]));
+    const double top = vb::RoundHalfEven(vb::Val(pos[1]));
+    if (left != 0 && top != 0) move(int(left / TwipsPerPixelX), int(top / TwipsPerPixelY));
+}
+
+void frmMain::ApplySwitches() {
+    ctx_.AssistantActive = commandLine_.Has(QStringLiteral("-wizard"));
+    hideAtStart_ = commandLine_.Has(QStringLiteral("-hide"));
+    SetDontAsk(commandLine_.Has(QStringLiteral("-dontask")));
+    if (commandLine_.Has(QStringLiteral("-auto"))) SetCheckValue(chkStartStop[1], 1);
+    ctx_.flags.QuitRequested = commandLine_.Has(QStringLiteral("-quit"));
+    ctx_.settings.QuitAfterRecording = ctx_.settings.QuitAfterRecording || ctx_.flags.QuitRequested;
+    if (commandLine_.Position(QStringLiteral("-time")) > 0) {
+        SetCheckValue(chkStartStop[1], 1);
+        txtRecordingPeriod->setText(vb::CStr(commandLine_.TimeMinutes()));
+        if (vb::IsNumeric(txtRecordingPeriod->text()) && vb::CDbl(txtRecordingPeriod->text()) > 0)
+            SetCheckValue(chkStopRecording[1], 1);
+    }
+    ChangedSetting();
+}
+
+void frmMain::StartUserProgram(QCheckBox *chk, QLineEdit *file, QLineEdit *params) {
+    if (CheckValue(chk) != 1) return;
+    fw::WriteLog({QStringLiteral("START"), file->text(), params->text()});
+    const int code = port_.StartProgram(file->text(), params->text(), FolderOf(file->text()));
+    if (code <= 32) fw::WriteLog({QStringLiteral("ERROR"), fw::GetShellErrorText(code)});
+}
+
+void frmMain::AddTrayIcon() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    TrayTip = kTrayTip.left(63);
+    TrayIcon = new QSystemTrayIcon(icons::ProgramIcon(0), this);
+    TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    TrayIcon->setToolTip(TrayTip);
+    TrayIcon->show();
+}
+
+void frmMain::ShowForms() {
+    setWindowIcon(icons::ProgramIcon(0));
+    // Wide enough for every tab where the screen allows; the tabs scroll otherwise.
+    if (const QScreen *s = screen()) {
+        const QRect avail = s->availableGeometry();
+        const int wanted = tbsMain->sizeHint().width() + 2 * layout()->contentsMargins().left() + 4;
+        resize(qMin(qMax(sizeHint().width(), wanted), avail.width() * 95 / 100),
+               qMin(sizeHint().height(), avail.height() * 95 / 100));
+    }
+    if (hideAtStart_) {
+        // Started with only the notification icon; without a notification area minimized.
+        if (!TrayIcon) showMinimized();
+    } else {
+        show();
+    }
+    tbsMain->setCurrentIndex(tbsMain->count() - 1);
+    txtlblF1->raise();
+    auto &forms = FormRegistry::Instance();
+    forms.DefaultInstance(QStringLiteral("frmWaveIn"));
+    Form *quick = forms.DefaultInstance(QStringLiteral("frmQuickButtons"));
+    Form *cover = forms.DefaultInstance(QStringLiteral("frmCoverButtons"));
+    ActiveOverlay = ctx_.settings.QuickButtonsOldView ? quick : cover;
+    SetCheckValue(chkQuickButtons, ctx_.settings.QuickButtonsVisible ? 0 : 1);
+    if (ActiveOverlay) ActiveOverlay->setVisible(ctx_.settings.QuickButtonsVisible);
+}
+
+} // namespace rec

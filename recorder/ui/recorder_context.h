@@ -1,0 +1,27 @@
+#pragma once
+// Everything the main window shares with the engine: the settings globals of the engine
+// layers and of the recorder, and the process-wide values of the main window.
+#include "platform/shell/folders.h"
+#include "recorder/engine/capture_state.h"
+#include "recorder/engine/level_pause_state.h"
+#include "recorder/engine/recording_flags.h"
+#include "recorder/engine/song_data.h"
+#include "recorder/ui/recorder_settings.h"
+
+namespace rec {
+
+struct RecorderContext {
+    RecorderSettings settings;
+    engine::CaptureSettings capture;
+    engine::PauseSettings pause;
+    engine::LevelState level;
+    engine::MediaData media;
+    engine::RecordingFlags flags;
+
+    QString ProgramFolder = shell::ProgramFolder(); // templates, fixed INI, language files
+    bool UpdateSwitch = false;                      // "-update"
+    bool AssistantActive = false;                   // the help window runs as assistant
+    bool RedrawHistogram = false;                   // the level histogram is to be drawn anew
+};
+
+} // namespace rec

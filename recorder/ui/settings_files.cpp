@@ -1,0 +1,28 @@
+#include "recorder/ui/settings_files.h"
+
+#include "framework/hardcore_tools.h"
+#include "platform/shell/folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace rec {
+
+SettingsFiles LocateSettingsFiles(const QString &programFolder, const QString &productName) {
+    SettingsFiles f;
+    f.FixedIniFile = programFolder + u'/' + productName + QStringLiteral("Fix.ini");
+    const QString appData = fw::GetSpecialFolder(0, shell::CSIDL_APPDATA, true, false);
+    const QString folder = appData + u'/' + productName;
+    f.UserIniFile = folder + u'/' + productName + QStringLiteral(".ini");
+    const qint64 size = QFileInfo(f.UserIniFile).size(); // 0 when missing
+    QDir().mkpath(folder);
+    if (size == 0) {
+        QFile::remove(f.UserIniFile);
+        QFile::copy(programFolder + u'/' + productName + QStringLiteral(".ini"), f.UserIniFile);
+        QFile(f.UserIniFile).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return f;
+}
+
+} // namespace rec

@@ -1,0 +1,25 @@
+// Main: the recorder's entry procedure. It prepares the application and loads the main
+// window, whose load is the whole start-up; the program then runs in the window's events.
+#include "framework/forms/localize_controls.h"
+#include "platform/shell/folders.h"
+#include "recorder/ui/engine_port.h"
+#include "recorder/ui/frm_main.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Sonvale"));
+    QApplication::setOrganizationName(QStringLiteral("Quenlor"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    shell::SetVersionInfo({QStringLiteral("Quenlor"), QStringLiteral("Sonvale"), SONVALE_VERSION_MAJOR,
+                           SONVALE_VERSION_MINOR, SONVALE_VERSION_PATCH});
+    fw::forms::InstallLanguageFileReport();
+
+    rec::RecorderContext ctx;
+    rec::EnginePort port;
+    auto *window = new rec::frmMain(ctx, port, QApplication::arguments().mid(1));
+    window->Load();
+    if (window->EndedEarly()) return 0;
+    return QApplication::exec();
+}

@@ -1,0 +1,166 @@
+// The Recording tab: the recording check boxes and buttons, and the media-data frame with
+// the station list.
+#include "framework/forms/vb_controls.h"
+#include "platform/ini/ini.h"
+#include "recorder/ui/control_factory.h"
+#include "recorder/ui/frm_main.h"
+#include "recorder/ui/icons.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace rec {
+
+using namespace fw::forms;
+
+QWidget *frmMain::BuildRecordingPage() {
+    auto *page = new QWidget;
+    auto *lay = new QVBoxLayout(page);
+
+    fraRecording = make::Frame(page, QStringLiteral("fraRecording"), 1010, QStringLiteral(" Recording "));
+    auto *rg = new QGridLayout(fraRecording);
+    chkStartStop[0] = make::Check(fraRecording, QStringLiteral("chkStartStop"), 0, 1020,
+                                  QStringLiteral("Record current song"));
+    chkStartStop[1] = make::Check(fraRecording, QStringLiteral("chkStartStop"), 1, 1040,
+                                  QStringLiteral("Start recording with next song"));
+    chkStopRecording[0] = make::Check(fraRecording, QStringLiteral("chkStopRecording"), 0, 1030,
+                                      QStringLiteral("Stop recording at end of song"));
+    chkStopRecording[1] = make::Check(fraRecording, QStringLiteral("chkStopRecording"), 1, 1050,
+                                      QStringLiteral("Stop recording after "));
+    chkStopRecording[0]->setEnabled(false);
+    chkStopRecording[1]->setEnabled(false);
+    txtRecordingPeriod =
+        make::NumberBox(fraRecording, QStringLiteral("txtRecordingPeriod"), 1070, QStringLiteral("60"), 4);
+    txtRecordingPeriod->setEnabled(false);
+    lblStopRecording =
+        make::Label(fraRecording, QStringLiteral("lblStopRecording"), -1, 1060, QStringLiteral("minutes"));
+    lblStopRecording->setEnabled(false);
+
+    cmdStartStop =
+        make::Button(fraRecording, QStringLiteral("cmdStartStop"), -1, 1310, QStringLiteral("  Record"));
+    picStart = make::Label(cmdStartStop, QStringLiteral("picStart"), -1, 0, QString());
+    picStart->setPixmap(icons::RecordSymbol(14));
+    picStop = make::Label(cmdStartStop, QStringLiteral("picStop"), -1, 0, QString());
+    picStop->setPixmap(icons::StopSymbol(14));
+    picStop->setVisible(false);
+    auto *bl = new QHBoxLayout(cmdStartStop);
+    bl->setContentsMargins(8, 0, 0, 0);
+    bl->addWidget(picStart);
+    bl->addWidget(picStop);
+    bl->addStretch();
+    cmdQuickRecord = make::Button(fraRecording, QStringLiteral("cmdQuickRecord"), -1, 1080,
+                                  QStringLiteral("Quick recording"));
+    cmdSkipThisRecording = make::Button(fraRecording, QStringLiteral("cmdSkipThisRecording"), -1, 1090,
+                                        QStringLiteral("Skip    "));
+    cmdSkipThisRecording->setEnabled(false);
+    auto *sl = new QHBoxLayout(cmdSkipThisRecording);
+    sl->setContentsMargins(0, 0, 8, 0);
+    sl->addStretch();
+    for (int i = 0; i < 4; ++i) {
+        picSkip[i] = make::Label(cmdSkipThisRecording, QStringLiteral("picSkip"), i, 0, QString());
+        picSkip[i]->setPixmap(icons::SkipArrow(10, i < 2));
+        picSkip[i]->setVisible(i >= 2);
+        sl->addWidget(picSkip[i]);
+    }
+    for (QPushButton *b : {cmdStartStop, cmdQuickRecord, cmdSkipThisRecording})
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("      Quick recording      ")));
+
+    auto *period = new QHBoxLayout;
+    period->addWidget(chkStopRecording[1]);
+    period->addWidget(txtRecordingPeriod);
+    period->addWidget(lblStopRecording);
+    period->addStretch();
+    rg->addWidget(chkStartStop[0], 0, 0);
+    rg->addWidget(chkStartStop[1], 1, 0);
+    rg->addWidget(chkStopRecording[0], 2, 0);
+    rg->addLayout(period, 3, 0);
+    rg->addWidget(cmdStartStop, 0, 1);
+    rg->addWidget(cmdQuickRecord, 1, 1);
+    rg->addWidget(cmdSkipThisRecording, 2, 1);
+    rg->setColumnStretch(0, 1);
+    lay->addWidget(fraRecording);
+
+    fraCurrentSong = make::Frame(page, QStringLiteral("fraCurrentSong"), 0, QString());
+    auto *cg = new QGridLayout(fraCurrentSong);
+    auto *title = new QHBoxLayout;
+    chkStationDataEnable =
+        make::Check(fraCurrentSong, QStringLiteral("chkStationDataEnable"), -1, 1260, QString());
+    lblStationDataEnable = make::Label(fraCurrentSong, QStringLiteral("lblStationDataEnable"), -1, 1210,
+                                       QStringLiteral("Get media data from provider "));
+    lblProvider[0] = make::Label(fraCurrentSong, QStringLiteral("lblProvider"), 0, 0, QString());
+    lblProvider[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    title->addWidget(chkStationDataEnable);
+    title->addWidget(lblStationDataEnable);
+    title->addStretch();
+    title->addWidget(lblProvider[0]);
+    cg->addLayout(title, 0, 0, 1, 2);
+    const QString media[] = {QStringLiteral("Station name:"), QStringLiteral("Artist:"),
+                             QStringLiteral("Title:"), QStringLiteral("Album title:"),
+                             QStringLiteral("Time:")};
+    QLabel **values[] = {&txtStation, &txtArtist, &txtSong, &txtAlbum, &txtTimeRemaining};
+    const QString valueNames[] = {QStringLiteral("txtStation"), QStringLiteral("txtArtist"),
+                                  QStringLiteral("txtSong"), QStringLiteral("txtAlbum"),
+                                  QStringLiteral("txtTimeRemaining")};
+    for (int i = 0; i < 5; ++i) {
+        lblMedia[i] = make::Label(fraCurrentSong, QStringLiteral("lblMedia"), i, 1220 + i, media[i]);
+        *values[i] = make::Label(fraCurrentSong, valueNames[i], -1, 0, QString());
+        (*values[i])->setTextFormat(Qt::PlainText);
+        (*values[i])->setMinimumWidth(200);
+        (*values[i])->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        cg->addWidget(lblMedia[i], i + 1, 0);
+        cg->addWidget(*values[i], i + 1, 1);
+    }
+    lblMedia[4]->setVisible(false);
+    txtTimeRemaining->setVisible(false);
+    cmdGetStationID = make::Button(fraCurrentSong, QStringLiteral("cmdGetStationID"), -1, 1230,
+                                   QStringLiteral("Update media data"));
+    cmdGetStationID->setEnabled(false);
+    auto *update = new QHBoxLayout;
+    update->addStretch();
+    update->addWidget(cmdGetStationID);
+    cg->addLayout(update, 6, 0, 1, 2);
+    cmbURL = make::Control(new QComboBox(fraCurrentSong), QStringLiteral("cmbURL"), -1, 1240);
+    cmbURL->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbURL->setMinimumContentsLength(20);
+    cmdLaunchURL = make::Button(fraCurrentSong, QStringLiteral("cmdLaunchURL"), -1, 1250,
+                                QStringLiteral("<\u2013 Launch selection"));
+    auto *stations = new QHBoxLayout;
+    stations->addWidget(cmbURL, 1);
+    stations->addWidget(cmdLaunchURL);
+    cg->addLayout(stations, 7, 0, 1, 2);
+    cg->setColumnStretch(1, 1);
+    lay->addWidget(fraCurrentSong);
+    lay->addStretch();
+    return page;
+}
+
+void frmMain::ConnectRecordingHandlers() {
+    OnClick(cmbURL, [this] {
+        ctx_.settings.URLsCurrent = std::int16_t(ListIndex(cmbURL));
+        WriteIni(QStringLiteral("URLs"), QStringLiteral("Current"),
+                 QString::number(ctx_.settings.URLsCurrent));
+    });
+    OnClick(chkStationDataEnable, [this] { chkStationDataEnable_Click(); });
+    OnWidgetClick(lblStationDataEnable, [this] {
+        SetCheckValue(chkStationDataEnable, CheckValue(chkStationDataEnable) == 0 ? 1 : 0);
+    });
+}
+
+void frmMain::chkStationDataEnable_Click() {
+    port_.DiscardRecording();
+    const bool on = CheckValue(chkStationDataEnable) != 0;
+    ctx_.media.ProvidersEnable = on;
+    WriteIni(QStringLiteral("Providers"), QStringLiteral("Enable"),
+             QString::number(CheckValue(chkStationDataEnable)));
+    cmdGetStationID->setEnabled(on);
+    for (QLabel *l : lblMedia) l->setEnabled(on);
+    ctx_.flags.CaptureToFile = on;
+    ctx_.media.RecordedSongData.Clear();
+    ChangedSetting();
+    port_.MediaDataSwitched(on);
+    for (QLabel *l : lblProvider)
+        if (l) l->setText(QStringLiteral(" \u2022 "));
+}
+
+} // namespace rec

@@ -1,0 +1,253 @@
+// Start-up switches, single instance, localization of the window, the close request and
+// the order of the shutdown.
+#include "framework/forms/dlg_language.h"
+#include "main_window_fixture.h"
+
+#include <QKeyEvent>
+#include <QLocalServer>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTest>
+
+using namespace rec;
+using namespace rec::testing;
+using fw::forms::CheckValue;
+using fw::forms::SetCheckValue;
+
+TEST_F(MainWindowTest, WindowTakesCaptionsAndToolTipsFromTheLanguageFile) {
+    frmMain &f = Open();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Sonvale"));
+    EXPECT_EQ(f.chkStartStop[0]->text(), QStringLiteral("Record &current song"));
+    EXPECT_EQ(f.chkStartStop[0]->toolTip(), QStringLiteral("Keep the song that is playing now"));
+    EXPECT_EQ(f.tbsMain->tabText(2), QStringLiteral("Pause Recognition"));
+    EXPECT_EQ(f.tbsMain->tabToolTip(2), QStringLiteral("How Sonvale finds the end of a song"));
+    EXPECT_EQ(f.txtLowTempSpace->toolTip(), QStringLiteral("100 to 1000000 MB"));
+    EXPECT_EQ(f.tbsMain->currentIndex(), 10); // the information tab at start
+    EXPECT_EQ(f.lblVersion->text(), QStringLiteral("2.0.7"));
+}
+
+TEST_F(MainWindowTest, WithoutAnyLanguageFileTheFirstStartGoesOn) {
+    QFile::remove(programFolder + QStringLiteral("/english.lang"));
+    QFile::remove(programFolder + QStringLiteral("/deutsch.lang"));
+    UserIni("[General]\r\nLanguage=\r\n", false);
+    frmMain &f = Open();
+    EXPECT_EQ(fw::Language(), QStringLiteral("english"));
+    EXPECT_GE(ui.beeps, 1);
+    EXPECT_EQ(f.chkStartStop[0]->text(), QStringLiteral("Record current song")); // design texts stay
+    EXPECT_TRUE(f.IsLoaded());
+}
+
+TEST_F(MainWindowTest, FirstStartAsksForTheLanguage) {
+    UserIni("[General]\r\nLanguage=\r\n", false);
+    QTimer::singleShot(0, [] {
+        auto *dlg = static_cast<fw::forms::dlgLanguage *>(
+            fw::forms::FormRegistry::Instance().Find(QStringLiteral("dlgLanguage")));
+        ASSERT_NE(dlg, nullptr);
+        fw::forms::SetListIndex(dlg->cboLanguage, dlg->cboLanguage->findText(QStringLiteral("deutsch")));
+        dlg->cmdOK_Click();
+    });
+    frmMain &f = Open();
+    EXPECT_EQ(fw::Language(), QStringLiteral("deutsch"));
+    EXPECT_EQ(Ini(QStringLiteral("General"), QStringLiteral("Language")), QStringLiteral("deutsch"));
+    EXPECT_EQ(f.chkStartStop[0]->text(), QStringLiteral("&Aktuelles Lied aufnehmen"));
+    EXPECT_EQ(f.tbsMain->tabText(0), QStringLiteral("Aufnahme"));
+    EXPECT_EQ(f.tbsMain->tabToolTip(0), QString()); // localized twice: tabs lose their tool tips
+}
+
+TEST_F(MainWindowTest, SwitchesApplyInAnyCaseAndOrder) {
+    struct Case {
+        QStringList args;
+        bool nextSong, stopAfter;
+        QString period;
+        bool quit, dontAsk, wizard;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("-time30"), QStringLiteral("-auto"), QStringLiteral("-quit")},
+         true,
+         true,
+         QStringLiteral("30"),
+         true,
+         false,
+         false},
+        {{QStringLiteral("-TIME"), QStringLiteral("1.5"), QStringLiteral("-DontAsk")},
+         true,
+         true,
+         QStringLiteral("1.5"),
+         false,
+         true,
+         false},
+        {{QStringLiteral("-time")}, true, false, QStringLiteral("0"), false, false, false},
+        {{QStringLiteral("-time"), QStringLiteral("-5")},
+         true,
+         false,
+         QStringLiteral("-5"),
+         false,
+         false,
+         false},
+        {{QStringLiteral("-Wizard"), QStringLiteral("-auto")},
+         true,
+         false,
+         QStringLiteral("60"),
+         false,
+         false,
+         true},
+        {{}, false, false, QStringLiteral("60"), false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        ctx = RecorderContext();
+        ctx.ProgramFolder = programFolder;
+        UserIni("");
+        frmMain &f = Open(c.args);
+        EXPECT_EQ(CheckValue(f.chkStartStop[1]), c.nextSong ? 1 : 0);
+        EXPECT_EQ(CheckValue(f.chkStopRecording[1]), c.stopAfter ? 1 : 0);
+        EXPECT_EQ(f.txtRecordingPeriod->text(), c.period);
+        EXPECT_EQ(ctx.flags.QuitRequested, c.quit);
+        EXPECT_EQ(ctx.settings.QuitAfterRecording, c.quit);
+        EXPECT_EQ(fw::forms::DontAsk(), c.dontAsk);
+        EXPECT_EQ(ctx.AssistantActive, c.wizard);
+        delete form.data();
+        fw::forms::SetDontAsk(false);
+    }
+}
+
+TEST_F(MainWindowTest, RegClassesShowsItsMessageAndEndsThroughTheShutdown) {
+    UserIni("");
+    frmMain &f = Open({QStringLiteral("-dontask"), QStringLiteral("-regclasses")});
+    EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Sonvale's components have been registered.")});
+    EXPECT_EQ(ui.boxes[0].style, fw::forms::vbInformation);
+    EXPECT_FALSE(f.IsLoaded());
+    EXPECT_EQ(port.ends, 1);
+    EXPECT_FALSE(f.tmr1Second->Enabled());
+    const QString log = TodaysLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("\tSTART\r\n")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\tEND \r\n")));
+    EXPECT_LT(log.indexOf(QStringLiteral("START")), log.indexOf(QStringLiteral("END ")));
+}
+
+TEST_F(MainWindowTest, SecondStartActivatesTheFirstAndEndsWithoutALogLine) {
+    UserIni("");
+    frmMain &first = Open();
+    const QString logBefore = TodaysLog();
+    RecorderContext ctx2;
+    ctx2.ProgramFolder = programFolder;
+    FakePort port2;
+    auto *second = new frmMain(ctx2, port2, {});
+    second->Load();
+    EXPECT_TRUE(second->EndedEarly());
+    EXPECT_EQ(port2.ends, 1);
+    EXPECT_EQ(TodaysLog(), logBefore);
+    first.hide();
+    QTRY_VERIFY(first.isVisible());
+    delete second;
+
+    RecorderContext ctx3;
+    ctx3.ProgramFolder = programFolder;
+    FakePort port3;
+    auto *update = new frmMain(ctx3, port3, {QStringLiteral("-update")});
+    update->Load();
+    EXPECT_FALSE(update->EndedEarly());
+    EXPECT_EQ(port3.ends, 0);
+    delete update;
+}
+
+TEST_F(MainWindowTest, StoredPositionMovesTheWindowOnlyWhenLeftAndTopAreSet) {
+    UserIni("[Form]\r\nPos=1200;900;5000;4000\r\n");
+    frmMain &f = Open();
+    EXPECT_EQ(f.pos(), QPoint(1200 / f.TwipsPerPixelX, 900 / f.TwipsPerPixelY));
+    delete form.data();
+    UserIni("[Form]\r\nPos=0;900\r\n");
+    frmMain &g = Open();
+    EXPECT_NE(g.pos(), QPoint(0, 900 / g.TwipsPerPixelY));
+}
+
+TEST_F(MainWindowTest, ControlTabWrapsAroundTheTabs) {
+    frmMain &f = Open();
+    f.SelectTab(QStringLiteral("tab_about"));
+    QTest::keyClick(&f, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(f.tbsMain->currentIndex(), 0);
+    QTest::keyClick(&f, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(f.tbsMain->currentIndex(), 10);
+    QTest::keyClick(&f, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(f.tbsMain->currentIndex(), 9);
+    f.SelectTab(QStringLiteral("TAB_NOWHERE"));
+    EXPECT_EQ(f.tbsMain->currentIndex(), 9);
+    QVariantList args{QStringLiteral("TAB_AUDIO")};
+    f.CallByName(QStringLiteral("selecttab"), args);
+    EXPECT_EQ(f.tbsMain->currentIndex(), 1);
+    EXPECT_TRUE(f.tmrVU->Enabled());
+    f.SelectTab(QStringLiteral("TAB_PAUSE"));
+    EXPECT_FALSE(f.tmrVU->Enabled());
+}
+
+TEST_F(MainWindowTest, LogTabShowsTodaysLog) {
+    UserIni("");
+    frmMain &f = Open();
+    f.SelectTab(QStringLiteral("TAB_LOGFILE"));
+    EXPECT_TRUE(f.txtLogFile->toPlainText().contains(QStringLiteral("START")));
+    EXPECT_TRUE(f.fraLogFile->title().startsWith(QStringLiteral("Log file - ")));
+}
+
+TEST_F(MainWindowTest, CloseWhileRecordingWaitsForTheEndOfTheSong) {
+    UserIni("DelayUnload=1\r\n");
+    frmMain &f = Open();
+    ctx.flags.RecordNow = true;
+    f.chkStopRecording[0]->setEnabled(true);
+    EXPECT_FALSE(f.Unload(fw::forms::vbFormControlMenu));
+    EXPECT_TRUE(ctx.flags.QuitRequested);
+    EXPECT_TRUE(ctx.flags.QuitWhenDone);
+    EXPECT_EQ(CheckValue(f.chkStopRecording[0]), 1);
+    EXPECT_EQ(f.lblStatus[1]->text(), QStringLiteral("Sonvale ends after the current song."));
+    EXPECT_TRUE(f.Unload(fw::forms::vbFormCode));
+    EXPECT_EQ(port.ends, 1);
+}
+
+TEST_F(MainWindowTest, ShutdownRunsInItsOrderWithTimersStoppedBeforeItsMessages) {
+    UserIni("DelTempFolder=1\r\nDisableSoundScheme=1\r\nStopApp=1\r\nStopAppName=/opt/tools/stop.sh\r\n"
+            "StopAppParams=--now \"a b\"\r\n[Mixer]\r\nAutoUpdate=1\r\n[Providers]\r\nEnable=1\r\n");
+    port.deferred = {903, 5, QStringLiteral("/tmp/x.wav"), 835};
+    frmMain &f = Open();
+    const QString folder = tempFolder + u'/' + shell::ProgramName();
+    ASSERT_TRUE(QDir(folder).exists());
+    for (const char *name : {"a.wav", "b.wav", "b.jpg"}) {
+        QFile file(folder + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    port.inUse = {folder + QStringLiteral("/b.wav")};
+    f.tmrEncodeFile->SetEnabled(true);
+    bool timersRan = false;
+    ui.onBox = [&](const fw::forms::RecordingInteraction::Box &) {
+        timersRan =
+            timersRan || f.tmr1Second->Enabled() || f.tmrGetMediaData->Enabled() || f.tmrVU->Enabled();
+        port.calls << QStringLiteral("MsgBox");
+    };
+    port.calls.clear();
+    ASSERT_TRUE(f.Unload());
+    EXPECT_EQ(port.calls,
+              (QStringList{QStringLiteral("CloseWavFile"), QStringLiteral("CloseWaveIn"),
+                           QStringLiteral("EncodeFile"), QStringLiteral("MixerRestoreSnapshot"),
+                           QStringLiteral("RestoreSoundScheme"), QStringLiteral("MsgBox"),
+                           QStringLiteral("MsgBox"), QStringLiteral("ReleaseProvider"),
+                           QStringLiteral("StartProgram /opt/tools/stop.sh [--now \"a b\"] /opt/tools/"),
+                           QStringLiteral("EndProcess 0")}));
+    EXPECT_FALSE(timersRan);
+    EXPECT_EQ(ui.boxes[0].text,
+              QStringLiteral("The temporary file /tmp/x.wav could not be written (code 5)."));
+    EXPECT_EQ(ui.boxes[0].style, fw::forms::vbCritical);
+    EXPECT_EQ(ui.boxes[1].style, fw::forms::vbExclamation);
+    EXPECT_FALSE(ctx.flags.CaptureToFile);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("b.wav")});
+    const QString log = TodaysLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("\tERROR\tThe temporary file /tmp/x.wav")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\tINFO\tRecording was stopped")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\tSTART\t/opt/tools/stop.sh\t--now \"a b\"")));
+    EXPECT_TRUE(log.endsWith(QStringLiteral("\tEND \r\n")));
+    EXPECT_NE(Ini(QStringLiteral("Form"), QStringLiteral("Pos")), QStringLiteral("<missing>"));
+}
+
+TEST_F(MainWindowTest, FailedStartProgramIsLoggedAsError) {
+    UserIni("StartApp=1\r\nStartAppName=missing-program\r\n");
+    port.startResult = 2;
+    Open();
+    EXPECT_TRUE(TodaysLog().contains(QStringLiteral("\tERROR\tFile not found (2)")));
+}
