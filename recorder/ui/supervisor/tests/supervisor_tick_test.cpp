@@ -78,6 +78,7 @@ TEST(ProviderProbing, TriesEachKindEverySecondWhileNoSourceIsFound) {
               QStringList({QStringLiteral("new web"), QStringLiteral("new player"), QStringLiteral("end web"),
                            QStringLiteral("new none"), QStringLiteral("end player")}));
     EXPECT_EQ(w.ctx.media.SourceName, engine::kNoStationData);
+    EXPECT_EQ(w.view.providerCaption, QStringLiteral(" \u2022 "));
     w.probes.life.clear();
     w.tick();
     EXPECT_EQ(w.probes.life, QStringList({QStringLiteral("new web"), QStringLiteral("end none"),
