@@ -1,0 +1,39 @@
+#pragma once
+// The supervisor's engine calls made on the recorder's engine objects.
+#include "recorder/engine/audio_writer.h"
+#include "recorder/engine/transfer.h"
+#include "recorder/engine/watch_lists.h"
+#include "recorder/engine/wav_file.h"
+#include "recorder/engine/wave_in.h"
+#include "recorder/ui/recorder_context.h"
+#include "recorder/ui/supervisor/supervisor_engine.h"
+
+namespace rec {
+
+class RecorderEngineCalls : public SupervisorEngine {
+public:
+    RecorderEngineCalls(const RecorderContext &ctx, engine::WaveIn &waveIn, engine::AudioWriter &writer,
+                        engine::WavFile &wav, const engine::WatchListSet &watchLists,
+                        engine::Transfer &transfer);
+
+    bool FillInputDevices() override;
+    bool WriteAudioBuffers(bool force) override;
+    void MarkSongChange() override;
+    void RestartAtNewest() override;
+    bool CloseWavFile() override;
+    bool IsWavOpen() const override;
+    void DiscardWavFile() override;
+    // The song now playing, named by the song file template as it would be recorded.
+    bool IsSongExcluded() override;
+    void EncodeFile() override;
+
+private:
+    const RecorderContext &ctx_;
+    engine::WaveIn &waveIn_;
+    engine::AudioWriter &writer_;
+    engine::WavFile &wav_;
+    const engine::WatchListSet &watchLists_;
+    engine::Transfer &transfer_;
+};
+
+} // namespace rec
