@@ -1,5 +1,6 @@
 #include "framework/forms/localize_controls.h"
 
+#include "framework/forms/tab_strip.h"
 #include "framework/forms/user_interaction.h"
 #include "framework/localizer.h"
 
@@ -65,7 +66,7 @@ void LocalizeObject(QObject *o, bool isWindow) {
     if (!caption.isEmpty()) SetCaption(o, caption, isWindow);
 }
 
-void LocalizeTabs(QTabBar *tabs) {
+template <class Tabs> void LocalizeTabs(Tabs *tabs) {
     const clsLocalizeControls &loc = Localizer();
     for (int i = 0; i < tabs->count(); ++i) {
         const QString key = tabs->tabToolTip(i);
@@ -92,13 +93,15 @@ void LocalizeControls(QWidget *caller) {
     for (QObject *o : all) {
         if (auto *tabs = qobject_cast<QTabBar *>(o)) {
             LocalizeTabs(tabs);
+        } else if (auto *strip = qobject_cast<TabStrip *>(o)) {
+            LocalizeTabs(strip);
         } else if (auto *combo = qobject_cast<QComboBox *>(o)) {
             LocalizeComboItems(combo);
             LocalizeObject(combo, false);
         } else {
             // A window of its own inside the caller (a dialog it owns) is not one of its controls.
             auto *w = qobject_cast<QWidget *>(o);
-            if (w && w->isWindow()) continue;
+            if (w && (w->isWindow() || qobject_cast<TabStrip *>(w->parentWidget()))) continue;
             LocalizeObject(o, false);
         }
     }

@@ -4,7 +4,9 @@
 #include "framework/app_globals.h"
 #include "framework/forms/form_registry.h"
 #include "framework/forms/one_line_list.h"
+#include "framework/forms/tab_strip.h"
 #include "framework/forms/user_interaction.h"
+#include "framework/locale_formats.h"
 #include "framework/localizer.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/control_factory.h"
@@ -16,9 +18,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QSystemTrayIcon>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace rec {
@@ -74,13 +76,9 @@ frmMain::~frmMain() {
 void frmMain::BuildWindow() {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 4);
-    outer->setSpacing(4);
+    outer->setSpacing(0);
 
-    tbsMain = make::Control(new QTabBar(this), QStringLiteral("tbsMain"), -1, 0);
-    tbsMain->setDrawBase(false);
-    tbsMain->setExpanding(false);
-    tbsMain->setUsesScrollButtons(true);
-    tbsMain->setElideMode(Qt::ElideNone);
+    tbsMain = make::Control(new fw::forms::TabStrip(this), QStringLiteral("tbsMain"), -1, 0);
     auto *pageHost = new QFrame(this);
     pageHost->setFrameShape(QFrame::StyledPanel);
     pages_ = new QStackedLayout(pageHost);
@@ -107,7 +105,12 @@ void frmMain::BuildWindow() {
         fw::forms::Named(page, QStringLiteral("picOptions"), i + 1);
         page->setProperty("Tag", tabTags_.last());
         picOptions[i + 1] = page;
-        pages_->addWidget(page);
+        // A page taller than the screen allows scrolls instead of being cut off.
+        auto *scroller = new QScrollArea;
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        scroller->setWidget(page);
+        pages_->addWidget(scroller);
     }
     outer->addWidget(tbsMain);
     outer->addWidget(pageHost, 1);
@@ -123,6 +126,7 @@ void frmMain::BuildWindow() {
     pal.setColor(QPalette::Base, Qt::transparent);
     pal.setColor(QPalette::Text, QColor(0, 0, 160));
     txtlblF1->setPalette(pal);
+    outer->addSpacing(4);
     outer->addWidget(txtlblF1);
 
     auto *status = new QHBoxLayout;
@@ -185,7 +189,7 @@ void frmMain::BuildHiddenControls() {
 }
 
 void frmMain::ConnectHandlers() {
-    connect(tbsMain, &QTabBar::currentChanged, this, [this](int) { tbsMain_Click(); });
+    connect(tbsMain, &fw::forms::TabStrip::currentChanged, this, [this](int) { tbsMain_Click(); });
     fw::forms::OnWidgetClick(txtlblF1, [this] {
         CallIfThere(QStringLiteral("frmWizard"), QStringLiteral("SetUrl"),
                     {tabTags_.value(tbsMain->currentIndex()) + QStringLiteral(".htm"), true});
@@ -240,7 +244,7 @@ void frmMain::tbsMain_Click() {
     const QString tag = tabTags_[selected];
     for (int i = 1; i <= 11; ++i)
         if (picOptions[i]->property("Tag").toString().compare(tag, Qt::CaseInsensitive) == 0) {
-            pages_->setCurrentWidget(picOptions[i]);
+            pages_->setCurrentIndex(i - 1);
             break;
         }
     const QString &key = tabKeys_[selected];
@@ -250,16 +254,17 @@ void frmMain::tbsMain_Click() {
         ctx_.RedrawHistogram = true;
         tmrVU->SetEnabled(true);
     } else if (key == u"TAB_LOGFILE") {
+        // The caption's date is the text two characters after its first "-".
         const QDate today = QDate::currentDate();
         const QString caption = fraLogFile->title();
         const int dash = int(caption.indexOf(u'-'));
-        const QString shown = dash >= 0 ? caption.mid(dash + 2) : QString();
-        const QDate shownDate = QLocale::system().toDate(shown.trimmed(), QLocale::ShortFormat);
-        if (!shownDate.isValid() || shownDate == today || txtLogFile->toPlainText().isEmpty()) {
+        const QString shown = dash >= 0 ? caption.mid(dash + 2).trimmed() : QString();
+        const bool readable = QLocale::system().toDate(shown, QLocale::ShortFormat).isValid() ||
+                              QDate::fromString(shown, QStringLiteral("yyyy-MM-dd")).isValid();
+        if (shown == fw::ShortDateText(today) || txtLogFile->toPlainText().isEmpty() || !readable) {
             ShowLogFile(fw::app().Paths[fw::LogFilePath] + u'/' + today.toString(QStringLiteral("yyyyMMdd")) +
                         QStringLiteral(".log"));
-            fraLogFile->setTitle(fw::FormatMsg(7010) + QStringLiteral("- ") +
-                                 QLocale::system().toString(today, QLocale::ShortFormat));
+            fraLogFile->setTitle(fw::FormatMsg(7010) + QStringLiteral("- ") + fw::ShortDateText(today));
         }
     }
 }

@@ -22,11 +22,11 @@ class QScrollBar;
 class QSlider;
 class QStackedLayout;
 class QSystemTrayIcon;
-class QTabBar;
 
 namespace fw::forms {
 class OneLineList;
-}
+class TabStrip;
+} // namespace fw::forms
 
 namespace rec {
 
@@ -67,7 +67,7 @@ public:
     void ShowPath(QLabel *label, const QString &path);
 
     // ---- controls, by tab ----
-    QTabBar *tbsMain = nullptr;
+    fw::forms::TabStrip *tbsMain = nullptr;
     QWidget *picOptions[12] = {}; // 1..11: the tab pages
     QLabel *lblStatus[4] = {};    // 1 and 3: the status line
     QLabel *lblGetWidth = nullptr;

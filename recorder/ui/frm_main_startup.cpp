@@ -5,6 +5,7 @@
 #include "framework/forms/form_registry.h"
 #include "framework/forms/localize_controls.h"
 #include "framework/forms/mouse_pointer.h"
+#include "framework/forms/tab_strip.h"
 #include "framework/forms/user_interaction.h"
 #include "framework/hardcore_tools.h"
 #include "framework/localizer.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSystemTrayIcon>
-#include <QTabBar>
 
 namespace rec {
 
@@ -200,12 +200,16 @@ void frmMain::AddTrayIcon() {
 
 void frmMain::ShowForms() {
     setWindowIcon(icons::ProgramIcon(0));
-    // Wide enough for every tab where the screen allows; the tabs scroll otherwise.
+    // The tabs in one row where the screen is wide enough; they wrap into more rows otherwise.
     if (const QScreen *s = screen()) {
         const QRect avail = s->availableGeometry();
-        const int wanted = tbsMain->sizeHint().width() + 2 * layout()->contentsMargins().left() + 4;
-        resize(qMin(qMax(sizeHint().width(), wanted), avail.width() * 95 / 100),
-               qMin(sizeHint().height(), avail.height() * 95 / 100));
+        const int width =
+            qMin(qMax(sizeHint().width(), tbsMain->sizeHint().width() + 16), avail.width() * 95 / 100);
+        int pageHeight = 0;
+        for (int i = 1; i <= 11; ++i) pageHeight = qMax(pageHeight, picOptions[i]->sizeHint().height());
+        const int chrome = tbsMain->heightForWidth(width) + txtlblF1->sizeHint().height() +
+                           lblStatus[1]->sizeHint().height() + 48;
+        resize(width, qMin(chrome + pageHeight, avail.height() * 9 / 10));
     }
     if (hideAtStart_) {
         // Started with only the notification icon; without a notification area minimized.

@@ -1,12 +1,13 @@
 // Start-up switches, single instance, localization of the window, the close request and
 // the order of the shutdown.
 #include "framework/forms/dlg_language.h"
+#include "framework/forms/tab_strip.h"
+#include "framework/locale_formats.h"
 #include "main_window_fixture.h"
 
 #include <QKeyEvent>
 #include <QLocalServer>
 #include <QPlainTextEdit>
-#include <QTabBar>
 #include <QTest>
 
 using namespace rec;
@@ -185,7 +186,19 @@ TEST_F(MainWindowTest, LogTabShowsTodaysLog) {
     frmMain &f = Open();
     f.SelectTab(QStringLiteral("TAB_LOGFILE"));
     EXPECT_TRUE(f.txtLogFile->toPlainText().contains(QStringLiteral("START")));
-    EXPECT_TRUE(f.fraLogFile->title().startsWith(QStringLiteral("Log file - ")));
+    EXPECT_EQ(f.fraLogFile->title(), QStringLiteral("Log file - ") + fw::ShortDateText(QDate::currentDate()));
+
+    // A log of another day stays until the box is empty.
+    f.fraLogFile->setTitle(QStringLiteral("Log file - ") +
+                           fw::ShortDateText(QDate::currentDate().addDays(-1)));
+    f.txtLogFile->setPlainText(QStringLiteral("yesterday"));
+    f.SelectTab(QStringLiteral("TAB_ABOUT"));
+    f.SelectTab(QStringLiteral("TAB_LOGFILE"));
+    EXPECT_EQ(f.txtLogFile->toPlainText(), QStringLiteral("yesterday"));
+    f.txtLogFile->clear();
+    f.SelectTab(QStringLiteral("TAB_ABOUT"));
+    f.SelectTab(QStringLiteral("TAB_LOGFILE"));
+    EXPECT_TRUE(f.txtLogFile->toPlainText().contains(QStringLiteral("START")));
 }
 
 TEST_F(MainWindowTest, CloseWhileRecordingWaitsForTheEndOfTheSong) {
