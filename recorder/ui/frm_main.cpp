@@ -11,6 +11,7 @@
 #include "platform/ini/ini.h"
 #include "recorder/ui/control_factory.h"
 #include "recorder/ui/single_instance.h"
+#include "recorder/ui/skip_failure.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace rec {
@@ -48,14 +50,6 @@ const TabDef kTabs[] = {
     {u"Blacklist", u"200", u"TAB_EXCLUDE", u"exclude"},
     {u"Information", u"180", u"TAB_ABOUT", u"about"},
 };
-
-// Calls a procedure of a window that may not be there yet; its failures are ignored.
-void CallIfThere(const QString &form, const QString &procedure, const QVariantList &args) {
-    try {
-        fw::forms::CallFormProcedure(form, procedure, args);
-    } catch (const vb::Error &) {
-    }
-}
 
 } // namespace
 
@@ -328,9 +322,17 @@ void frmMain::changeEvent(QEvent *event) {
             hide();
             setWindowState(windowState() & ~Qt::WindowMinimized);
         }
-    } else if (windowState() & Qt::WindowMaximized) {
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-        fw::forms::SetCheckValue(chkQuickButtons, fw::forms::CheckValue(chkQuickButtons) == 0 ? 1 : 0);
+    } else if ((windowState() & Qt::WindowMaximized) && !maximizePending_) {
+        // Maximizing never stays: it shows or hides the small window instead. Done once the
+        // window system has reported the state, which it may report more than once.
+        maximizePending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            maximizePending_ = false;
+            resizeBusy_ = true;
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+            fw::forms::SetCheckValue(chkQuickButtons, fw::forms::CheckValue(chkQuickButtons) == 0 ? 1 : 0);
+            resizeBusy_ = false;
+        });
     }
     resizeBusy_ = false;
 }

@@ -289,6 +289,7 @@ private:
     int previousTab_ = 0;
     bool keyBusy_ = false;
     bool resizeBusy_ = false;
+    bool maximizePending_ = false;
     bool bufferFlagChanged_ = false;
     bool endedEarly_ = false;
     bool hideAtStart_ = false;

@@ -9,6 +9,7 @@
 #include "platform/ini/ini.h"
 #include "platform/shell/folders.h"
 #include "recorder/ui/frm_main.h"
+#include "recorder/ui/skip_failure.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,33 +64,27 @@ void frmMain::Form_Unload(bool &) {
         port_.EncodeFile();
     }
 
-    const auto step = [](auto &&f) {
-        try {
-            f();
-        } catch (const vb::Error &) {
-        }
-    };
-    step([&] {
+    SkipFailure([&] {
         if (ctx_.settings.DelTempFolder && !ctx_.settings.EncodeOffline) DeleteTemporaryFolder();
     });
-    step([&] {
+    SkipFailure([&] {
         if (ctx_.media.MixerAutoUpdate) port_.MixerRestoreSnapshot();
     });
-    step([&] {
+    SkipFailure([&] {
         if (CheckValue(chkDisableSoundScheme) != 0) port_.RestoreSoundScheme();
     });
-    step([&] { ReportDeferred(); });
-    step([&] {
+    SkipFailure([&] { ReportDeferred(); });
+    SkipFailure([&] {
         if (ctx_.media.ProvidersEnable) port_.ReleaseProvider();
     });
-    step([&] { StartUserProgram(chkStopApp, txtStopApp, txtStopAppCommandLine); });
-    step([&] { SaveWindowPlacement(); });
-    step([&] {
+    SkipFailure([&] { StartUserProgram(chkStopApp, txtStopApp, txtStopAppCommandLine); });
+    SkipFailure([&] { SaveWindowPlacement(); });
+    SkipFailure([&] {
         delete TrayIcon;
         TrayIcon = nullptr;
     });
     UnloadIfThere(QStringLiteral("frmWizard"));
-    step([&] {
+    SkipFailure([&] {
         if (!ActiveOverlay) return;
         const QRect g = ActiveOverlay->frameGeometry();
         WriteIni(QStringLiteral("QuickButtons"), QStringLiteral("Pos"),

@@ -16,6 +16,7 @@
 #include "recorder/ui/icons.h"
 #include "recorder/ui/load_settings.h"
 #include "recorder/ui/single_instance.h"
+#include "recorder/ui/skip_failure.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,17 +79,11 @@ void frmMain::Form_Load() {
     ScaleFactorY = TwipsPerPixelY / 12.0;
 
     // From here on a failing step is skipped.
-    const auto step = [](auto &&f) {
-        try {
-            f();
-        } catch (const vb::Error &) {
-        }
-    };
-    step([&] { AddEncoderFolderToPath(); });
+    SkipFailure([&] { AddEncoderFolderToPath(); });
     port_.RaisePriority();
-    step([&] { LoadSettings(*this, ctx_.ProgramFolder, ProductName()); });
-    step([&] { DetectEncoders(); });
-    step([&] {
+    SkipFailure([&] { LoadSettings(*this, ctx_.ProgramFolder, ProductName()); });
+    SkipFailure([&] { DetectEncoders(); });
+    SkipFailure([&] {
         if (fw::Language().isEmpty()) {
             hourglass.reset();
             ChooseLanguage();
@@ -98,10 +93,10 @@ void frmMain::Form_Load() {
     });
     lblGetWidth->setText(QStringLiteral(" 00,00% "));
     lblStatus[3]->setFixedWidth(lblGetWidth->sizeHint().width());
-    step([&] { CreateWorkingFolders(); });
+    SkipFailure([&] { CreateWorkingFolders(); });
     fw::WriteLog({QStringLiteral("START")});
     port_.MixerTakeSnapshot();
-    step([&] { RestoreWindowPosition(); });
+    SkipFailure([&] { RestoreWindowPosition(); });
 
     if (commandLine_.Has(QStringLiteral("-regclasses"))) {
         MsgBoxAlways(fw::FormatMsg(909), vbInformation);
@@ -109,10 +104,10 @@ void frmMain::Form_Load() {
         Unload(vbFormCode);
         return;
     }
-    step([&] { ApplySwitches(); });
-    step([&] { StartUserProgram(chkStartApp, txtStartApp, txtStartAppCommandLine); });
-    step([&] { AddTrayIcon(); });
-    step([&] {
+    SkipFailure([&] { ApplySwitches(); });
+    SkipFailure([&] { StartUserProgram(chkStartApp, txtStartApp, txtStartAppCommandLine); });
+    SkipFailure([&] { AddTrayIcon(); });
+    SkipFailure([&] {
         SetCheckValue(chkStationDataEnable, ctx_.media.ProvidersEnable ? 1 : 0);
         if (!ctx_.media.ProvidersEnable) chkStationDataEnable_Click();
     });
@@ -120,7 +115,7 @@ void frmMain::Form_Load() {
     ChangedSetting();
     tmr1Second->SetEnabled(true);
     tmrEncodeFile->setInterval(qMax(100, ctx_.settings.EncodeDelay));
-    step([&] { ShowForms(); });
+    SkipFailure([&] { ShowForms(); });
     hourglass.reset();
     QCoreApplication::processEvents();
 }

@@ -11,6 +11,7 @@
 #include "platform/shell/folders.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/settings_files.h"
+#include "recorder/ui/skip_failure.h"
 
 #include <QScrollBar>
 
@@ -34,13 +35,6 @@ QStringList Fitting(const QStringList &names) {
     return out;
 }
 
-template <class F> void Step(F &&f) {
-    try {
-        f();
-    } catch (const vb::Error &) {
-    }
-}
-
 std::int16_t Int16(int v) {
     return vb::CInt(v);
 }
@@ -59,23 +53,23 @@ public:
     }
     // A check box that shows a Boolean global as 0 or 1.
     void Box(QCheckBox *c, const QString &key, int def, bool *global) {
-        Step([&] {
+        SkipFailure([&] {
             *global = Int(QStringLiteral("Options"), key, def) != 0;
             SetCheckValue(c, *global ? 1 : 0);
         });
     }
     // A check box given the key's integer as read.
     void RawBox(QCheckBox *c, const QString &section, const QString &key) {
-        Step([&] { SetCheckValue(c, Int(section, key, 0)); });
+        SkipFailure([&] { SetCheckValue(c, Int(section, key, 0)); });
     }
     void Quality(QComboBox *list, const QString &key, int def, std::int16_t *global) {
-        Step([&] {
+        SkipFailure([&] {
             *global = Int16(Int(QStringLiteral("Options"), key, def));
             SetListIndex(list, *global);
         });
     }
     void Space(QLineEdit *box, const QString &key, std::int32_t *global) {
-        Step([&] {
+        SkipFailure([&] {
             const QString text = Text(QStringLiteral("Options"), key, QStringLiteral("300"));
             *global = vb::IsNumeric(text) ? vb::CLng(vb::CDbl(text)) : 0;
             box->setText(QString::number(*global));
@@ -95,7 +89,7 @@ private:
 
 void Loader::FixedIni() {
     const QString fixed = s.FixedIniFile;
-    Step([&] {
+    SkipFailure([&] {
         for (const QString &name : Fitting(ini::KeyNames(fixed, QStringLiteral("URLs")))) {
             if (name.isEmpty()) continue;
             AddListItem(f.cmbURL, name);
@@ -138,7 +132,7 @@ void Loader::Run() {
 
     s.QuitAfterSilence = 300;
     ctx.pause.LevelMultiplier = 100;
-    Step([&] { SetSliderValue(f.vscMultiplier, 100); });
+    SkipFailure([&] { SetSliderValue(f.vscMultiplier, 100); });
     FixedIni();
 
     const QString Options = QStringLiteral("Options"), Mixer = QStringLiteral("Mixer");
@@ -148,7 +142,7 @@ void Loader::Run() {
     s.QuickButtonsPos = Text(QStringLiteral("QuickButtons"), QStringLiteral("Pos"), QString(), 100);
     s.QuickButtonsVisible = Int(QStringLiteral("QuickButtons"), QStringLiteral("Visible"), 1) != 0;
     s.QuickButtonsOldView = Int(QStringLiteral("QuickButtons"), QStringLiteral("OldView"), 0) != 0;
-    Step([&] {
+    SkipFailure([&] {
         s.URLsCurrent = Int16(Int(QStringLiteral("URLs"), QStringLiteral("Current"), 0));
         SetListIndex(f.cmbURL, s.URLsCurrent);
     });
@@ -157,11 +151,11 @@ void Loader::Run() {
     ctx.capture.RecordInterval = Int(QStringLiteral("Record"), QStringLiteral("Interval"), 100);
     s.StopAfter = Int(QStringLiteral("Record"), QStringLiteral("StopAfter"), 60);
     f.txtRecordingPeriod->setText(QString::number(s.StopAfter));
-    Step([&] {
+    SkipFailure([&] {
         ctx.media.MixerAutoUpdate = Int(Mixer, QStringLiteral("AutoUpdate"), 0) != 0;
         SetCheckValue(f.chkMixerAutoUpdate, ctx.media.MixerAutoUpdate ? 1 : 0);
     });
-    Step([&] { ctx.capture.InputDevice = Int16(Int(Mixer, QStringLiteral("InputDevice"), 1)); });
+    SkipFailure([&] { ctx.capture.InputDevice = Int16(Int(Mixer, QStringLiteral("InputDevice"), 1)); });
     RawBox(f.chk48kHz, Mixer, QStringLiteral("SPDIF48kHz"));
     ctx.capture.InputDeviceNames = Text(Mixer, QStringLiteral("InputDeviceNames"), QString());
 
@@ -198,12 +192,12 @@ void Loader::Run() {
     Box(f.chkDelTemp, QStringLiteral("DelTemp"), 0, &s.DelTemp);
     Box(f.chkDelTempFolder, QStringLiteral("DelTempFolder"), 0, &s.DelTempFolder);
     int storedEncoder = 0;
-    Step([&] { storedEncoder = Int16(Int(Options, QStringLiteral("Encoder"), 0)); });
+    SkipFailure([&] { storedEncoder = Int16(Int(Options, QStringLiteral("Encoder"), 0)); });
     Quality(f.cmbMP3, QStringLiteral("MP3Quality"), 5, &s.MP3Quality);
     Quality(f.cmbOgg, QStringLiteral("OggVorbisQuality"), 5, &s.OggVorbisQuality);
     Quality(f.cmbWMA44, QStringLiteral("WMA44Quality"), 2, &s.WMA44Quality);
     Quality(f.cmbWMA48, QStringLiteral("WMA48Quality"), 2, &s.WMA48Quality);
-    Step([&] { f.optEncoder->Select(storedEncoder); });
+    SkipFailure([&] { f.optEncoder->Select(storedEncoder); });
     Space(f.txtLowTempSpace, QStringLiteral("LowTempSpace"), &s.LowTempSpace);
     Space(f.txtLowMusicSpace, QStringLiteral("LowMusicSpace"), &s.LowMusicSpace);
     RawBox(f.chkStartApp, Options, QStringLiteral("StartApp"));
@@ -215,11 +209,11 @@ void Loader::Run() {
 
     const QString DoNotChange = QStringLiteral("DoNotChange");
     ctx.capture.RecordingBuffers = Int(DoNotChange, QStringLiteral("RecordingBuffers"), 30);
-    Step([&] {
+    SkipFailure([&] {
         ctx.capture.PollRecordingBuffers = Int16(Int(DoNotChange, QStringLiteral("PollRecordingBuffers"), 0));
         f.lstBufferFlag->SetListIndex(3 - ctx.capture.PollRecordingBuffers);
     });
-    Step([&] {
+    SkipFailure([&] {
         s.EncodeDelay = Int(DoNotChange, QStringLiteral("EncodeDelay"), 5000);
         f.lstEncodeDelay->SetListIndex(30 - int(vb::IntDiv(s.EncodeDelay + 999, 1000)));
     });

@@ -1,9 +1,9 @@
 // The encoder tab: the format of the finished songs and the quality of each compressed
 // format; choosing a quality also chooses its format.
-#include "framework/forms/form_registry.h"
 #include "framework/forms/vb_controls.h"
 #include "recorder/ui/control_factory.h"
 #include "recorder/ui/frm_main.h"
+#include "recorder/ui/skip_failure.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLocalServer>
 #include <QPlainTextEdit>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 using namespace rec;
@@ -263,4 +264,18 @@ TEST_F(MainWindowTest, FailedStartProgramIsLoggedAsError) {
     port.startResult = 2;
     Open();
     EXPECT_TRUE(TodaysLog().contains(QStringLiteral("\tERROR\tFile not found (2)")));
+}
+
+TEST_F(MainWindowTest, MinimizeKeepsTheWindowReachableWithoutANotificationArea) {
+    frmMain &f = Open();
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    f.show();
+    f.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.isVisible());
+    const int before = CheckValue(f.chkQuickButtons);
+    f.setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.windowState() & Qt::WindowMaximized);
+    EXPECT_NE(CheckValue(f.chkQuickButtons), before);
 }
