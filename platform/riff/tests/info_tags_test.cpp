@@ -1,19 +1,15 @@
 #include "platform/riff/info_tags.h"
+#include "platform/riff/tests/riff_bytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <gtest/gtest.h>
+
+using testprobe::Le32;
 
 using namespace riff;
 
 namespace {
-
-QByteArray Le32(std::uint32_t v) {
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, reinterpret_cast<uchar *>(b.data()));
-    return b;
-}
 
 QByteArray Sub(const char *id, const QByteArray &value) {
     QByteArray b = QByteArray(id, 4) + Le32(std::uint32_t(value.size())) + value;

@@ -1,21 +1,17 @@
 #include "platform/riff/riff_file.h"
 #include "platform/riff/tests/audio_probe.h"
+#include "platform/riff/tests/riff_bytes.h"
 #include "platform/riff/wav_reader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <gtest/gtest.h>
+
+using testprobe::Le32;
 
 using namespace riff;
 
 namespace {
-
-QByteArray Le32(std::uint32_t v) {
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, reinterpret_cast<uchar *>(b.data()));
-    return b;
-}
 
 QByteArray FileBytes(const QString &path) {
     QFile f(path);

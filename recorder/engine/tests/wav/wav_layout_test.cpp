@@ -1,24 +1,15 @@
 #include "platform/riff/info_tags.h"
 #include "platform/riff/tests/audio_probe.h"
+#include "platform/riff/tests/riff_bytes.h"
 #include "platform/riff/wav_reader.h"
 #include "recorder/engine/tests/wav/wav_fixture.h"
 
-#include <QtEndian>
-
 using namespace wavtest;
+using testprobe::Le16;
+using testprobe::Le32;
 
 namespace {
 
-QByteArray Le32(std::uint32_t v) {
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, reinterpret_cast<uchar *>(b.data()));
-    return b;
-}
-QByteArray Le16(std::uint16_t v) {
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, reinterpret_cast<uchar *>(b.data()));
-    return b;
-}
 QByteArray Bytes(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
