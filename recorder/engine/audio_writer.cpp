@@ -30,6 +30,8 @@ void AudioWriter::sync() {
     const int w = std::clamp(capture_.AudioWriteIndex, 0, n - 1);
     const int r = std::clamp(capture_.AudioReadIndex, 0, n - 1);
     const int m = std::clamp(capture_.AudioMarkIndex, 0, n - 1);
+    const std::uint64_t appends = capture_.AudioAppends;
+    if (appends < lastAppends_) resync_ = true; // the ring was created anew
     if (resync_ || n != lastSize_) {
         write_ = n + w; // a base of at least n keeps every valid position positive
         resync_ = false;
@@ -37,13 +39,15 @@ void AudioWriter::sync() {
         read_ = write_ - RingDistance(r, w, n);
         mark_ = write_ - RingDistance(m, w, n);
     } else {
-        write_ += RingDistance(lastWrite_, w, n);
+        write_ +=
+            appends != lastAppends_ ? std::int64_t(appends - lastAppends_) : RingDistance(lastWrite_, w, n);
         // Indices set by others (a timed restart sets the read index to the write index)
         // name the latest slot with that index.
         if (r != slot(read_)) read_ = write_ - RingDistance(r, w, n);
         if (m != slot(mark_)) mark_ = write_ - RingDistance(m, w, n);
     }
     lastWrite_ = w;
+    lastAppends_ = appends;
 }
 
 void AudioWriter::publish() {

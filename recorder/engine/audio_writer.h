@@ -41,9 +41,9 @@ public:
     void RestartAtNewest();
     // The ring was created anew (the device was opened): positions start again.
     void RingReset() { resync_ = true; }
-    // Follows AudioWriteIndex. A whole lap of the ring between two calls cannot be seen, so
-    // this must run at least once per ring length of captured audio; WriteAudioBuffers,
-    // MarkSongChange and RestartAtNewest call it.
+    // Follows AudioWriteIndex by the ring's append count, so even whole laps between two
+    // calls are seen (indices moved without appends, as some callers do, count by distance);
+    // WriteAudioBuffers, MarkSongChange and RestartAtNewest call it.
     void Observe() { sync(); }
 
     // Slots lost to overruns since start.
@@ -74,6 +74,7 @@ private:
 
     std::int64_t write_ = 0, read_ = 0, mark_ = 0;
     int lastSize_ = 0, lastWrite_ = 0;
+    std::uint64_t lastAppends_ = 0;
     bool resync_ = true;
     bool overrunLogged_ = false;
 };

@@ -40,6 +40,8 @@ struct CaptureState {
     std::int32_t AudioWriteIndex = 0;        // next ring slot to fill
     std::int32_t AudioReadIndex = 0;         // next ring slot to write to the file
     std::int32_t AudioMarkIndex = 0;         // AudioWriteIndex at the last song change
+    // Slots appended to AudioRing since it was created: lets the ring writer see laps.
+    std::uint64_t AudioAppends = 0;
 
     LevelHistoryList LevelHistory;
 

@@ -152,6 +152,7 @@ bool LevelPause::DetectPause(const AudioBuffer &buffer) {
         if (capture_.AudioWriteIndex < 0 || capture_.AudioWriteIndex >= n) capture_.AudioWriteIndex = 0;
         capture_.AudioRing[capture_.AudioWriteIndex].copyFrom(buffer);
         capture_.AudioWriteIndex = (capture_.AudioWriteIndex + 1) % n;
+        ++capture_.AudioAppends;
     }
     return result;
 }

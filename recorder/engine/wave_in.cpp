@@ -133,6 +133,7 @@ bool WaveIn::OpenWaveIn(int deviceId) {
     state_.LevelRing.assign(static_cast<std::size_t>(ringSlots), 0);
     state_.AudioWriteIndex = 0;
     state_.AudioReadIndex = 0;
+    state_.AudioAppends = 0;
 
     device_.start();
     StartBufferNotification();

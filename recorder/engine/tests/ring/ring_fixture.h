@@ -52,6 +52,7 @@ protected:
         b.header.dwBytesRecorded = kFrames * 4;
         capture.LevelRing[std::size_t(capture.AudioWriteIndex)] = level;
         capture.AudioWriteIndex = (capture.AudioWriteIndex + 1) % n;
+        ++capture.AudioAppends;
         ++captured;
         writer.Observe(); // the supervisor's writer runs far more often than once a lap
     }

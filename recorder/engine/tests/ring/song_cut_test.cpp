@@ -212,3 +212,15 @@ TEST_F(RingFixture, MarkWhoseAudioIsGoneIsLoggedAndNotCutIntoOldAudio) {
     for (std::size_t k = 1; k < open.size(); ++k) ASSERT_GT(open[k], open[k - 1]);
     EXPECT_GE(open[150], int(captured) - 200 - 400);
 }
+
+TEST_F(SmallRing, WholeLapsBetweenTwoWritesAreSeenAsOverrun) {
+    captureSlots(20, Loud);
+    ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    // The GUI thread was held up: more than two whole laps of the ring arrive at once, and
+    // the write index ends where it was.
+    captureSlots(2 * 150 + 150, Loud);
+    ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    EXPECT_EQ(writer.writeSequence() - writer.readSequence(), 150);
+    EXPECT_EQ(writer.LostSlots, std::uint64_t(20 + 450 - 150));
+    EXPECT_TRUE(log().contains(QStringLiteral("overrun"))) << log().toStdString();
+}
