@@ -1,15 +1,13 @@
 #include "platform/audio/wav_source_file.h"
 
+#include "platform/riff/wav_reader.h"
+
 #include <QtEndian>
-#include <cstring>
 
 namespace audio {
 
 namespace {
 
-std::uint32_t le32(const char *p) {
-    return qFromLittleEndian<std::uint32_t>(p);
-}
 std::uint16_t le16(const char *p) {
     return qFromLittleEndian<std::uint16_t>(p);
 }
@@ -24,36 +22,16 @@ bool ReadWavFileFormat(const QString &path, WavFileFormat *format, QString *erro
     QFile f(path);
     if (!f.exists()) return failWith(QStringLiteral("file not found"));
     if (!f.open(QIODevice::ReadOnly)) return failWith(QStringLiteral("cannot be read: ") + f.errorString());
-    char head[12];
-    if (f.read(head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
-        return failWith(QStringLiteral("not a WAV file"));
+    f.close();
+    const auto wav = riff::ReadWav(path);
+    if (!wav) return failWith(QStringLiteral("not a WAV file with a format and a data chunk"));
     WavFileFormat w;
-    bool haveFmt = false;
-    char chunk[8];
-    while (f.read(chunk, 8) == 8) {
-        const std::uint32_t size = le32(chunk + 4);
-        const std::int64_t body = f.pos();
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16) return failWith(QStringLiteral("broken format chunk"));
-            const QByteArray fmt = f.read(std::min<std::uint32_t>(size, 40));
-            if (fmt.size() < 16) return failWith(QStringLiteral("broken format chunk"));
-            w.formatTag = le16(fmt.constData());
-            w.channels = le16(fmt.constData() + 2);
-            w.rate = le32(fmt.constData() + 4);
-            w.bits = le16(fmt.constData() + 14);
-            // WAVE_FORMAT_EXTENSIBLE: the sub-format's first two bytes are the format tag.
-            if (w.formatTag == 0xFFFE && fmt.size() >= 26) w.formatTag = le16(fmt.constData() + 24);
-            haveFmt = true;
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (!haveFmt) return failWith(QStringLiteral("data before the format chunk"));
-            w.dataOffset = body;
-            w.dataBytes = std::min<std::int64_t>(size, f.size() - body);
-            break;
-        }
-        if (!f.seek(body + size + (size & 1))) break;
-    }
-    if (!haveFmt) return failWith(QStringLiteral("no format chunk"));
-    if (w.dataOffset == 0) return failWith(QStringLiteral("no data chunk"));
+    w.formatTag = wav->format.wFormatTag == 0xFFFE ? wav->format.subFormatTag : wav->format.wFormatTag;
+    w.channels = wav->format.nChannels;
+    w.rate = wav->format.nSamplesPerSec;
+    w.bits = wav->format.wBitsPerSample;
+    w.dataOffset = wav->dataOffset;
+    w.dataBytes = wav->dataSize;
     if (w.formatTag != 1) return failWith(QStringLiteral("not PCM (format %1)").arg(w.formatTag));
     if (w.channels != 1 && w.channels != 2)
         return failWith(QStringLiteral("%1 channels; only mono and stereo are played").arg(w.channels));

@@ -17,14 +17,17 @@ std::optional<WavContents> ReadWav(const QString &fileName) {
     ChunkInfo fmt;
     fmt.ckid = MakeFourCC("fmt ");
     if (f.descend(fmt, &riffCk, FindChunk) != Status::Ok || fmt.cksize < 16) return std::nullopt;
-    uchar b[16];
-    if (f.read(b, 16) != 16) return std::nullopt;
+    uchar b[26];
+    const int fmtBytes = fmt.cksize >= 26 ? 26 : 16;
+    if (f.read(b, fmtBytes) != fmtBytes) return std::nullopt;
     w.format.wFormatTag = qFromLittleEndian<std::uint16_t>(b);
     w.format.nChannels = qFromLittleEndian<std::uint16_t>(b + 2);
     w.format.nSamplesPerSec = qFromLittleEndian<std::uint32_t>(b + 4);
     w.format.nAvgBytesPerSec = qFromLittleEndian<std::uint32_t>(b + 8);
     w.format.nBlockAlign = qFromLittleEndian<std::uint16_t>(b + 12);
     w.format.wBitsPerSample = qFromLittleEndian<std::uint16_t>(b + 14);
+    if (w.format.wFormatTag == 0xFFFE && fmtBytes == 26)
+        w.format.subFormatTag = qFromLittleEndian<std::uint16_t>(b + 24);
 
     if (f.seek(body, Origin::Set) < 0) return std::nullopt;
     ChunkInfo data;

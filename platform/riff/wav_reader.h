@@ -14,6 +14,8 @@ struct WavFormat {
     std::uint32_t nAvgBytesPerSec = 0;
     std::uint16_t nBlockAlign = 0;
     std::uint16_t wBitsPerSample = 0;
+    // WAVE_FORMAT_EXTENSIBLE (0xFFFE): the first two bytes of the sub-format; else 0.
+    std::uint16_t subFormatTag = 0;
 };
 
 struct WavContents {

@@ -122,3 +122,47 @@ TEST(CaptureDevices, FileFirstDemoLastNothingElseWithoutSoundHardware) {
         EXPECT_FALSE(d.monitor && seenInput) << d.szPname.toStdString();
     }
 }
+
+TEST(CaptureFile, ExtensibleFormatWithPcmSubFormatPlays) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ext.wav"));
+    // A 40-byte format chunk of tag 0xFFFE whose sub-format begins with 1 (PCM).
+    QByteArray fmt;
+    auto le16 = [&](QByteArray &b, quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto le32 = [&](QByteArray &b, quint32 v) { le16(b, quint16(v & 0xFFFF)), le16(b, quint16(v >> 16)); };
+    le16(fmt, 0xFFFE), le16(fmt, 2), le32(fmt, 44100), le32(fmt, 44100 * 4), le16(fmt, 4), le16(fmt, 16);
+    le16(fmt, 22), le16(fmt, 16), le32(fmt, 3), le16(fmt, 1);
+    fmt.append(QByteArray(14, '\x01'));
+    QByteArray data;
+    le16(data, 7), le16(data, quint16(-7));
+    QByteArray file = "WAVE";
+    file += "fmt ";
+    le32(file, quint32(fmt.size()));
+    file += fmt + "data";
+    le32(file, quint32(data.size()));
+    file += data;
+    QByteArray riffHead = "RIFF";
+    le32(riffHead, quint32(file.size()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(riffHead + file);
+    f.close();
+
+    FileSource src(path, Pacing::Immediate);
+    QString error;
+    ASSERT_TRUE(src.open(44100, &error)) << error.toStdString();
+    EXPECT_EQ(readAll(src, 2), (std::vector<std::int16_t>{7, -7, 0, 0}));
+}
+
+TEST(CaptureFile, TextFileIsNotAWav) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.wav"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("these are not samples\n");
+    f.close();
+    WavFileFormat format;
+    QString error;
+    EXPECT_FALSE(ReadWavFileFormat(path, &format, &error, nullptr));
+    EXPECT_TRUE(error.contains(QLatin1String("not a WAV"))) << error.toStdString();
+}
