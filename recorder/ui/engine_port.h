@@ -9,6 +9,7 @@
 namespace rec {
 
 struct RecorderContext;
+class frmMain;
 
 // Output formats of the encoder option buttons (their index).
 enum EncoderFormat : int { WAV44 = 0, MP3 = 1, OggVorbis = 2, WMA44 = 3, WMA48 = 4, WAV48 = 5 };
@@ -24,6 +25,12 @@ struct DeferredReport {
 class EnginePort {
 public:
     virtual ~EnginePort() = default;
+
+    // The window is built (its controls exist, nothing is loaded yet): the engine connects
+    // its handlers to the window's controls and timers.
+    virtual void Attach(frmMain &window) { (void)window; }
+    // A close of the window was accepted: the timers' handlers do nothing from now on.
+    virtual void WindowClosing() {}
 
     // The settings in ctx were loaded or changed by an option control; the engine takes them.
     virtual void SettingsChanged(RecorderContext &ctx) { (void)ctx; }

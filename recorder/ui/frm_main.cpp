@@ -60,6 +60,7 @@ frmMain::frmMain(RecorderContext &ctx, EnginePort &port, const QStringList &comm
     BuildWindow();
     ConnectHandlers();
     RegisterProcedures();
+    port_.Attach(*this);
     qApp->installEventFilter(this);
 }
 
@@ -227,6 +228,10 @@ void frmMain::SelectTab(QString tTab) {
             tbsMain->setCurrentIndex(i);
             return;
         }
+}
+
+QString frmMain::SelectedTabKey() const {
+    return tabKeys_.value(tbsMain->currentIndex());
 }
 
 void frmMain::tbsMain_Click() {

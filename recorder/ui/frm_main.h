@@ -45,6 +45,7 @@ public:
     // Public procedures (also callable by name from help pages).
     void Quit();
     void SelectTab(QString tTab);
+    QString SelectedTabKey() const;
     void txtLengthOfPause_Validate(bool &Cancel);
     void txtSilenceAmplitude_Validate(bool &Cancel);
     void txtEndOfSilenceAmplitude_Validate(bool &Cancel);

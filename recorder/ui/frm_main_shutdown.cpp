@@ -52,6 +52,7 @@ void frmMain::StopTimers() {
 }
 
 void frmMain::Form_Unload(bool &) {
+    port_.WindowClosing();
     // No supervisor tick may run inside the shutdown's message boxes.
     StopTimers();
     ctx_.media.RecordedSongData = ctx_.media.LiveSongData;

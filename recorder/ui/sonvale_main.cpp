@@ -2,8 +2,8 @@
 // window, whose load is the whole start-up; the program then runs in the window's events.
 #include "framework/forms/localize_controls.h"
 #include "platform/shell/folders.h"
-#include "recorder/ui/engine_port.h"
 #include "recorder/ui/frm_main.h"
+#include "recorder/ui/recorder_engine.h"
 
 #include <QApplication>
 
@@ -17,7 +17,7 @@ int main(int argc, char **argv) {
     fw::forms::InstallLanguageFileReport();
 
     rec::RecorderContext ctx;
-    rec::EnginePort port;
+    rec::RecorderEngine port(ctx);
     auto *window = new rec::frmMain(ctx, port, QApplication::arguments().mid(1));
     window->Load();
     if (window->EndedEarly()) return 0;

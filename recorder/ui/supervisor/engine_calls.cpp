@@ -33,7 +33,8 @@ bool RecorderEngineCalls::IsSongExcluded() {
                                       ctx_.media.SourceName);
 }
 void RecorderEngineCalls::EncodeFile() {
-    transfer_.EncodeFile();
+    const engine::EncodeResult r = transfer_.EncodeFile();
+    if (encoded) encoded(r);
 }
 
 } // namespace rec

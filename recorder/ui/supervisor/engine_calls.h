@@ -8,6 +8,8 @@
 #include "recorder/ui/recorder_context.h"
 #include "recorder/ui/supervisor/supervisor_engine.h"
 
+#include <functional>
+
 namespace rec {
 
 class RecorderEngineCalls : public SupervisorEngine {
@@ -26,6 +28,9 @@ public:
     // The song now playing, named by the song file template as it would be recorded.
     bool IsSongExcluded() override;
     void EncodeFile() override;
+
+    // Told what each EncodeFile handed over (the job to wait for).
+    std::function<void(const engine::EncodeResult &)> encoded;
 
 private:
     const RecorderContext &ctx_;

@@ -1,0 +1,252 @@
+#include "recorder/ui/recorder_engine.h"
+
+#include "base/convert.h"
+#include "framework/forms/focus_events.h"
+#include "framework/forms/user_interaction.h"
+#include "framework/forms/vb_controls.h"
+#include "framework/localizer.h"
+#include "platform/ini/ini.h"
+#include "recorder/ui/frm_main.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+
+namespace rec {
+
+using namespace fw::forms;
+
+RecorderEngine::RecorderEngine(RecorderContext &ctx, audio::DeviceCatalog &devices)
+    : ctx_(ctx), wav_(capture_, ctx.pause, recording_, ctx.flags, ctx.media, errors_, *this),
+      levels_(capture_, ctx.pause, ctx.level, wav_),
+      waveIn_(ctx.capture, capture_, levels_, waveInView_, mmTimer_, devices),
+      writer_(capture_, ctx.pause, cut_, ctx.flags, wav_), transfer_(ctx.media, ctx.flags, ctx.pause, *this),
+      calls_(ctx, waveIn_, writer_, wav_, watchLists_, transfer_), providerContext_{ctx.media, ctx.level,
+                                                                                    ctx.flags, *this},
+      providers_(providerContext_) {
+    transfer_.jobEnded = [this](const engine::EncodeResult &r, bool) { jobEnded(r); };
+    calls_.encoded = [this](const engine::EncodeResult &r) {
+        if (r.job == 0) return;
+        ++runningJobs_;
+        jobFiles_ << r.tempBase + QStringLiteral(".wav");
+    };
+    // Polling by mmTimer (method 2) is the only one that needs its Timer event delivered.
+    QObject::connect(&mmTimer_, &engine::mmTimer::Timer, &mmTimer_, [this] {
+        if (ctx_.capture.PollRecordingBuffers == 2) waveIn_.PollWaveInBuffers();
+    });
+}
+
+RecorderEngine::~RecorderEngine() = default;
+
+void RecorderEngine::Attach(frmMain &w) {
+    window_ = &w;
+    waveInView_.Attach(w);
+    view_ = std::make_unique<SupervisorWindowView>(w);
+    supervisor_ = std::make_unique<Supervisor>(ctx_, capture_, provider_, *view_,
+                                               SupervisorServices{calls_, providers_, update_, freeSpace_});
+    controls_ = std::make_unique<RecordingControls>(ctx_, *view_, calls_, supervisor_->state());
+
+    QObject::connect(w.tmr1Second, &QTimer::timeout, &w, [this] { supervisor_->tmr1Second_Timer(); });
+    QObject::connect(w.tmrGetMediaData, &QTimer::timeout, &w,
+                     [this] { supervisor_->tmrGetMediaData_Timer(); });
+    QObject::connect(w.tmrEncodeFile, &QTimer::timeout, &w, [this] { supervisor_->tmrEncodeFile_Timer(); });
+    connectRecordingFrame();
+    OnClick(w.cmbInputDevices, [this] { cmbInputDevices_Click(); });
+    // Until a device is open nothing can be recorded.
+    w.chkStartStop[0]->setEnabled(false);
+    w.chkStartStop[1]->setEnabled(false);
+}
+
+void RecorderEngine::connectRecordingFrame() {
+    frmMain &w = *window_;
+    for (int i = 0; i < 2; ++i) {
+        OnClick(w.chkStartStop[i], [this, i] { controls_->chkStartStop_Click(i); });
+        OnClick(w.chkStopRecording[i], [this, i] { controls_->chkStopRecording_Click(i); });
+    }
+    OnValidate(w.txtRecordingPeriod,
+               [this](bool &cancel) { cancel = controls_->txtRecordingPeriod_Validate(); });
+    QObject::connect(w.cmdStartStop, &QPushButton::clicked, &w, [this] { controls_->cmdStartStop_Click(); });
+    QObject::connect(w.cmdQuickRecord, &QPushButton::clicked, &w,
+                     [this] { controls_->cmdQuickRecord_Click(); });
+    QObject::connect(w.cmdSkipThisRecording, &QPushButton::clicked, &w,
+                     [this] { controls_->cmdSkipThisRecording_Click(); });
+}
+
+void RecorderEngine::WindowClosing() {
+    if (supervisor_) supervisor_->Stop();
+}
+
+void RecorderEngine::cmbInputDevices_Click() {
+    frmMain &w = *window_;
+    if (capture_.WaveInHandle != 0) {
+        waveIn_.CloseWaveIn();
+        w.chkStartStop[0]->setEnabled(false);
+        w.chkStartStop[1]->setEnabled(false);
+    }
+    const int index = ListIndex(w.cmbInputDevices);
+    if (index < 0) return;
+    const int id = w.cmbInputDevices->itemData(index).toInt();
+    if (waveIn_.OpenWaveIn(id)) {
+        writer_.RingReset();
+        w.chkStartStop[0]->setEnabled(true);
+        w.chkStartStop[1]->setEnabled(true);
+    }
+    const QString &ini = ctx_.settings.UserIniFile;
+    if (index != ctx_.capture.InputDevice) {
+        ctx_.capture.InputDevice = index;
+        capture_.InputDeviceId = id;
+        ini::WriteString(ini, QStringLiteral("Mixer"), QStringLiteral("InputDevice"), QString::number(index));
+        if (ctx_.media.ProvidersEnable && provider_) provider_->GetStationData();
+    }
+    ini::WriteString(ini, QStringLiteral("Mixer"), QStringLiteral("InputDeviceNames"),
+                     ctx_.capture.InputDeviceNames);
+}
+
+void RecorderEngine::SettingsChanged(RecorderContext &ctx) {
+    const RecorderSettings &s = ctx.settings;
+    recording_.IgnoreShortSongs = s.IgnoreShortSongs;
+    recording_.MusicFileTemplate1 = s.MusicFileTemplate[0];
+    recording_.StoreCoverImage = s.StoreCoverImage;
+    cut_.EndOfSongThreshold0 = s.EndOfSongThreshold[0];
+    cut_.EndOfSongThreshold1 = s.EndOfSongThreshold[1];
+    cut_.DuplicatepartOfSong = s.DuplicatePartOfSong;
+
+    engine::EncodeSettings &e = transfer_.settings;
+    e.MusicFileTemplate[0] = s.MusicFileTemplate[0];
+    e.MusicFileTemplate[1] = s.MusicFileTemplate[1];
+    e.MusicFolderTemplate = s.MusicFolderTemplate;
+    e.UseMusicSubfolder = s.UseMusicSubfolder;
+    e.AutoExclude = s.AutoExclude;
+    e.EncodeOffline = s.EncodeOffline;
+    e.Normalize = s.Normalize;
+    e.DelTemp = s.DelTemp;
+    e.Encoder = s.Encoder;
+    e.MP3Quality = s.MP3Quality;
+    e.OggVorbisQuality = s.OggVorbisQuality;
+    e.WMA44Quality = s.WMA44Quality;
+    e.WMA48Quality = s.WMA48Quality;
+    if (!templatesLoaded_ && !s.FixedIniFile.isEmpty()) {
+        transfer_.templates = engine::LoadEncoderTemplates(s.FixedIniFile);
+        templatesLoaded_ = true;
+    }
+}
+
+void RecorderEngine::RaisePriority() {
+    engine::WaveIn::RaisePriority();
+}
+
+void RecorderEngine::DiscardRecording() {
+    if (supervisor_) supervisor_->DiscardRecording();
+}
+
+void RecorderEngine::MediaDataSwitched(bool on) {
+    provider_.Release();
+    if (!on) providers_.NewNoSourceProvider(provider_);
+}
+
+void RecorderEngine::CloseWavFile() {
+    wav_.CloseWavFile();
+}
+
+void RecorderEngine::CloseWaveIn() {
+    waveIn_.CloseWaveIn();
+}
+
+void RecorderEngine::EncodeFile() {
+    calls_.EncodeFile();
+}
+
+void RecorderEngine::ReleaseProvider() {
+    provider_.Release();
+}
+
+QStringList RecorderEngine::FilesInUseByEncoders() {
+    return jobFiles_;
+}
+
+DeferredReport RecorderEngine::Deferred() {
+    DeferredReport d;
+    d.DeferredError = errors_.DeferredError;
+    d.DeferredErrorCode = errors_.DeferredErrorCode;
+    d.DeferredErrorFile = errors_.DeferredErrorFile;
+    if (supervisor_) d.DeferredInfo = supervisor_->state().DeferredInfo;
+    return d;
+}
+
+void RecorderEngine::AddToWatchList(int index, const QString &song) {
+    if (watchLists_.AddEntry(index, song)) watchLists_.SaveWatchList(index);
+}
+
+void RecorderEngine::UnloadMain() {
+    // The song is handed over only after EncodeFile returns; its job is counted then.
+    quitPending_ = true;
+    QTimer::singleShot(0, window_, [this] { unloadWhenJobsEnded(); });
+}
+
+void RecorderEngine::unloadWhenJobsEnded() {
+    if (!quitPending_ || runningJobs_ > 0 || !window_) return;
+    quitPending_ = false;
+    window_->Unload(vbFormCode);
+}
+
+void RecorderEngine::jobEnded(const engine::EncodeResult &r) {
+    jobFiles_.removeOne(r.tempBase + QStringLiteral(".wav"));
+    runningJobs_ = qMax(0, runningJobs_ - 1);
+    unloadWhenJobsEnded();
+}
+
+void RecorderEngine::ShowError(int message, const QVariantList &params) {
+    MsgBox(fw::FormatMsg(message, params), vbCritical, {}, window_);
+}
+
+void RecorderEngine::StartEncodeTimer() {
+    if (window_) window_->tmrEncodeFile->SetEnabled(true);
+}
+
+void RecorderEngine::LoadSourceSettings(const QString &source) {
+    if (!window_) return;
+    frmMain &w = *window_;
+    const QString &ini = ctx_.settings.UserIniFile;
+    const auto get = [&](const QString &key, int def) { return ini::GetInt(ini, source, key, def); };
+    const auto box = [](QLineEdit *b, int value, auto validate) {
+        b->setText(QString::number(value));
+        bool cancel = false;
+        validate(cancel);
+    };
+    box(w.txtLengthOfPause, get(QStringLiteral("LengthOfPause"), 50),
+        [&](bool &c) { w.txtLengthOfPause_Validate(c); });
+    ctx_.pause.IgnorePauseFor = get(QStringLiteral("IgnorePauseFor"), 0) / 50;
+    const int silence = get(QStringLiteral("SilenceAmplitude"), 100);
+    box(w.txtSilenceAmplitude, silence, [&](bool &c) { w.txtSilenceAmplitude_Validate(c); });
+    ctx_.level.SilenceThreshold = ctx_.pause.SilenceAmplitude;
+    box(w.txtEndOfSilenceAmplitude,
+        get(QStringLiteral("EndOfSilenceAmplitude"), int(vb::RoundHalfEven(silence * 1.2))),
+        [&](bool &c) { w.txtEndOfSilenceAmplitude_Validate(c); });
+    SetCheckValue(w.chkDetectSilenceByPeak, get(QStringLiteral("DetectSilenceByPeak"), 1) != 0 ? 1 : 0);
+    w.chkDetectSilenceByPeak_Click();
+    SetCheckValue(w.chkIgnoreSilence, get(QStringLiteral("IgnoreSilence"), 0) != 0 ? 1 : 0);
+    w.chkIgnoreSilence_Click();
+    const int detection = qBound(0, get(QStringLiteral("EndOfSongDetection"), 0), 2);
+    w.optEndOfSong->Select(detection);
+    w.optEndOfSong_Click(std::int16_t(detection));
+    w.optDuplicatePartOfSong->Select(get(QStringLiteral("DuplicatepartOfSong"), 0) != 0 ? 1 : 0);
+    const int before = get(QStringLiteral("EndOfSongThreshold0"), 3000);
+    const int after = get(QStringLiteral("EndOfSongThreshold1"), 3000);
+    SetSliderValue(w.sldEndOfSongThreshold[0], qBound(-10, before / -500, 0));
+    SetSliderValue(w.sldEndOfSongThreshold[1], qBound(0, after / 500, 10));
+    ctx_.settings.EndOfSongThreshold[0] = before;
+    ctx_.settings.EndOfSongThreshold[1] = after;
+    box(w.txtEndOfSongTimer, get(QStringLiteral("EndOfSongTimer"), 300) / 60,
+        [&](bool &c) { w.txtEndOfSongTimer_Validate(c); });
+    box(w.txtQuitAfterSilence, get(QStringLiteral("QuitAfterSilence"), 5),
+        [&](bool &c) { w.txtQuitAfterSilence_Validate(c); });
+    box(w.txtIgnoreShortSongs, get(QStringLiteral("IgnoreShortSongs"), 35),
+        [&](bool &c) { w.txtIgnoreShortSongs_Validate(c); });
+    const int multiplier = get(QStringLiteral("LevelMultiplier"), 100);
+    if (multiplier >= w.vscMultiplier->minimum() && multiplier <= w.vscMultiplier->maximum())
+        SetSliderValue(w.vscMultiplier, multiplier);
+    SettingsChanged(ctx_);
+}
+
+} // namespace rec

@@ -1,0 +1,112 @@
+#pragma once
+// The recorder's engine behind the main window: the capture device, pause detection, the
+// ring writer, the temporary WAV, naming and encoding, the providers and the supervisor with
+// the recording controls. Attach connects them to the window's controls and timers.
+#include "recorder/engine/audio_writer.h"
+#include "recorder/engine/level_pause.h"
+#include "recorder/engine/mm_timer.h"
+#include "recorder/engine/transfer.h"
+#include "recorder/engine/watch_lists.h"
+#include "recorder/engine/wav_file.h"
+#include "recorder/engine/wave_in.h"
+#include "recorder/providers/current_provider.h"
+#include "recorder/providers/provider_host.h"
+#include "recorder/ui/engine_port.h"
+#include "recorder/ui/supervisor/engine_calls.h"
+#include "recorder/ui/supervisor/free_space.h"
+#include "recorder/ui/supervisor/provider_factory.h"
+#include "recorder/ui/supervisor/recording_controls.h"
+#include "recorder/ui/supervisor/supervisor.h"
+#include "recorder/ui/supervisor/update_check.h"
+#include "recorder/ui/window_views.h"
+
+#include <memory>
+
+namespace rec {
+
+// Until the update check is built there is never a newer version.
+class NoUpdateCheck : public UpdateCheck {
+public:
+    void CheckForUpdate(bool) override {}
+};
+
+class RecorderEngine : public EnginePort,
+                       public engine::EncodeHost,
+                       public engine::WavFileEvents,
+                       public providers::ProviderHost {
+public:
+    // devices: the capture devices offered (the system's by default).
+    explicit RecorderEngine(RecorderContext &ctx, audio::DeviceCatalog &devices = audio::SystemDevices());
+    ~RecorderEngine() override;
+
+    // EnginePort
+    void Attach(frmMain &window) override;
+    void WindowClosing() override;
+    void SettingsChanged(RecorderContext &ctx) override;
+    void RaisePriority() override;
+    void DiscardRecording() override;
+    void MediaDataSwitched(bool on) override;
+    void CloseWavFile() override;
+    void CloseWaveIn() override;
+    void EncodeFile() override;
+    void ReleaseProvider() override;
+    QStringList FilesInUseByEncoders() override;
+    DeferredReport Deferred() override;
+
+    // EncodeHost
+    void AddToWatchList(int index, const QString &song) override;
+    void UnloadMain() override;
+    void ShowError(int message, const QVariantList &params) override;
+
+    // WavFileEvents
+    void SaveCoverImage() override {}
+    void StartEncodeTimer() override;
+    void RedrawHistogram() override { ctx_.RedrawHistogram = true; }
+
+    // ProviderHost
+    void LoadSourceSettings(const QString &source) override;
+    void LoadMixerSection() override {}
+    void ShowProviderDialog() override {}
+
+    // cmbInputDevices Click: closes the open device and opens the chosen one.
+    void cmbInputDevices_Click();
+
+    engine::WaveIn &waveIn() { return waveIn_; }
+    engine::CaptureState &capture() { return capture_; }
+    Supervisor *supervisor() { return supervisor_.get(); }
+
+private:
+    void connectRecordingFrame();
+    void jobEnded(const engine::EncodeResult &result);
+    void unloadWhenJobsEnded();
+
+    RecorderContext &ctx_;
+    frmMain *window_ = nullptr;
+    engine::DeferredErrorState errors_;
+    engine::RecordingSettings recording_;
+    engine::CutSettings cut_;
+    engine::CaptureState capture_;
+    engine::WavFile wav_;
+    engine::LevelPause levels_;
+    engine::mmTimer mmTimer_;
+    WaveInWindowView waveInView_;
+    engine::WaveIn waveIn_;
+    engine::AudioWriter writer_;
+    engine::WatchListSet watchLists_;
+    engine::Transfer transfer_;
+    RecorderEngineCalls calls_;
+    providers::ProviderContext providerContext_;
+    NoSourceProviders providers_;
+    NoUpdateCheck update_;
+    StorageFreeSpace freeSpace_;
+    providers::CurrentProviderSlot provider_;
+    std::unique_ptr<SupervisorWindowView> view_;
+    std::unique_ptr<Supervisor> supervisor_;
+    std::unique_ptr<RecordingControls> controls_;
+    QStringList jobFiles_; // the temporary WAVs of the encoder jobs still running
+    int runningJobs_ = 0;
+    bool quitPending_ = false;
+    bool templatesLoaded_ = false;
+};
+
+} // namespace rec
