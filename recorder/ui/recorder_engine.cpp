@@ -74,6 +74,8 @@ void RecorderEngine::connectRecordingFrame() {
 }
 
 void RecorderEngine::WindowClosing() {
+    closing_ = true;
+    quitPending_ = false;
     if (supervisor_) supervisor_->Stop();
 }
 
@@ -179,6 +181,8 @@ void RecorderEngine::AddToWatchList(int index, const QString &song) {
 }
 
 void RecorderEngine::UnloadMain() {
+    // The shutdown itself encodes the last song; it needs no second unload.
+    if (closing_) return;
     // The song is handed over only after EncodeFile returns; its job is counted then.
     quitPending_ = true;
     QTimer::singleShot(0, window_, [this] { unloadWhenJobsEnded(); });

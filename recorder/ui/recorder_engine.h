@@ -106,6 +106,7 @@ private:
     QStringList jobFiles_; // the temporary WAVs of the encoder jobs still running
     int runningJobs_ = 0;
     bool quitPending_ = false;
+    bool closing_ = false;
     bool templatesLoaded_ = false;
 };
 
