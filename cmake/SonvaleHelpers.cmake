@@ -26,3 +26,27 @@ function(sonvale_add_bench target)
   add_executable(${target} ${B_SOURCES})
   target_link_libraries(${target} PRIVATE benchmark::benchmark ${B_LIBS})
 endfunction()
+
+# sonvale_add_layer(<target> [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A layer folder: its *.cpp as one static library on base and Qt Core, and its tests/*.cpp
+# as the test program <target>_tests.
+function(sonvale_add_layer target)
+  cmake_parse_arguments(L "" "" "PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  file(GLOB SRC CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} STATIC ${SRC})
+  target_link_libraries(${target} PUBLIC base Qt6::Core ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
+  file(GLOB TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(TESTS)
+    sonvale_add_test(${target}_tests SOURCES ${TESTS} LIBS ${target})
+  endif()
+endfunction()
+
+# sonvale_add_test_helper(<test target> <helper> <source> <define>): a small program the tests
+# start as separate processes; its path reaches the tests as the macro <define>.
+function(sonvale_add_test_helper test helper source define)
+  add_executable(${helper} ${source})
+  target_link_libraries(${helper} PRIVATE ${ARGN})
+  set_target_properties(${helper} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  add_dependencies(${test} ${helper})
+  target_compile_definitions(${test} PRIVATE ${define}="$<TARGET_FILE:${helper}>")
+endfunction()
