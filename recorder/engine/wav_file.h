@@ -93,6 +93,7 @@ private:
     DeferredErrorState &errors_;
     WavFileEvents &events_;
 
+    bool afterPause_ = false; // silence mode: a pause began since the last file was opened
     riff::RiffFile WavHandle;
     riff::ChunkInfo riffChunk_, fmtChunk_, dataChunk_;
 };
