@@ -196,6 +196,8 @@ void frmMain::ConnectHandlers() {
     ConnectOptionsHandlers();
     ConnectFolderHandlers();
     ConnectWatchListHandlers();
+    ConnectLogFileHandlers();
+    ConnectAboutHandlers();
 }
 
 void frmMain::RegisterProcedures() {
@@ -216,6 +218,8 @@ void frmMain::RegisterProcedures() {
     p.Add(QStringLiteral("cmdGetEncoder_Click"), this, &frmMain::cmdGetEncoder_Click);
     p.Add(QStringLiteral("chkQuickButtons_Click"), this, &frmMain::chkQuickButtons_Click);
     p.Add(QStringLiteral("cmdAppSearch_Click"), this, &frmMain::cmdAppSearch_Click);
+    RegisterFolderProcedures();
+    RegisterWatchListProcedures();
 }
 
 void frmMain::Quit() {
