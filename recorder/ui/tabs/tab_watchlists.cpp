@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -133,6 +134,15 @@ void frmMain::ConnectWatchListHandlers() {
         });
         new EventHook(lstWatch[i]->viewport(), [this, i](QEvent *e) { return lstWatch_DragEvent(i, e); });
     }
+    // The hidden technical boxes: a double click empties them.
+    new EventHook(lstTest->viewport(), [this](QEvent *e) {
+        if (e->type() == QEvent::MouseButtonDblClick) lstTest->clear();
+        return false;
+    });
+    new EventHook(txtTest->viewport(), [this](QEvent *e) {
+        if (e->type() == QEvent::MouseButtonDblClick) txtTest->clear();
+        return false;
+    });
     OnClick(chkAutoExclude, [this] {
         ctx_.settings.AutoExclude = CheckValue(chkAutoExclude) != 0;
         WriteIni(QStringLiteral("Options"), QStringLiteral("AutoExclude"),

@@ -1,15 +1,13 @@
 // The recorder program with a media-data source for tests: the station "Test Radio" plays the
 // songs listed in the file SONVALE_TEST_SONG_NAMES ("artist<TAB>title" per line), one song
 // for each stretch of sound after a pause, in order. Everything else is the real recorder.
-#include "framework/forms/localize_controls.h"
-#include "platform/shell/folders.h"
 #include "recorder/providers/new_source_rule.h"
-#include "recorder/ui/frm_main.h"
 #include "recorder/ui/recorder_engine.h"
+#include "recorder/ui/recorder_program.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -65,20 +63,9 @@ private:
 } // namespace
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sonvale"));
-    QApplication::setOrganizationName(QStringLiteral("Quenlor"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    shell::SetVersionInfo({QStringLiteral("Quenlor"), QStringLiteral("Sonvale"), SONVALE_VERSION_MAJOR,
-                           SONVALE_VERSION_MINOR, SONVALE_VERSION_PATCH});
-    fw::forms::InstallLanguageFileReport();
-
-    rec::RecorderContext ctx;
-    rec::RecorderEngine port(ctx);
-    NamedSongsProviders providers(port.providerContext());
-    port.SetProviderFactory(providers);
-    auto *window = new rec::frmMain(ctx, port, QApplication::arguments().mid(1));
-    window->Load();
-    if (window->EndedEarly()) return 0;
-    return QApplication::exec();
+    std::unique_ptr<NamedSongsProviders> providers;
+    return rec::RunRecorder(argc, argv, [&](rec::RecorderEngine &engine) {
+        providers = std::make_unique<NamedSongsProviders>(engine.providerContext());
+        engine.SetProviderFactory(*providers);
+    });
 }
