@@ -221,6 +221,8 @@ TEST_F(RecorderRun, TimedRecordingKeepsTheSongItsTimeRanOutInWhole) {
 // The stream then stays silent: the countdown runs out in that silence, which no song end
 // follows, and the program ends by itself once the song is encoded.
 TEST_F(RecorderRun, SongAfterAnArmingPauseIsKeptAndTimeRunningOutInSilenceEndsTheRun) {
+    // One silent buffer is a pause: the file's first buffer already starts one.
+    setIni("NoStationData", "LengthOfPause", QStringLiteral("50"));
     ASSERT_TRUE(run(QStringLiteral(SONVALE_RECORDER), {{2, 0}, {8, 550}, {2, 0}},
                     {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.25"),
                      QStringLiteral("-quit"), QStringLiteral("-dontask")},
