@@ -125,6 +125,7 @@ void Supervisor::takeOverSong() {
     if (excluded) {
         f.RecordNow = false;
         f.StartWithNextSong = true;
+        if (!services_.engine.IsWavOpen()) services_.engine.ExcludedSongOpensNext();
     }
 }
 

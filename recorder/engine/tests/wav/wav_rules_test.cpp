@@ -234,6 +234,20 @@ TEST_F(WavRules, ArmedForTheNextSongTheSongAfterAPauseIsKept) {
     }
 }
 
+// A song skipped before it began (found on the exclude list during the pause) is not kept.
+TEST_F(WavRules, ASongSkippedInThePauseBeforeItIsNotTheNextSong) {
+    pause.EndOfSongDetection = 0;
+    flags.RecordNow = false;
+    flags.StartWithNextSong = true;
+    ASSERT_TRUE(wav.WriteBufferToWav(Buffer(0, 0), true));
+    wav.NextFileIsCurrentSong();
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(wav.WriteBufferToWav(Buffer(3000, 3000), false));
+    EXPECT_FALSE(flags.RecordNow);
+    ASSERT_TRUE(wav.WriteBufferToWav(Buffer(0, 0), true));
+    EXPECT_EQ(events.encodes, 0);
+    EXPECT_TRUE(flags.RecordNow) << "recording goes on with the song after it";
+}
+
 TEST_F(WavRules, RingModesLeaveTheSilencePathAlone) {
     EXPECT_TRUE(wav.WriteBufferToWav(Buffer(5000, 5000), false));
     EXPECT_FALSE(wav.IsOpen());
