@@ -294,6 +294,8 @@ void frmWizard::LoadingChanged(const QWebEngineLoadingInfo &info) {
         return;
     // Without the online help site the pages come from this computer, and the window says so.
     onlineUnreachable_ = true;
+    dispatcher_.OnlineMode = false;
+    dispatcher_.ActivePages = localPages_;
     lblNotice->setText(fw::FormatMsg(100180));
     lblNotice->setVisible(!lblNotice->text().isEmpty());
     Navigate(lastUrl_, false);

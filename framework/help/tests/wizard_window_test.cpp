@@ -7,17 +7,20 @@
 #include "framework/help/frm_wizard.h"
 #include "framework/localizer.h"
 #include "help_pages_fixture.h"
+#include "tests/support/http_test_server.h"
 #include "platform/shell/folders.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
@@ -86,6 +89,17 @@ protected:
         fw::Language() = QString();
         fw::ReleaseLocalizer();
         fw::SetLanguageFolder(QString());
+    }
+    // Points the language file's online help address at url.
+    void SetOnlineHelp(const QString &url) {
+        QFile f(program + QStringLiteral("/english.lang"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        f.close();
+        for (QString &l : lines)
+            if (l.startsWith(QStringLiteral("onlinehelp="))) l = QStringLiteral("onlinehelp=") + url;
+        WriteFile(f.fileName(), lines.join(u'\n').toUtf8());
+        fw::ReleaseLocalizer();
     }
     frmWizard *Wizard() {
         return qobject_cast<frmWizard *>(fw::forms::FormRegistry::Instance().Find(QStringLiteral("frmWizard")));
@@ -222,4 +236,41 @@ TEST_F(WizardWindowTest, KeysToolbarAndUnload) {
     EXPECT_FALSE(assistant);
     EXPECT_FALSE(Wizard());
     EXPECT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000));
+}
+
+TEST_F(WizardWindowTest, WithoutTheOnlineHelpTheLocalPagesWorkAndTheWindowSaysSo) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    SetOnlineHelp(QStringLiteral("https://127.0.0.1:%1/help/english/").arg(port));
+    fw::forms::CallFormProcedure(QStringLiteral("frmWizard"), QStringLiteral("SetUrl"),
+                                 {QStringLiteral("wizard.htm"), true});
+    frmWizard *w = Wizard();
+    ASSERT_TRUE(w);
+    QSignalSpy checked(w, &frmWizard::PageChecked);
+    // The browser's error page comes first; then the local page.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !checked.isEmpty() && checked.last().at(0).toBool(); }, 60000));
+    EXPECT_TRUE(w->Page()->url().isLocalFile());
+    EXPECT_TRUE(w->Page()->url().path().endsWith(QStringLiteral("/wizard.htm")));
+    EXPECT_FALSE(w->OnlineMode());
+    EXPECT_TRUE(w->lblNotice->isVisibleTo(w));
+    EXPECT_EQ(w->lblNotice->text(), fw::FormatMsg(100180));
+    // The local page list steps through the pages meanwhile.
+    EXPECT_EQ(w->ActivePages(), w->LocalPages());
+}
+
+TEST_F(WizardWindowTest, OnlinePageListComesFromTheHelpSite) {
+    testsupport::HttpTestServer server;
+    QJsonObject routes;
+    routes[QStringLiteral("/help/english/Sonvale.nav")] =
+        QJsonObject{{QStringLiteral("body"), QStringLiteral("intro=intro.htm\r\nbad=a=b\r\nwizard=wizard.htm\r\n")}};
+    if (!server.Start(routes, true)) GTEST_SKIP() << server.Error().toStdString();
+    qputenv("SONVALE_TEST_CA_FILE", server.CaFile().toLocal8Bit());
+    SetOnlineHelp(server.Url(QStringLiteral("/help/english/")).toString());
+    frmWizard *w = Open(QStringLiteral("index.htm"));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->OnlinePages().size() == 2; }, 20000));
+    EXPECT_EQ(w->OnlinePages().value(1).Url, QStringLiteral("wizard.htm"));
+    qunsetenv("SONVALE_TEST_CA_FILE");
 }
