@@ -5,6 +5,7 @@
 #include "framework/help/tests/help_pages_fixture.h"
 #include "main_window_fixture.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 
@@ -119,6 +120,65 @@ TEST_F(HelpPagesTest, HelpKeysOpenTheTabsPageBesideTheMainWindow) {
     // The procedures that pages call to record are there.
     for (const char *name : {"cmdStartStop_Click", "cmdQuickRecord_Click", "cmdSkipThisRecording_Click"})
         EXPECT_TRUE(f.Procedures().Has(QString::fromLatin1(name))) << name;
+}
+
+} // namespace rec::testing
+
+namespace rec::testing {
+
+// Every page of the shipped manual exists in both languages, its links lead to pages of its
+// folder, and what its assistant pages name is there: controls of the main window, commands
+// of the main window, pages of the page list.
+TEST_F(HelpPagesTest, ShippedManualIsCompleteAndNamesWhatExists) {
+    frmMain &f = Open();
+    const QString help = QStringLiteral(SONVALE_SOURCE_DIR "/data/Help/");
+    const QStringList english = QDir(help + QStringLiteral("english")).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(QDir(help + QStringLiteral("deutsch")).entryList(QDir::Files, QDir::Name), english);
+    const fw::help::NavList nav = fw::help::ReadLocalPages(QStringLiteral(SONVALE_SOURCE_DIR "/data/Sonvale.nav"));
+    for (const fw::help::NavEntry &e : nav) EXPECT_TRUE(english.contains(e.Url)) << e.Url.toStdString();
+    // Pages the programs open by name.
+    for (const char *page : {"index.htm", "wizard.htm", "search.htm", "1st.htm", "encode.htm", "quickbuttons.htm",
+                             "wiz_lame.htm", "wiz_wma.htm", "recording.htm", "audio.htm", "pauserecognition.htm",
+                             "mp3wma.htm", "options1.htm", "options2.htm", "folders.htm", "logfile.htm",
+                             "include.htm", "exclude.htm", "about.htm"})
+        EXPECT_TRUE(english.contains(QString::fromLatin1(page))) << page;
+
+    const QRegularExpression tag(QStringLiteral("<(a|input)\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression attr(QStringLiteral("(\\w+)=\"([^\"]*)\""));
+    int named = 0; // the pattern found the pages' control elements at all
+    for (const char *language : {"english", "deutsch"})
+        for (const QString &page : english) {
+            if (!page.endsWith(QStringLiteral(".htm"))) continue;
+            SCOPED_TRACE((QString::fromLatin1(language) + u'/' + page).toStdString());
+            QFile file(help + QString::fromLatin1(language) + u'/' + page);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(file.readAll());
+            for (auto it = tag.globalMatch(html); it.hasNext();) {
+                QMap<QString, QString> a;
+                const QString attrs = it.next().captured(2);
+                for (auto at = attr.globalMatch(attrs); at.hasNext();) {
+                    const auto m = at.next();
+                    a[m.captured(1).toLower()] = m.captured(2);
+                }
+                const QString href = a.value(QStringLiteral("href"));
+                if (!href.isEmpty() && href != u"#") EXPECT_TRUE(english.contains(href)) << href.toStdString();
+                if (a.contains(QStringLiteral("name"))) {
+                    ++named;
+                    const int index = a.contains(QStringLiteral("index")) ? a[QStringLiteral("index")].toInt() : -1;
+                    EXPECT_TRUE(f.Control(a[QStringLiteral("name")], index))
+                        << a[QStringLiteral("name")].toStdString() << " " << index;
+                } else if (a.contains(QStringLiteral("command"))) {
+                    const QStringList words = a[QStringLiteral("command")].split(u' ');
+                    if (words[0] == u"go")
+                        EXPECT_TRUE(words[1] == u"next" || words[1] == u"prev" ||
+                                    fw::help::FindNavEntryByName(nav, words[1]) > 0)
+                            << words.join(u' ').toStdString();
+                    else
+                        EXPECT_TRUE(f.Procedures().Has(words[0])) << words[0].toStdString();
+                }
+            }
+        }
+    EXPECT_GT(named, 0);
 }
 
 } // namespace rec::testing
