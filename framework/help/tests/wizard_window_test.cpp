@@ -274,3 +274,31 @@ TEST_F(WizardWindowTest, OnlinePageListComesFromTheHelpSite) {
     EXPECT_EQ(w->OnlinePages().value(1).Url, QStringLiteral("wizard.htm"));
     qunsetenv("SONVALE_TEST_CA_FILE");
 }
+
+TEST_F(WizardWindowTest, FreshWindowTitleToolbarButtonsAndHelpKeysOfOtherWindows) {
+    auto *w = qobject_cast<frmWizard *>(
+        fw::forms::FormRegistry::Instance().DefaultInstance(QStringLiteral("frmWizard")));
+    ASSERT_TRUE(w);
+    // While about:blank is shown the caption is the window's own text.
+    EXPECT_EQ(w->windowTitle(), fw::FormatMsg(100000));
+    EXPECT_EQ(w->objWebBrowser1->contextMenuPolicy(), Qt::NoContextMenu);
+
+    // A program window without a key handler of its own: Alt+F1 opens its page from this
+    // computer, F2 the assistant.
+    QSignalSpy checked(w, &frmWizard::PageChecked);
+    EXPECT_TRUE(HandleHelpKey(Qt::Key_F1, Qt::AltModifier, QStringLiteral("encode"), &assistant));
+    ASSERT_TRUE(checked.wait(60000));
+    EXPECT_TRUE(w->Page()->url().path().endsWith(QStringLiteral("/encode.htm")));
+    EXPECT_FALSE(assistant);
+    EXPECT_FALSE(HandleHelpKey(Qt::Key_F5, {}, QStringLiteral("encode"), &assistant));
+
+    // The toolbar acts when the left button is let go over it, not on keys.
+    QTest::keyClick(w->cmdWizard, Qt::Key_Space);
+    QTest::qWait(200);
+    EXPECT_FALSE(assistant);
+    checked.clear();
+    QTest::mouseClick(w->cmdWizard, Qt::LeftButton);
+    EXPECT_TRUE(assistant);
+    ASSERT_TRUE(checked.wait(60000));
+    EXPECT_TRUE(w->Page()->url().path().endsWith(QStringLiteral("/wizard.htm")));
+}
