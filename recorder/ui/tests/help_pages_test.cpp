@@ -40,6 +40,12 @@ protected:
         *trusted = checked.first().at(0).toBool();
         return true;
     }
+    // Opens page from the help folder and waits until it asked to be bound; nullptr on failure.
+    fw::help::frmWizard *OpenPage(const QString &page, bool *trusted) const {
+        fw::forms::CallFormProcedure(QStringLiteral("frmWizard"), QStringLiteral("SetUrl"), {page, false});
+        fw::help::frmWizard *w = Wizard();
+        return w && WaitForCheck(w, trusted) ? w : nullptr;
+    }
     static void Click(fw::help::frmWizard *w, const QString &selector) {
         RunInPage(w->Page(), QStringLiteral("document.querySelector('%1').click(); true").arg(selector));
     }
@@ -51,12 +57,9 @@ TEST_F(HelpPagesTest, FoldersAssistantPageSetsTheRecordersOptionsAndTabs) {
     frmMain &f = Open();
     f.show();
     ASSERT_EQ(CheckValue(f.chkDelTemp), 0);
-    fw::forms::CallFormProcedure(QStringLiteral("frmWizard"), QStringLiteral("SetUrl"),
-                                 {QStringLiteral("wiz_folders.htm"), false});
-    fw::help::frmWizard *w = Wizard();
-    ASSERT_TRUE(w);
     bool trusted = false;
-    ASSERT_TRUE(WaitForCheck(w, &trusted));
+    fw::help::frmWizard *w = OpenPage(QStringLiteral("wiz_folders.htm"), &trusted);
+    ASSERT_TRUE(w);
     ASSERT_TRUE(trusted);
     EXPECT_EQ(RunInPage(w->Page(), QStringLiteral("document.querySelector('input[name=chkDelTemp]').checked")),
               QVariant(false));
@@ -88,12 +91,9 @@ TEST_F(HelpPagesTest, FoldersAssistantPageSetsTheRecordersOptionsAndTabs) {
 TEST_F(HelpPagesTest, FirstRunPageTicksTheHiddenStartupBox) {
     frmMain &f = Open();
     f.show();
-    fw::forms::CallFormProcedure(QStringLiteral("frmWizard"), QStringLiteral("SetUrl"),
-                                 {QStringLiteral("1st.htm"), false});
-    fw::help::frmWizard *w = Wizard();
-    ASSERT_TRUE(w);
     bool trusted = false;
-    ASSERT_TRUE(WaitForCheck(w, &trusted));
+    fw::help::frmWizard *w = OpenPage(QStringLiteral("1st.htm"), &trusted);
+    ASSERT_TRUE(w);
     ASSERT_TRUE(trusted);
     // The box lies outside the window, yet the page operates it.
     Click(w, QStringLiteral("input[name=chkNoStartupInfo]"));
