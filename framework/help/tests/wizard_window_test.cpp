@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
@@ -200,6 +201,14 @@ TEST_F(WizardWindowTest, OpensBesideTheCallerAndStepsThroughTheAssistant) {
     RunInPage(w->Page(), QStringLiteral("document.querySelector('.nav a').click(); true"));
     ASSERT_TRUE(checked.wait(60000));
     EXPECT_TRUE(w->Page()->url().path().endsWith(QStringLiteral("/wiz_device.htm")));
+    // Back returns to the assistant's first page; forward is then possible.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->cmdMove[0]->isEnabled(); }, 10000));
+    EXPECT_FALSE(w->cmdMove[1]->isEnabled());
+    checked.clear();
+    QTest::mouseClick(w->cmdMove[0], Qt::LeftButton);
+    ASSERT_TRUE(checked.wait(60000));
+    EXPECT_TRUE(w->Page()->url().path().endsWith(QStringLiteral("/wizard.htm")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->cmdMove[1]->isEnabled(); }, 10000));
 
     // With the main window on the left the help goes to the right half.
     main.move(area.left(), area.top());
