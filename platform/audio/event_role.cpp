@@ -54,7 +54,8 @@ std::optional<EventRoleEntry> ReadEventRole(int timeoutMs) {
     PulseRequest server(timeoutMs);
     if (!server.Ready()) return std::nullopt;
     ReadState state;
-    if (!server.Run(pa_ext_stream_restore_read(server.Context(), OnEntry, &state), [&] { return state.done; }))
+    if (!server.Run(pa_ext_stream_restore_read(server.Context(), OnEntry, &state),
+                    [&] { return state.done; }))
         return std::nullopt;
     return state.entry;
 }

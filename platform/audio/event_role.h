@@ -12,9 +12,9 @@ namespace audio {
 struct EventRoleEntry {
     bool present = false; // the database holds an entry for the role
     bool muted = false;
-    QByteArray device;                     // "" = any
-    std::vector<unsigned char> positions;  // channel map (empty: no volume kept)
-    std::vector<unsigned int> volumes;     // one per channel
+    QByteArray device;                    // "" = any
+    std::vector<unsigned char> positions; // channel map (empty: no volume kept)
+    std::vector<unsigned int> volumes;    // one per channel
     bool operator==(const EventRoleEntry &o) const = default;
 };
 

@@ -24,7 +24,8 @@ public:
         if (!dir_.isValid()) return Fail(QStringLiteral("no temporary folder"));
         const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
         if (program.isEmpty()) return Fail(QStringLiteral("pulseaudio not found"));
-        for (const char *sub : {"home", "config", "runtime"}) QDir().mkpath(dir_.filePath(QLatin1String(sub)));
+        for (const char *sub : {"home", "config", "runtime"})
+            QDir().mkpath(dir_.filePath(QLatin1String(sub)));
         QFile::setPermissions(dir_.filePath(QStringLiteral("runtime")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         socket_ = dir_.filePath(QStringLiteral("native"));
@@ -44,13 +45,15 @@ public:
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.setStandardOutputFile(dir_.filePath(QStringLiteral("server.log")));
-        process_.start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                                 QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
-                                 QStringLiteral("--use-pid-file=no"), QStringLiteral("-F"), script.fileName()});
+        process_.start(program,
+                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
+                        QStringLiteral("--use-pid-file=no"), QStringLiteral("-F"), script.fileName()});
         if (!process_.waitForStarted(10000)) return Fail(QStringLiteral("pulseaudio did not start"));
         pid_ = process_.processId();
         for (int i = 0; i < 200 && !QFile::exists(socket_); ++i) {
-            if (process_.state() != QProcess::Running) return Fail(QStringLiteral("pulseaudio ended at once"));
+            if (process_.state() != QProcess::Running)
+                return Fail(QStringLiteral("pulseaudio ended at once"));
             QThread::msleep(50);
         }
         if (!QFile::exists(socket_)) return Fail(QStringLiteral("pulseaudio did not listen"));

@@ -35,8 +35,9 @@ public:
         for (int n = 90 + int(::getpid() % 400), tries = 0; tries < 50; ++n, ++tries) {
             if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
             process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process_.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"), screen,
-                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            process_.start(xvfb,
+                           {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                            screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             if (!process_.waitForStarted(10000)) return Fail(QStringLiteral("Xvfb did not start"));
             pid_ = process_.processId();
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
@@ -64,8 +65,8 @@ public:
     // The top-level windows of the screen with their titles and places.
     QList<XWindow> Windows() const {
         QList<XWindow> out;
-        static const QRegularExpression line(
-            QString::fromLatin1(R"re(^\s+(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))re"));
+        static const QRegularExpression line(QString::fromLatin1(
+            R"re(^\s+(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))re"));
         for (const QString &l : Run({QStringLiteral("-root"), QStringLiteral("-children")}).split(u'\n')) {
             const auto m = line.match(l);
             if (!m.hasMatch()) continue;

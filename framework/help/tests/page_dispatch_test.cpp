@@ -60,7 +60,8 @@ public:
 
     QStackedWidget *pages = nullptr;
     QCheckBox *chkDelTemp = nullptr, *chkHidden = nullptr;
-    QPushButton *cmdCheckUpdateNow = nullptr, *cmdDisabled = nullptr, *cmdGone = nullptr, *cmdPrivate = nullptr;
+    QPushButton *cmdCheckUpdateNow = nullptr, *cmdDisabled = nullptr, *cmdGone = nullptr,
+                *cmdPrivate = nullptr;
     QPushButton *cmdGetDir[2] = {};
     QStringList calls;
 
@@ -165,7 +166,8 @@ TEST(PageBinding, ClicksOperateControlsByTheirOwnFlags) {
     PageElement dir = Link(QStringLiteral("cmdGetDir"));
     dir.index = QStringLiteral("1");
     h.d.DispatchControl(dir);
-    EXPECT_EQ(f.calls, (QStringList{QStringLiteral("cmdCheckUpdateNow_Click"), QStringLiteral("cmdGetDir_Click 1")}));
+    EXPECT_EQ(f.calls,
+              (QStringList{QStringLiteral("cmdCheckUpdateNow_Click"), QStringLiteral("cmdGetDir_Click 1")}));
     EXPECT_EQ(h.events, (QStringList{QStringLiteral("top"), QStringLiteral("after"), QStringLiteral("top"),
                                      QStringLiteral("after")}));
 
@@ -306,7 +308,8 @@ TEST(PageCommands, PageVersions) {
         int version;
     };
     const Case cases[] = {{"2", 2}, {" 2 ", 2}, {"1", 1}, {"1.5", 2}, {"2.5", 2}, {"abc", 0}, {"", 0}};
-    for (const Case &c : cases) EXPECT_EQ(PageVersion(QString::fromLatin1(c.content)), c.version) << c.content;
+    for (const Case &c : cases)
+        EXPECT_EQ(PageVersion(QString::fromLatin1(c.content)), c.version) << c.content;
 }
 
 namespace {

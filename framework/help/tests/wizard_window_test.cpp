@@ -7,8 +7,8 @@
 #include "framework/help/frm_wizard.h"
 #include "framework/localizer.h"
 #include "help_pages_fixture.h"
-#include "tests/support/http_test_server.h"
 #include "platform/shell/folders.h"
+#include "tests/support/http_test_server.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QToolButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QWebEngineView>
 
 using namespace fw::help;
@@ -103,7 +103,8 @@ protected:
         fw::ReleaseLocalizer();
     }
     frmWizard *Wizard() {
-        return qobject_cast<frmWizard *>(fw::forms::FormRegistry::Instance().Find(QStringLiteral("frmWizard")));
+        return qobject_cast<frmWizard *>(
+            fw::forms::FormRegistry::Instance().Find(QStringLiteral("frmWizard")));
     }
     // Opens page through the window and waits until the page asked to be bound.
     frmWizard *Open(const QString &page, bool *trusted = nullptr) {
@@ -116,7 +117,8 @@ protected:
         return w;
     }
     void Click(frmWizard *w, const char *id) {
-        RunInPage(w->Page(), QStringLiteral("document.getElementById('%1').click(); true").arg(QString::fromLatin1(id)));
+        RunInPage(w->Page(),
+                  QStringLiteral("document.getElementById('%1').click(); true").arg(QString::fromLatin1(id)));
     }
 
     QTemporaryDir home;
@@ -138,9 +140,10 @@ TEST_F(WizardWindowTest, LocalAssistantPageDrivesTheWindow) {
     // The page shows the window's state, and the page's own scripts cannot reach the bridge.
     EXPECT_EQ(RunInPage(w->Page(), QStringLiteral("document.getElementById('box').checked")).toBool(), true);
     EXPECT_EQ(RunInPage(w->Page(), QStringLiteral("typeof qt")).toString(), QStringLiteral("undefined"));
-    EXPECT_EQ(RunInPage(w->Page(), QStringLiteral("document.getElementById('update').getAttribute('command')"))
-                  .toString(),
-              QStringLiteral("click"));
+    EXPECT_EQ(
+        RunInPage(w->Page(), QStringLiteral("document.getElementById('update').getAttribute('command')"))
+            .toString(),
+        QStringLiteral("click"));
     main.calls.clear();
 
     Click(w, "box");
@@ -149,8 +152,9 @@ TEST_F(WizardWindowTest, LocalAssistantPageDrivesTheWindow) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.calls.size() == 2; }, 10000));
     Click(w, "update");
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.calls.size() == 3; }, 10000));
-    EXPECT_EQ(main.calls, (QStringList{QStringLiteral("chkDelTemp_Click"), QStringLiteral("SelectTab TAB_AUDIO"),
-                                       QStringLiteral("cmdCheckUpdateNow_Click")}));
+    EXPECT_EQ(main.calls,
+              (QStringList{QStringLiteral("chkDelTemp_Click"), QStringLiteral("SelectTab TAB_AUDIO"),
+                           QStringLiteral("cmdCheckUpdateNow_Click")}));
     EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
 
     // The dispatchers themselves cannot be called from a page: that click only beeps.
@@ -163,8 +167,8 @@ TEST_F(WizardWindowTest, PagesOutsideTheHelpFolderDriveNothing) {
     WriteFile(program + QStringLiteral("/outside.htm"), kDrivingPage);
     frmWizard *w = Open(QStringLiteral("index.htm"));
     ASSERT_TRUE(w);
-    for (const QString &page : {program + QStringLiteral("/outside.htm"),
-                                program + QStringLiteral("/Help/english2/driving.htm")}) {
+    for (const QString &page :
+         {program + QStringLiteral("/outside.htm"), program + QStringLiteral("/Help/english2/driving.htm")}) {
         QSignalSpy checked(w, &frmWizard::PageChecked);
         w->Page()->load(QUrl::fromLocalFile(page));
         ASSERT_TRUE(checked.wait(60000)) << page.toStdString();
@@ -176,9 +180,10 @@ TEST_F(WizardWindowTest, PagesOutsideTheHelpFolderDriveNothing) {
         QTest::qWait(300);
         EXPECT_EQ(fw::forms::CheckValue(main.chkDelTemp), 0);
         EXPECT_TRUE(main.calls.isEmpty());
-        EXPECT_EQ(RunInPage(w->Page(), QStringLiteral("document.getElementById('update').hasAttribute('command')"))
-                      .toBool(),
-                  false);
+        EXPECT_EQ(
+            RunInPage(w->Page(), QStringLiteral("document.getElementById('update').hasAttribute('command')"))
+                .toBool(),
+            false);
     }
 }
 
@@ -272,8 +277,8 @@ TEST_F(WizardWindowTest, WithoutTheOnlineHelpTheLocalPagesWorkAndTheWindowSaysSo
 TEST_F(WizardWindowTest, OnlinePageListComesFromTheHelpSite) {
     testsupport::HttpTestServer server;
     QJsonObject routes;
-    routes[QStringLiteral("/help/english/Sonvale.nav")] =
-        QJsonObject{{QStringLiteral("body"), QStringLiteral("intro=intro.htm\r\nbad=a=b\r\nwizard=wizard.htm\r\n")}};
+    routes[QStringLiteral("/help/english/Sonvale.nav")] = QJsonObject{
+        {QStringLiteral("body"), QStringLiteral("intro=intro.htm\r\nbad=a=b\r\nwizard=wizard.htm\r\n")}};
     if (!server.Start(routes, true)) GTEST_SKIP() << server.Error().toStdString();
     qputenv("SONVALE_TEST_CA_FILE", server.CaFile().toLocal8Bit());
     SetOnlineHelp(server.Url(QStringLiteral("/help/english/")).toString());

@@ -61,12 +61,13 @@ TEST_F(HelpPagesTest, FoldersAssistantPageSetsTheRecordersOptionsAndTabs) {
     fw::help::frmWizard *w = OpenPage(QStringLiteral("wiz_folders.htm"), &trusted);
     ASSERT_TRUE(w);
     ASSERT_TRUE(trusted);
-    EXPECT_EQ(RunInPage(w->Page(), QStringLiteral("document.querySelector('input[name=chkDelTemp]').checked")),
-              QVariant(false));
+    EXPECT_EQ(
+        RunInPage(w->Page(), QStringLiteral("document.querySelector('input[name=chkDelTemp]').checked")),
+        QVariant(false));
 
     Click(w, QStringLiteral("input[name=chkDelTemp]"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Ini(QStringLiteral("Options"), QStringLiteral("DelTemp")) == u"1"; },
-                                10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Ini(QStringLiteral("Options"), QStringLiteral("DelTemp")) == u"1"; }, 10000));
     EXPECT_EQ(CheckValue(f.chkDelTemp), 1);
     EXPECT_TRUE(ctx.settings.DelTemp);
     Click(w, QStringLiteral("a[command=\"SelectTab TAB_FOLDERS\"]"));
@@ -134,16 +135,18 @@ TEST_F(HelpPagesTest, ShippedManualIsCompleteAndNamesWhatExists) {
     const QString help = QStringLiteral(SONVALE_SOURCE_DIR "/data/Help/");
     const QStringList english = QDir(help + QStringLiteral("english")).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(QDir(help + QStringLiteral("deutsch")).entryList(QDir::Files, QDir::Name), english);
-    const fw::help::NavList nav = fw::help::ReadLocalPages(QStringLiteral(SONVALE_SOURCE_DIR "/data/Sonvale.nav"));
+    const fw::help::NavList nav =
+        fw::help::ReadLocalPages(QStringLiteral(SONVALE_SOURCE_DIR "/data/Sonvale.nav"));
     for (const fw::help::NavEntry &e : nav) EXPECT_TRUE(english.contains(e.Url)) << e.Url.toStdString();
     // Pages the programs open by name.
-    for (const char *page : {"index.htm", "wizard.htm", "search.htm", "1st.htm", "encode.htm", "quickbuttons.htm",
-                             "wiz_lame.htm", "wiz_wma.htm", "recording.htm", "audio.htm", "pauserecognition.htm",
-                             "mp3wma.htm", "options1.htm", "options2.htm", "folders.htm", "logfile.htm",
-                             "include.htm", "exclude.htm", "about.htm"})
+    for (const char *page : {"index.htm", "wizard.htm", "search.htm", "1st.htm", "encode.htm",
+                             "quickbuttons.htm", "wiz_lame.htm", "wiz_wma.htm", "recording.htm", "audio.htm",
+                             "pauserecognition.htm", "mp3wma.htm", "options1.htm", "options2.htm",
+                             "folders.htm", "logfile.htm", "include.htm", "exclude.htm", "about.htm"})
         EXPECT_TRUE(english.contains(QString::fromLatin1(page))) << page;
 
-    const QRegularExpression tag(QStringLiteral("<(a|input)\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression tag(QStringLiteral("<(a|input)\\b([^>]*)>"),
+                                 QRegularExpression::CaseInsensitiveOption);
     const QRegularExpression attr(QStringLiteral("(\\w+)=\"([^\"]*)\""));
     int named = 0; // the pattern found the pages' control elements at all
     for (const char *language : {"english", "deutsch"})
@@ -161,10 +164,12 @@ TEST_F(HelpPagesTest, ShippedManualIsCompleteAndNamesWhatExists) {
                     a[m.captured(1).toLower()] = m.captured(2);
                 }
                 const QString href = a.value(QStringLiteral("href"));
-                if (!href.isEmpty() && href != u"#") EXPECT_TRUE(english.contains(href)) << href.toStdString();
+                if (!href.isEmpty() && href != u"#")
+                    EXPECT_TRUE(english.contains(href)) << href.toStdString();
                 if (a.contains(QStringLiteral("name"))) {
                     ++named;
-                    const int index = a.contains(QStringLiteral("index")) ? a[QStringLiteral("index")].toInt() : -1;
+                    const int index =
+                        a.contains(QStringLiteral("index")) ? a[QStringLiteral("index")].toInt() : -1;
                     EXPECT_TRUE(f.Control(a[QStringLiteral("name")], index))
                         << a[QStringLiteral("name")].toStdString() << " " << index;
                 } else if (a.contains(QStringLiteral("command"))) {
