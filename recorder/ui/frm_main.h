@@ -59,6 +59,9 @@ public:
     void cmdGetEncoder_Click(std::int16_t Index);
     void chkQuickButtons_Click();
     void cmdAppSearch_Click(std::int16_t Index);
+    void cmdStartStop_Click();
+    void cmdQuickRecord_Click();
+    void cmdSkipThisRecording_Click();
     // Folders, log file and information tabs.
     void cmdGetDir_Click(std::int16_t Index);
     void cmdNews_Click();

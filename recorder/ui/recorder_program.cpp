@@ -1,6 +1,7 @@
 #include "recorder/ui/recorder_program.h"
 
 #include "framework/forms/localize_controls.h"
+#include "framework/help/frm_wizard.h"
 #include "platform/shell/folders.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/recorder_engine.h"
@@ -10,6 +11,8 @@
 namespace rec {
 
 int RunRecorder(int argc, char **argv, const std::function<void(RecorderEngine &)> &prepare) {
+    // The help window's web engine shares its contexts with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonvale"));
     QApplication::setOrganizationName(QStringLiteral("Quenlor"));
@@ -20,6 +23,7 @@ int RunRecorder(int argc, char **argv, const std::function<void(RecorderEngine &
 
     RecorderContext ctx;
     RecorderEngine port(ctx);
+    fw::help::InstallHelpWindow({ctx.ProgramFolder, &ctx.AssistantActive});
     if (prepare) prepare(port);
     auto *window = new frmMain(ctx, port, QApplication::arguments().mid(1));
     window->Load();
