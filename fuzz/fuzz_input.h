@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -39,7 +40,12 @@ public:
         pos_ = nul + 1;
         return field;
     }
-    QString text() { return QString::fromUtf8(bytes()); }
+    // As UTF-8, a leading U+FEFF kept (fromUtf8 would drop it).
+    QString text() {
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return utf8(bytes());
+    }
     // The first byte of the next field as a small number (0 when the field is empty).
     int choice() {
         const QByteArray f = bytes();

@@ -1,5 +1,6 @@
 #include "platform/ini/ini_document.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
 
@@ -17,7 +18,11 @@ void trimSpan(const QByteArray &d, qsizetype &b, qsizetype &e) {
 }
 
 QString decode(const QByteArray &d, qsizetype b, qsizetype e) {
-    return QString::fromUtf8(d.constData() + b, e - b);
+    // fromUtf8 would drop a U+FEFF that starts a name or value, and the file could no
+    // longer give back what was written.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(QByteArrayView(d.constData() + b, e - b));
 }
 
 char16_t asciiLower(char16_t c) {
