@@ -88,8 +88,12 @@ bool update(const QString &file, const Edit &edit) {
         qWarning() << "INI file cannot be read, so it is not changed:" << target;
         return false;
     }
-    const std::optional<QByteArray> out = edit(Document::parse(std::move(r.data)));
+    const Document doc = Document::parse(std::move(r.data));
+    std::optional<QByteArray> out = edit(doc);
     if (!out) return true;
+    // A first line that now starts with U+FEFF (a name that begins with it) would read as
+    // the file's byte-order mark; a mark of its own keeps that line as written.
+    if (doc.bodyStart == 0 && out->startsWith("\xEF\xBB\xBF")) out->prepend("\xEF\xBB\xBF");
     QString error;
     if (!safefile::Replace(target, *out, 0666, &error)) {
         qWarning().noquote() << "INI file not written:" << error;
