@@ -258,7 +258,7 @@ void Document::index() {
         visit(child);
     }
     title_ = Simplified(firstTitle);
-    if (!baseUrl_.isEmpty()) baseUrl_ = QUrl(url_).resolved(QUrl(baseUrl_)).toString();
+    if (!baseUrl_.isEmpty()) baseUrl_ = QUrl(url_).resolved(QUrl(baseUrl_)).toString(QUrl::FullyEncoded);
     else baseUrl_ = url_;
 }
 
@@ -314,7 +314,7 @@ QString Document::resolvedUrl(int e, const QString &attributeName) const {
     if (!v) return {};
     const QString raw = v->trimmed();
     if (baseUrl_.isEmpty()) return raw;
-    return QUrl(baseUrl_).resolved(QUrl(raw)).toString();
+    return QUrl(baseUrl_).resolved(QUrl(raw)).toString(QUrl::FullyEncoded);
 }
 
 std::vector<int> Document::findByIdOrName(const QString &key, int under) const {

@@ -75,6 +75,12 @@ private:
     std::vector<int> elements_;
 };
 
+// coll, or coll.item(args) when the script indexes it at once ("all(3)", "frames(\"info\")").
+Value Indexed(const ObjectPtr &coll, Args &args) {
+    if (args.empty()) return coll;
+    return coll->getProperty(QStringLiteral("item"), args);
+}
+
 std::vector<int> Under(const Document &doc, int e) {
     std::vector<int> out;
     for (int i = doc.subtreeBegin(e); i < doc.subtreeEnd(e); ++i) out.push_back(i);
@@ -103,6 +109,7 @@ public:
             if (!doc_->click(e_)) script::throwError(script::err::HostFailure, QStringLiteral("click failed"));
             return {};
         }
+        if (n == u"all") return Indexed(std::make_shared<ElementCollection>(doc_, Under(*doc_, e_)), args);
         script::expectArgs(args, 0, 0);
         if (n == u"title") return attr(QStringLiteral("title"));
         if (n == u"id") return attr(QStringLiteral("id"));
@@ -113,7 +120,6 @@ public:
         if (n == u"src") return Value(doc_->resolvedUrl(e_, QStringLiteral("src")));
         if (n == u"href") return Value(doc_->resolvedUrl(e_, QStringLiteral("href")));
         if (n == u"tagname") return Value(doc_->tagName(e_));
-        if (n == u"all") return ObjectPtr(std::make_shared<ElementCollection>(doc_, Under(*doc_, e_)));
         return HostObject::getProperty(name, args);
     }
 
@@ -230,17 +236,17 @@ public:
             script::expectArgs(args, 1, 1);
             return ObjectPtr(std::make_shared<ElementCollection>(doc_, doc_->findByTagName(args[0].toText())));
         }
+        if (n == u"frames") return Indexed(std::make_shared<FrameCollection>(doc_), args);
+        if (n == u"all") {
+            std::vector<int> all(std::size_t(doc_->elementCount()));
+            for (int i = 0; i < doc_->elementCount(); ++i) all[std::size_t(i)] = i;
+            return Indexed(std::make_shared<ElementCollection>(doc_, std::move(all)), args);
+        }
         script::expectArgs(args, 0, 0);
         if (n == u"title") return Value(doc_->title());
         if (n == u"url") return Value(doc_->url());
         if (n == u"location") return ObjectPtr(std::make_shared<LocationObj>(doc_));
         if (n == u"body") return doc_->body() < 0 ? Value::nothing() : ElementObject(doc_, doc_->body());
-        if (n == u"frames") return ObjectPtr(std::make_shared<FrameCollection>(doc_));
-        if (n == u"all") {
-            std::vector<int> all(std::size_t(doc_->elementCount()));
-            for (int i = 0; i < doc_->elementCount(); ++i) all[std::size_t(i)] = i;
-            return ObjectPtr(std::make_shared<ElementCollection>(doc_, std::move(all)));
-        }
         return HostObject::getProperty(name, args);
     }
 
