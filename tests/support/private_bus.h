@@ -32,4 +32,11 @@ private:
     QStringList m_connections;
 };
 
+// Starts a helper program on this bus and waits for the line it prints when it is ready
+// ("ready ..."); returns that line, or "" when it did not start or said nothing in time.
+QString StartReadyHelper(QProcess &process, const QString &program, const QStringList &args,
+                         const QProcessEnvironment &env);
+// Stops a helper started by StartReadyHelper.
+void StopHelper(QProcess &process);
+
 } // namespace testsupport

@@ -23,20 +23,11 @@ protected:
         if (!bus.start(&why)) GTEST_SKIP() << qPrintable(why);
         ASSERT_TRUE(dir.isValid());
     }
-    void TearDown() override {
-        if (peer.state() != QProcess::NotRunning) {
-            peer.terminate();
-            peer.waitForFinished(3000);
-        }
-    }
+    void TearDown() override { testsupport::StopHelper(peer); }
     // Starts the test peer; returns its bus name.
     QString startPeer(QStringList args) {
-        peer.setProcessEnvironment(bus.environment());
-        peer.start(QStringLiteral(SONVALE_TEST_PUBLISHER), args);
-        if (!peer.waitForStarted(5000)) return {};
-        while (!peer.canReadLine())
-            if (!peer.waitForReadyRead(5000)) return {};
-        const QString line = QString::fromUtf8(peer.readLine()).trimmed();
+        const QString line =
+            testsupport::StartReadyHelper(peer, QStringLiteral(SONVALE_TEST_PUBLISHER), args, bus.environment());
         return line.startsWith(QLatin1String("ready ")) ? line.mid(6) : QString();
     }
     QString file(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
