@@ -1,6 +1,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/bus_windows.h"
 #include "platform/desktop/fixture_desktop.h"
+#include <QFileInfo>
 
 namespace desktop {
 
@@ -54,7 +55,10 @@ Desktop::~Desktop() = default;
 std::unique_ptr<Desktop> Desktop::FromEnvironment(QList<WindowSource *> ownWindows) {
     const QString folder = qEnvironmentVariable("SONVALE_DESKTOP");
     std::optional<QDBusConnection> bus;
-    if (folder.isEmpty()) {
+    // Only a bus that is there: never one started on demand for us.
+    const bool busKnown = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ||
+                          QFileInfo::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus"));
+    if (folder.isEmpty() && busKnown) {
         QDBusConnection session = QDBusConnection::sessionBus();
         if (session.isConnected()) bus = session;
     }

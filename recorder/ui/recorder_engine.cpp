@@ -24,7 +24,9 @@ RecorderEngine::RecorderEngine(RecorderContext &ctx, audio::DeviceCatalog &devic
       writer_(capture_, ctx.pause, cut_, ctx.flags, wav_), transfer_(ctx.media, ctx.flags, ctx.pause, *this),
       calls_(ctx, waveIn_, writer_, wav_, watchLists_, transfer_), providerContext_{ctx.media, ctx.level,
                                                                                     ctx.flags, *this},
-      providers_(providerContext_) {
+      desktop_(desktop::Desktop::FromEnvironment({})),
+      providers_(providerContext_,
+                 providers::WebPageEnvironment{*desktop_, ctx.ProgramFolder + QStringLiteral("/MSIE.ini")}) {
     transfer_.jobEnded = [this](const engine::EncodeResult &r, bool) { jobEnded(r); };
     calls_.encoded = [this](const engine::EncodeResult &r) {
         if (r.job == 0) return;

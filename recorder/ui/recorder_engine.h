@@ -9,6 +9,7 @@
 #include "recorder/engine/watch_lists.h"
 #include "recorder/engine/wav_file.h"
 #include "recorder/engine/wave_in.h"
+#include "platform/desktop/desktop.h"
 #include "recorder/providers/current_provider.h"
 #include "recorder/providers/provider_host.h"
 #include "recorder/ui/engine_port.h"
@@ -96,7 +97,8 @@ private:
     engine::Transfer transfer_;
     RecorderEngineCalls calls_;
     providers::ProviderContext providerContext_;
-    NoSourceProviders providers_;
+    std::unique_ptr<desktop::Desktop> desktop_; // the windows the web-page provider searches
+    RecorderProviders providers_;
     NoUpdateCheck update_;
     StorageFreeSpace freeSpace_;
     providers::CurrentProviderSlot provider_;

@@ -1,11 +1,13 @@
 // A media player on the session bus for tests: owns org.mpris.MediaPlayer2.<name> and answers
-// the properties of its two interfaces. Prints "ready" once its name is on the bus.
+// the properties of its two interfaces. Prints "ready" once its name is on the bus. With
+// --state, that file's "key=value" lines (title, artist, album, status) are read at each call.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -13,9 +15,25 @@ namespace {
 class Player : public QDBusVirtualObject {
 public:
     QVariantMap root, player;
+    QString stateFile;
     QString introspect(const QString &) const override { return {}; }
+    void readState() {
+        QFile f(stateFile);
+        if (stateFile.isEmpty() || !f.open(QIODevice::ReadOnly)) return;
+        QVariantMap meta = player.value(QStringLiteral("Metadata")).toMap();
+        for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq < 0) continue;
+            const QString key = line.left(eq), value = line.mid(eq + 1);
+            if (key == QLatin1String("status")) player.insert(QStringLiteral("PlaybackStatus"), value);
+            else if (key == QLatin1String("artist")) meta.insert(QStringLiteral("xesam:artist"), QStringList{value});
+            else meta.insert(QStringLiteral("xesam:") + key, value);
+        }
+        player.insert(QStringLiteral("Metadata"), meta);
+    }
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override {
         if (message.interface() != QLatin1String("org.freedesktop.DBus.Properties")) return false;
+        readState();
         const QString iface = message.arguments().value(0).toString();
         const QVariantMap &props = iface == QLatin1String("org.mpris.MediaPlayer2") ? root : player;
         if (message.member() == QLatin1String("GetAll")) {
@@ -39,7 +57,7 @@ int main(int argc, char **argv) {
     const QStringList keys = {QStringLiteral("name"),  QStringLiteral("identity"), QStringLiteral("entry"),
                               QStringLiteral("status"), QStringLiteral("title"),   QStringLiteral("artist"),
                               QStringLiteral("album"), QStringLiteral("art"),      QStringLiteral("url"),
-                              QStringLiteral("genre")};
+                              QStringLiteral("genre"), QStringLiteral("state")};
     for (const QString &k : keys) p.addOption(QCommandLineOption(k, k, k));
     p.process(app);
     Player player;
@@ -55,6 +73,7 @@ int main(int argc, char **argv) {
     if (p.isSet(QStringLiteral("url"))) meta.insert(QStringLiteral("xesam:url"), p.value(QStringLiteral("url")));
     meta.insert(QStringLiteral("mpris:length"), qlonglong(180000000));
     player.player.insert(QStringLiteral("Metadata"), meta);
+    player.stateFile = p.value(QStringLiteral("state"));
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), &player) ||
