@@ -18,6 +18,8 @@ public:
     // From the environment: SONVALE_DESKTOP, else the session bus.
     static std::unique_ptr<Desktop> FromEnvironment(QList<WindowSource *> ownWindows);
     ~Desktop() override;
+    // The program's own windows, searched before every other.
+    void AddOwnWindows(WindowSource *source) { own_ << source; }
 
     void refresh() override;
     QList<WindowHandle> topLevelWindows() const override { return tops_; }

@@ -7,6 +7,7 @@
 #include "framework/localizer.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/frm_main.h"
+#include "recorder/ui/station_browser.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -54,6 +55,7 @@ void RecorderEngine::Attach(frmMain &w) {
                      [this] { supervisor_->tmrGetMediaData_Timer(); });
     QObject::connect(w.tmrEncodeFile, &QTimer::timeout, &w, [this] { supervisor_->tmrEncodeFile_Timer(); });
     connectRecordingFrame();
+    if (w.stationBrowser) desktop_->AddOwnWindows(w.stationBrowser);
     OnClick(w.cmbInputDevices, [this] { cmbInputDevices_Click(); });
     // Until a device is open nothing can be recorded.
     w.chkStartStop[0]->setEnabled(false);
@@ -73,6 +75,11 @@ void RecorderEngine::connectRecordingFrame() {
                      [this] { controls_->cmdQuickRecord_Click(); });
     QObject::connect(w.cmdSkipThisRecording, &QPushButton::clicked, &w,
                      [this] { controls_->cmdSkipThisRecording_Click(); });
+}
+
+void RecorderEngine::UpdateMediaData() {
+    if (provider_) provider_->GetStationData();
+    if (view_) view_->LoadCoverImage(ctx_.media.LiveSongData.Cover);
 }
 
 void RecorderEngine::WindowClosing() {

@@ -51,6 +51,7 @@ public:
     void CloseWaveIn() override;
     void EncodeFile() override;
     void ReleaseProvider() override;
+    void UpdateMediaData() override;
     QStringList FilesInUseByEncoders() override;
     DeferredReport Deferred() override;
 

@@ -8,6 +8,8 @@
 #include <QApplication>
 
 int main(int argc, char **argv) {
+    // The station browser's web engine shares its graphics context with the windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonvale"));
     QApplication::setOrganizationName(QStringLiteral("Quenlor"));
