@@ -130,6 +130,58 @@ std::size_t SourceEnd(const GumboNode *n) {
 
 constexpr int kMaxFrameDepth = 8;
 
+// Markup parsed once: the tree, its elements in document order and where each one's run of
+// descendants ends.
+struct ParsedHtml {
+    QByteArray source;
+    GumboOutput *output = nullptr;
+    std::vector<const GumboNode *> nodes;
+    std::vector<int> ends;
+    int body = -1;
+    QString title, baseHref;
+
+    explicit ParsedHtml(QByteArray utf8) : source(std::move(utf8)) {
+        output = gumbo_parse_with_options(&kGumboDefaultOptions, source.constData(), std::size_t(source.size()));
+        build();
+    }
+    ~ParsedHtml() { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+    ParsedHtml(const ParsedHtml &) = delete;
+    ParsedHtml &operator=(const ParsedHtml &) = delete;
+    void build();
+};
+
+namespace {
+
+// The last few parsed markups, newest first.
+std::vector<std::shared_ptr<const ParsedHtml>> &ParseCache() {
+    static std::vector<std::shared_ptr<const ParsedHtml>> cache;
+    return cache;
+}
+
+std::shared_ptr<const ParsedHtml> Parse(const QString &html) {
+    constexpr std::size_t kCached = 8;
+    QByteArray utf8 = html.toUtf8();
+    auto &cache = ParseCache();
+    for (std::size_t i = 0; i < cache.size(); ++i) {
+        if (cache[i]->source != utf8) continue;
+        auto hit = cache[i];
+        cache.erase(cache.begin() + std::ptrdiff_t(i));
+        cache.insert(cache.begin(), hit);
+        return hit;
+    }
+    auto parsed = std::make_shared<const ParsedHtml>(std::move(utf8));
+    cache.insert(cache.begin(), parsed);
+    if (cache.size() > kCached) cache.pop_back();
+    return parsed;
+}
+
+} // namespace
+
+void Document::ClearParseCache() {
+    ParseCache().clear();
+}
+
+
 struct FrameBuilder {
     static std::shared_ptr<Document> parse(const DocumentData &data, std::shared_ptr<DocumentActions> actions,
                                            const QString &framePath, const QList<FrameData> &allFrames,
@@ -150,14 +202,13 @@ std::shared_ptr<Document> Document::parseWithFrames(const QString &url, std::opt
 std::shared_ptr<Document> FrameBuilder::bare(const QString &url, std::optional<QString> title, const QString &html,
                                              std::shared_ptr<DocumentActions> actions, const QString &framePath) {
     std::shared_ptr<Document> doc(new Document());
-    doc->source_ = html.toUtf8();
-    doc->output_ =
-        gumbo_parse_with_options(&kGumboDefaultOptions, doc->source_.constData(), std::size_t(doc->source_.size()));
+    doc->parsed_ = Parse(html);
     doc->url_ = url;
     doc->framePath_ = framePath;
     doc->actions_ = std::move(actions);
-    doc->index();
-    if (title) doc->title_ = *title;
+    doc->title_ = title ? *title : doc->parsed_->title;
+    const QString &base = doc->parsed_->baseHref;
+    doc->baseUrl_ = base.isEmpty() ? url : QUrl(url).resolved(QUrl(base)).toString(QUrl::FullyEncoded);
     return doc;
 }
 
@@ -208,58 +259,19 @@ std::shared_ptr<Document> FrameBuilder::parse(const DocumentData &data, std::sha
     return doc;
 }
 
-Document::~Document() {
-    if (output_) gumbo_destroy_output(&kGumboDefaultOptions, output_);
-}
+Document::~Document() = default;
 
-void Document::index() {
-    // Pre-order walk; ends_ is filled once an element's subtree is done.
-    struct Item {
-        const GumboNode *node;
-        int index;
-        unsigned next;
-    };
-    std::vector<Item> path;
-    QString firstTitle;
-    bool titleSeen = false;
-    auto visit = [&](const GumboNode *n) {
-        if (n->type != GUMBO_NODE_ELEMENT && n->type != GUMBO_NODE_TEMPLATE) return;
-        const int idx = int(nodes_.size());
-        nodes_.push_back(n);
-        ends_.push_back(idx + 1);
-        const GumboTag t = n->v.element.tag;
-        if (t == GUMBO_TAG_BODY && body_ < 0) body_ = idx;
-        if (t == GUMBO_TAG_FRAMESET && body_ < 0) body_ = idx;
-        if (t == GUMBO_TAG_TITLE && !titleSeen) {
-            titleSeen = true;
-            const GumboVector &kids = n->v.element.children;
-            for (unsigned i = 0; i < kids.length; ++i) {
-                const auto *k = static_cast<const GumboNode *>(kids.data[i]);
-                if (k->type == GUMBO_NODE_TEXT || k->type == GUMBO_NODE_WHITESPACE) firstTitle += Utf8(k->v.text.text);
-            }
-        }
-        if (t == GUMBO_TAG_BASE && baseUrl_.isEmpty()) {
-            if (const GumboAttribute *href = gumbo_get_attribute(&n->v.element.attributes, "href"))
-                baseUrl_ = Utf8(href->value);
-        }
-        path.push_back({n, idx, 0});
-    };
-    path.push_back({output_->document, -1, 0});
-    while (!path.empty()) {
-        Item &top = path.back();
-        const GumboVector &kids =
-            top.node->type == GUMBO_NODE_DOCUMENT ? top.node->v.document.children : top.node->v.element.children;
-        if (top.next >= kids.length) {
-            if (top.index >= 0) ends_[top.index] = int(nodes_.size());
-            path.pop_back();
-            continue;
-        }
-        const auto *child = static_cast<const GumboNode *>(kids.data[top.next++]);
-        visit(child);
-    }
-    title_ = Simplified(firstTitle);
-    if (!baseUrl_.isEmpty()) baseUrl_ = QUrl(url_).resolved(QUrl(baseUrl_)).toString(QUrl::FullyEncoded);
-    else baseUrl_ = url_;
+const GumboNode *Document::node(int e) const {
+    return parsed_->nodes[std::size_t(e)];
+}
+int Document::elementCount() const {
+    return int(parsed_->nodes.size());
+}
+int Document::body() const {
+    return parsed_->body;
+}
+int Document::subtreeEnd(int e) const {
+    return parsed_->ends[std::size_t(e)];
 }
 
 const Frame *Document::frame(int i) const {
@@ -273,7 +285,7 @@ const Frame *Document::frameByName(const QString &name) const {
 }
 
 QString Document::tagName(int e) const {
-    const GumboElement &el = nodes_[e]->v.element;
+    const GumboElement &el = node(e)->v.element;
     if (el.tag != GUMBO_TAG_UNKNOWN) return Utf8(gumbo_normalized_tagname(el.tag)).toUpper();
     GumboStringPiece piece = el.original_tag;
     gumbo_tag_from_original_text(&piece);
@@ -281,15 +293,15 @@ QString Document::tagName(int e) const {
 }
 
 std::optional<QString> Document::attribute(int e, const QString &name) const {
-    const GumboAttribute *a = gumbo_get_attribute(&nodes_[e]->v.element.attributes, name.toUtf8().constData());
+    const GumboAttribute *a = gumbo_get_attribute(&node(e)->v.element.attributes, name.toUtf8().constData());
     if (!a) return std::nullopt;
     return Utf8(a->value);
 }
 
 QString Document::innerText(int e) const {
     TextBuilder b;
-    const GumboVector &kids = nodes_[e]->v.element.children;
-    if (IsHidden(nodes_[e]->v.element.tag) && nodes_[e]->v.element.tag != GUMBO_TAG_HEAD) {
+    const GumboVector &kids = node(e)->v.element.children;
+    if (IsHidden(node(e)->v.element.tag) && node(e)->v.element.tag != GUMBO_TAG_HEAD) {
         for (unsigned i = 0; i < kids.length; ++i) {
             const auto *k = static_cast<const GumboNode *>(kids.data[i]);
             if (k->type == GUMBO_NODE_TEXT || k->type == GUMBO_NODE_WHITESPACE) b.text(k->v.text.text);
@@ -301,12 +313,12 @@ QString Document::innerText(int e) const {
 }
 
 QString Document::innerHTML(int e) const {
-    const GumboElement &el = nodes_[e]->v.element;
+    const GumboElement &el = node(e)->v.element;
     if (!el.original_tag.length) return {};
     const std::size_t begin = el.start_pos.offset + el.original_tag.length;
-    std::size_t end = el.original_end_tag.length ? el.end_pos.offset : SourceEnd(nodes_[e]);
+    std::size_t end = el.original_end_tag.length ? el.end_pos.offset : SourceEnd(node(e));
     if (end == std::string::npos || end < begin) end = begin;
-    return QString::fromUtf8(source_.constData() + begin, qsizetype(end - begin));
+    return QString::fromUtf8(parsed_->source.constData() + begin, qsizetype(end - begin));
 }
 
 QString Document::resolvedUrl(int e, const QString &attributeName) const {
@@ -323,7 +335,7 @@ std::vector<int> Document::findByIdOrName(const QString &key, int under) const {
     const int end = under < 0 ? elementCount() : subtreeEnd(under);
     const QByteArray k = key.toUtf8();
     for (int i = begin; i < end; ++i) {
-        const GumboVector &attrs = nodes_[i]->v.element.attributes;
+        const GumboVector &attrs = node(i)->v.element.attributes;
         for (unsigned a = 0; a < attrs.length; ++a) {
             const auto *attr = static_cast<const GumboAttribute *>(attrs.data[a]);
             if ((qstrcmp(attr->name, "id") == 0 || qstrcmp(attr->name, "name") == 0) && k == attr->value) {
@@ -352,9 +364,57 @@ bool Document::reload() const {
 bool Document::click(int e) const {
     if (!actions_) return false;
     QString ref = id(e);
-    if (ref.isEmpty() && body_ >= 0 && e > body_ && e < subtreeEnd(body_)) ref = QString::number(e - body_ - 1);
+    if (ref.isEmpty() && body() >= 0 && e > body() && e < subtreeEnd(body())) ref = QString::number(e - body() - 1);
     if (ref.isEmpty()) return false;
     return actions_->click(framePath_, ref);
+}
+
+void ParsedHtml::build() {
+    // Pre-order walk; ends is filled once an element's subtree is done.
+    struct Item {
+        const GumboNode *node;
+        int index;
+        unsigned next;
+    };
+    std::vector<Item> path;
+    QString firstTitle;
+    bool titleSeen = false;
+    auto visit = [&](const GumboNode *n) {
+        if (n->type != GUMBO_NODE_ELEMENT && n->type != GUMBO_NODE_TEMPLATE) return;
+        const int idx = int(nodes.size());
+        nodes.push_back(n);
+        ends.push_back(idx + 1);
+        const GumboTag t = n->v.element.tag;
+        if (t == GUMBO_TAG_BODY && body < 0) body = idx;
+        if (t == GUMBO_TAG_FRAMESET && body < 0) body = idx;
+        if (t == GUMBO_TAG_TITLE && !titleSeen) {
+            titleSeen = true;
+            const GumboVector &kids = n->v.element.children;
+            for (unsigned i = 0; i < kids.length; ++i) {
+                const auto *k = static_cast<const GumboNode *>(kids.data[i]);
+                if (k->type == GUMBO_NODE_TEXT || k->type == GUMBO_NODE_WHITESPACE) firstTitle += Utf8(k->v.text.text);
+            }
+        }
+        if (t == GUMBO_TAG_BASE && baseHref.isEmpty()) {
+            if (const GumboAttribute *href = gumbo_get_attribute(&n->v.element.attributes, "href"))
+                baseHref = Utf8(href->value);
+        }
+        path.push_back({n, idx, 0});
+    };
+    path.push_back({output->document, -1, 0});
+    while (!path.empty()) {
+        Item &top = path.back();
+        const GumboVector &kids =
+            top.node->type == GUMBO_NODE_DOCUMENT ? top.node->v.document.children : top.node->v.element.children;
+        if (top.next >= kids.length) {
+            if (top.index >= 0) ends[top.index] = int(nodes.size());
+            path.pop_back();
+            continue;
+        }
+        const auto *child = static_cast<const GumboNode *>(kids.data[top.next++]);
+        visit(child);
+    }
+    title = Simplified(firstTitle);
 }
 
 } // namespace html

@@ -11,7 +11,6 @@
 #include <vector>
 
 struct GumboInternalNode;
-struct GumboInternalOutput;
 
 namespace html {
 
@@ -40,6 +39,7 @@ public:
 
 class Document;
 struct FrameBuilder;
+struct ParsedHtml;
 
 struct Frame {
     QString name, url;
@@ -61,6 +61,9 @@ public:
                                                      const QString &html, const FrameLoader &loader,
                                                      std::shared_ptr<DocumentActions> actions = nullptr);
     ~Document();
+    // Parsed markup is kept for a few documents, so a page that did not change is not parsed
+    // again when it is read at the next poll (also as the parent of a changed frame).
+    static void ClearParseCache();
     Document(const Document &) = delete;
     Document &operator=(const Document &) = delete;
 
@@ -73,11 +76,11 @@ public:
     const Frame *frameByName(const QString &name) const;
 
     // Elements: 0 .. elementCount()-1 in document order; -1 stands for none.
-    int elementCount() const { return int(nodes_.size()); }
-    int body() const { return body_; }
+    int elementCount() const;
+    int body() const;
     // The elements under e (not e itself) are subtreeBegin(e) .. subtreeEnd(e)-1.
     int subtreeBegin(int e) const { return e + 1; }
-    int subtreeEnd(int e) const { return ends_[e]; }
+    int subtreeEnd(int e) const;
     QString tagName(int e) const; // upper case, as the document object model gives it
     // An attribute's value; none when the element lacks it.
     std::optional<QString> attribute(int e, const QString &name) const;
@@ -96,13 +99,9 @@ public:
 private:
     friend struct FrameBuilder;
     Document() = default;
-    void index();
+    const GumboInternalNode *node(int e) const;
 
-    QByteArray source_;
-    GumboInternalOutput *output_ = nullptr;
-    std::vector<const GumboInternalNode *> nodes_;
-    std::vector<int> ends_;
-    int body_ = -1;
+    std::shared_ptr<const ParsedHtml> parsed_; // shared by snapshots of the same markup
     QString url_, title_, baseUrl_, framePath_;
     QList<Frame> frames_;
     std::shared_ptr<DocumentActions> actions_;
