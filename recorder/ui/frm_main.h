@@ -68,6 +68,9 @@ public:
     bool PageLoading = false;
     // objWebBrowser's browser, and the program's own window the web-page provider searches.
     StationBrowser *stationBrowser = nullptr;
+    void cmdStartStop_Click();
+    void cmdQuickRecord_Click();
+    void cmdSkipThisRecording_Click();
 
     // The screen's twips per pixel (whole numbers), as positions in the INI are kept in twips.
     int TwipsPerPixelX = 15;

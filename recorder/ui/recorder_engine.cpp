@@ -5,6 +5,7 @@
 #include "framework/forms/user_interaction.h"
 #include "framework/forms/vb_controls.h"
 #include "framework/localizer.h"
+#include "framework/sound_scheme.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/station_browser.h"
@@ -80,6 +81,18 @@ void RecorderEngine::connectRecordingFrame() {
 void RecorderEngine::UpdateMediaData() {
     if (provider_) provider_->GetStationData();
     if (view_) view_->LoadCoverImage(ctx_.media.LiveSongData.Cover);
+}
+
+void RecorderEngine::SaveSoundScheme() {
+    fw::SaveSoundScheme();
+}
+
+void RecorderEngine::DisableSoundScheme() {
+    fw::DisableSoundScheme();
+}
+
+void RecorderEngine::RestoreSoundScheme() {
+    fw::RestoreSoundScheme();
 }
 
 void RecorderEngine::WindowClosing() {
