@@ -70,7 +70,8 @@ QStringList TextList(const QVariant &v) {
 
 QString Text(const QVariant &v) {
     if (v.metaType().id() == QMetaType::QString) return v.toString();
-    if (v.canConvert<QDBusObjectPath>() && v.userType() == qMetaTypeId<QDBusObjectPath>()) return v.value<QDBusObjectPath>().path();
+    if (v.canConvert<QDBusObjectPath>() && v.userType() == qMetaTypeId<QDBusObjectPath>())
+        return v.value<QDBusObjectPath>().path();
     return TextList(v).join(QStringLiteral(", "));
 }
 
@@ -89,8 +90,10 @@ QVariantMap Properties(const QDBusConnection &bus, const QString &service, const
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
     QVariantMap map;
     const QVariant first = reply.arguments().constFirst();
-    if (first.canConvert<QDBusArgument>()) first.value<QDBusArgument>() >> map;
-    else map = first.toMap();
+    if (first.canConvert<QDBusArgument>())
+        first.value<QDBusArgument>() >> map;
+    else
+        map = first.toMap();
     return map;
 }
 
@@ -113,9 +116,10 @@ PublishedDocument MprisDocument(const MprisPlayer &p) {
     field("entry", p.desktopEntry);
     field("nowplaying", p.nowPlaying);
     body += QStringLiteral("<img id=\"cover\" src=\"%1\">\n").arg(p.artUrl.toHtmlEscaped());
-    doc.html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head>\n"
-                              "<body>\n%2</body></html>\n")
-                   .arg(Escaped(p.title), body);
+    doc.html =
+        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head>\n"
+                       "<body>\n%2</body></html>\n")
+            .arg(Escaped(p.title), body);
     return doc;
 }
 
@@ -139,8 +143,10 @@ std::optional<MprisPlayer> MprisWindows::read(const QString &busName) const {
     p.status = player.value(QStringLiteral("PlaybackStatus")).toString();
     QVariantMap meta;
     const QVariant m = player.value(QStringLiteral("Metadata"));
-    if (m.canConvert<QDBusArgument>()) m.value<QDBusArgument>() >> meta;
-    else meta = m.toMap();
+    if (m.canConvert<QDBusArgument>())
+        m.value<QDBusArgument>() >> meta;
+    else
+        meta = m.toMap();
     p.url = Text(meta.value(QStringLiteral("xesam:url")));
     p.title = Text(meta.value(QStringLiteral("xesam:title")));
     p.album = Text(meta.value(QStringLiteral("xesam:album")));
@@ -165,7 +171,8 @@ QList<PublishedWindow> MprisWindows::windows() {
     for (int i = 0; i < players_.size(); ++i) {
         const QString path = QString::number(i + 1);
         out << PublishedWindow{path, QStringLiteral("MPRIS"), players_[i].identity}
-            << PublishedWindow{path + QStringLiteral(".1"), QStringLiteral("Internet Explorer_Server"), QString()};
+            << PublishedWindow{path + QStringLiteral(".1"), QStringLiteral("Internet Explorer_Server"),
+                               QString()};
     }
     return out;
 }

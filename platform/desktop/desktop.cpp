@@ -10,7 +10,8 @@ namespace {
 bool SameFrames(const QList<PublishedFrame> &a, const QList<PublishedFrame> &b) {
     if (a.size() != b.size()) return false;
     for (int i = 0; i < a.size(); ++i)
-        if (a[i].path != b[i].path || a[i].name != b[i].name || a[i].url != b[i].url || a[i].html != b[i].html)
+        if (a[i].path != b[i].path || a[i].name != b[i].name || a[i].url != b[i].url ||
+            a[i].html != b[i].html)
             return false;
     return true;
 }
@@ -19,7 +20,8 @@ bool SameFrames(const QList<PublishedFrame> &a, const QList<PublishedFrame> &b) 
 
 html::DocumentData ToDocumentData(const PublishedDocument &doc) {
     html::DocumentData d{doc.url, doc.title, doc.html, {}};
-    for (const PublishedFrame &f : doc.frames) d.frames << html::FrameData{f.path, f.name, f.url, f.html, !f.html.isEmpty()};
+    for (const PublishedFrame &f : doc.frames)
+        d.frames << html::FrameData{f.path, f.name, f.url, f.html, !f.html.isEmpty()};
     return d;
 }
 
@@ -75,8 +77,10 @@ void Desktop::addSource(WindowSource *source) {
         const WindowHandle h = next_++;
         windows_.insert(h, Window{source, w.path, w.className, w.text, {}, false, nullptr});
         byPath.insert(w.path, h);
-        if (parent.isEmpty()) tops_ << h;
-        else windows_[byPath.value(parent)].children << h;
+        if (parent.isEmpty())
+            tops_ << h;
+        else
+            windows_[byPath.value(parent)].children << h;
     }
 }
 

@@ -78,8 +78,10 @@ QList<PublishedWindow> FixtureDesktop::windows() {
             e.title = ini::GetString(ini, section, QStringLiteral("Title"), QString());
         e.hung = ini::GetInt(ini, section, QStringLiteral("Hung"), 0) == 1;
         entries_.insert(path, e);
-        if (parent.isEmpty()) tops << path;
-        else childrenOf[parent] << path;
+        if (parent.isEmpty())
+            tops << path;
+        else
+            childrenOf[parent] << path;
     }
     QList<PublishedWindow> out;
     std::function<void(const QString &)> add = [&](const QString &path) {
@@ -119,7 +121,7 @@ std::shared_ptr<const html::Document> FixtureDesktop::document(const QString &pa
         return QString::fromUtf8(*bytes);
     };
     p.doc = html::Document::parseWithFrames(e.url, e.title, QString::fromUtf8(*top), loader,
-                                           std::make_shared<FixtureActions>(this, path));
+                                            std::make_shared<FixtureActions>(this, path));
     parsed_.insert(path, p);
     return p.doc;
 }

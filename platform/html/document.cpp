@@ -36,13 +36,35 @@ QString Simplified(const QString &s) {
 
 bool IsBlock(GumboTag t) {
     switch (t) {
-    case GUMBO_TAG_P: case GUMBO_TAG_DIV: case GUMBO_TAG_LI: case GUMBO_TAG_TR: case GUMBO_TAG_H1:
-    case GUMBO_TAG_H2: case GUMBO_TAG_H3: case GUMBO_TAG_H4: case GUMBO_TAG_H5: case GUMBO_TAG_H6:
-    case GUMBO_TAG_TABLE: case GUMBO_TAG_UL: case GUMBO_TAG_OL: case GUMBO_TAG_DL: case GUMBO_TAG_DT:
-    case GUMBO_TAG_DD: case GUMBO_TAG_SECTION: case GUMBO_TAG_ARTICLE: case GUMBO_TAG_HEADER:
-    case GUMBO_TAG_FOOTER: case GUMBO_TAG_NAV: case GUMBO_TAG_ASIDE: case GUMBO_TAG_BLOCKQUOTE:
-    case GUMBO_TAG_PRE: case GUMBO_TAG_FORM: case GUMBO_TAG_HR: case GUMBO_TAG_ADDRESS:
-    case GUMBO_TAG_FIGURE: case GUMBO_TAG_MAIN:
+    case GUMBO_TAG_P:
+    case GUMBO_TAG_DIV:
+    case GUMBO_TAG_LI:
+    case GUMBO_TAG_TR:
+    case GUMBO_TAG_H1:
+    case GUMBO_TAG_H2:
+    case GUMBO_TAG_H3:
+    case GUMBO_TAG_H4:
+    case GUMBO_TAG_H5:
+    case GUMBO_TAG_H6:
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_UL:
+    case GUMBO_TAG_OL:
+    case GUMBO_TAG_DL:
+    case GUMBO_TAG_DT:
+    case GUMBO_TAG_DD:
+    case GUMBO_TAG_SECTION:
+    case GUMBO_TAG_ARTICLE:
+    case GUMBO_TAG_HEADER:
+    case GUMBO_TAG_FOOTER:
+    case GUMBO_TAG_NAV:
+    case GUMBO_TAG_ASIDE:
+    case GUMBO_TAG_BLOCKQUOTE:
+    case GUMBO_TAG_PRE:
+    case GUMBO_TAG_FORM:
+    case GUMBO_TAG_HR:
+    case GUMBO_TAG_ADDRESS:
+    case GUMBO_TAG_FIGURE:
+    case GUMBO_TAG_MAIN:
         return true;
     default:
         return false;
@@ -50,8 +72,8 @@ bool IsBlock(GumboTag t) {
 }
 
 bool IsHidden(GumboTag t) {
-    return t == GUMBO_TAG_SCRIPT || t == GUMBO_TAG_STYLE || t == GUMBO_TAG_NOSCRIPT || t == GUMBO_TAG_TEMPLATE ||
-           t == GUMBO_TAG_HEAD || t == GUMBO_TAG_TITLE;
+    return t == GUMBO_TAG_SCRIPT || t == GUMBO_TAG_STYLE || t == GUMBO_TAG_NOSCRIPT ||
+           t == GUMBO_TAG_TEMPLATE || t == GUMBO_TAG_HEAD || t == GUMBO_TAG_TITLE;
 }
 
 // The visible text as a reader of the page sees it: blanks collapsed, block elements on
@@ -64,8 +86,10 @@ public:
                 blank_ = true;
                 continue;
             }
-            if (lineBreak_ && !out_.isEmpty()) out_ += u'\n';
-            else if (blank_ && !out_.isEmpty() && !out_.endsWith(u'\n')) out_ += u' ';
+            if (lineBreak_ && !out_.isEmpty())
+                out_ += u'\n';
+            else if (blank_ && !out_.isEmpty() && !out_.endsWith(u'\n'))
+                out_ += u' ';
             lineBreak_ = blank_ = false;
             out_ += c;
         }
@@ -141,7 +165,8 @@ struct ParsedHtml {
     QString title, baseHref;
 
     explicit ParsedHtml(QByteArray utf8) : source(std::move(utf8)) {
-        output = gumbo_parse_with_options(&kGumboDefaultOptions, source.constData(), std::size_t(source.size()));
+        output =
+            gumbo_parse_with_options(&kGumboDefaultOptions, source.constData(), std::size_t(source.size()));
         build();
     }
     ~ParsedHtml() { gumbo_destroy_output(&kGumboDefaultOptions, output); }
@@ -181,16 +206,17 @@ void Document::ClearParseCache() {
     ParseCache().clear();
 }
 
-
 struct FrameBuilder {
     static std::shared_ptr<Document> parse(const DocumentData &data, std::shared_ptr<DocumentActions> actions,
                                            const QString &framePath, const QList<FrameData> &allFrames,
                                            int depth);
-    static std::shared_ptr<Document> load(const QString &url, std::optional<QString> title, const QString &html,
-                                          const FrameLoader &loader, std::shared_ptr<DocumentActions> actions,
-                                          const QString &framePath, int depth);
-    static std::shared_ptr<Document> bare(const QString &url, std::optional<QString> title, const QString &html,
-                                          std::shared_ptr<DocumentActions> actions, const QString &framePath);
+    static std::shared_ptr<Document> load(const QString &url, std::optional<QString> title,
+                                          const QString &html, const FrameLoader &loader,
+                                          std::shared_ptr<DocumentActions> actions, const QString &framePath,
+                                          int depth);
+    static std::shared_ptr<Document> bare(const QString &url, std::optional<QString> title,
+                                          const QString &html, std::shared_ptr<DocumentActions> actions,
+                                          const QString &framePath);
 };
 
 std::shared_ptr<Document> Document::parseWithFrames(const QString &url, std::optional<QString> title,
@@ -199,8 +225,9 @@ std::shared_ptr<Document> Document::parseWithFrames(const QString &url, std::opt
     return FrameBuilder::load(url, std::move(title), html, loader, std::move(actions), QString(), 0);
 }
 
-std::shared_ptr<Document> FrameBuilder::bare(const QString &url, std::optional<QString> title, const QString &html,
-                                             std::shared_ptr<DocumentActions> actions, const QString &framePath) {
+std::shared_ptr<Document> FrameBuilder::bare(const QString &url, std::optional<QString> title,
+                                             const QString &html, std::shared_ptr<DocumentActions> actions,
+                                             const QString &framePath) {
     std::shared_ptr<Document> doc(new Document());
     doc->parsed_ = Parse(html);
     doc->url_ = url;
@@ -212,8 +239,9 @@ std::shared_ptr<Document> FrameBuilder::bare(const QString &url, std::optional<Q
     return doc;
 }
 
-std::shared_ptr<Document> FrameBuilder::load(const QString &url, std::optional<QString> title, const QString &html,
-                                             const FrameLoader &loader, std::shared_ptr<DocumentActions> actions,
+std::shared_ptr<Document> FrameBuilder::load(const QString &url, std::optional<QString> title,
+                                             const QString &html, const FrameLoader &loader,
+                                             std::shared_ptr<DocumentActions> actions,
                                              const QString &framePath, int depth) {
     std::shared_ptr<Document> doc = bare(url, std::move(title), html, actions, framePath);
     int k = 0;
@@ -234,11 +262,13 @@ std::shared_ptr<Document> FrameBuilder::load(const QString &url, std::optional<Q
     return doc;
 }
 
-std::shared_ptr<Document> Document::parse(const DocumentData &data, std::shared_ptr<DocumentActions> actions) {
+std::shared_ptr<Document> Document::parse(const DocumentData &data,
+                                          std::shared_ptr<DocumentActions> actions) {
     return FrameBuilder::parse(data, std::move(actions), QString(), data.frames, 0);
 }
 
-std::shared_ptr<Document> FrameBuilder::parse(const DocumentData &data, std::shared_ptr<DocumentActions> actions,
+std::shared_ptr<Document> FrameBuilder::parse(const DocumentData &data,
+                                              std::shared_ptr<DocumentActions> actions,
                                               const QString &framePath, const QList<FrameData> &allFrames,
                                               int depth) {
     std::shared_ptr<Document> doc = bare(data.url, data.title, data.html, actions, framePath);
@@ -364,7 +394,8 @@ bool Document::reload() const {
 bool Document::click(int e) const {
     if (!actions_) return false;
     QString ref = id(e);
-    if (ref.isEmpty() && body() >= 0 && e > body() && e < subtreeEnd(body())) ref = QString::number(e - body() - 1);
+    if (ref.isEmpty() && body() >= 0 && e > body() && e < subtreeEnd(body()))
+        ref = QString::number(e - body() - 1);
     if (ref.isEmpty()) return false;
     return actions_->click(framePath_, ref);
 }
@@ -392,7 +423,8 @@ void ParsedHtml::build() {
             const GumboVector &kids = n->v.element.children;
             for (unsigned i = 0; i < kids.length; ++i) {
                 const auto *k = static_cast<const GumboNode *>(kids.data[i]);
-                if (k->type == GUMBO_NODE_TEXT || k->type == GUMBO_NODE_WHITESPACE) firstTitle += Utf8(k->v.text.text);
+                if (k->type == GUMBO_NODE_TEXT || k->type == GUMBO_NODE_WHITESPACE)
+                    firstTitle += Utf8(k->v.text.text);
             }
         }
         if (t == GUMBO_TAG_BASE && baseHref.isEmpty()) {
@@ -404,8 +436,8 @@ void ParsedHtml::build() {
     path.push_back({output->document, -1, 0});
     while (!path.empty()) {
         Item &top = path.back();
-        const GumboVector &kids =
-            top.node->type == GUMBO_NODE_DOCUMENT ? top.node->v.document.children : top.node->v.element.children;
+        const GumboVector &kids = top.node->type == GUMBO_NODE_DOCUMENT ? top.node->v.document.children
+                                                                        : top.node->v.element.children;
         if (top.next >= kids.length) {
             if (top.index >= 0) ends[top.index] = int(nodes.size());
             path.pop_back();

@@ -20,7 +20,8 @@ QString Lower(const QString &s) {
 // Elements of one document, by number; item(index or id/name).
 class ElementCollection : public script::HostObject {
 public:
-    ElementCollection(DocPtr doc, std::vector<int> elements) : doc_(std::move(doc)), elements_(std::move(elements)) {}
+    ElementCollection(DocPtr doc, std::vector<int> elements)
+        : doc_(std::move(doc)), elements_(std::move(elements)) {}
     QString className() const override { return QStringLiteral("DispHTMLElementCollection"); }
     bool hasMember(const QString &name) const override {
         const QString n = Lower(name);
@@ -90,11 +91,13 @@ std::vector<int> Under(const Document &doc, int e) {
 class ElementObj : public script::HostObject {
 public:
     ElementObj(DocPtr doc, int e) : doc_(std::move(doc)), e_(e) {}
-    QString className() const override { return QStringLiteral("HTML") + doc_->tagName(e_) + QStringLiteral("Element"); }
+    QString className() const override {
+        return QStringLiteral("HTML") + doc_->tagName(e_) + QStringLiteral("Element");
+    }
     bool hasMember(const QString &name) const override {
-        static const QStringList names = {u"title"_qs,   u"innertext"_qs, u"innerhtml"_qs,    u"src"_qs, u"href"_qs,
-                                          u"id"_qs,      u"tagname"_qs,   u"getattribute"_qs, u"all"_qs, u"click"_qs,
-                                          u"classname"_qs, u"name"_qs};
+        static const QStringList names = {u"title"_qs, u"innertext"_qs, u"innerhtml"_qs, u"src"_qs,
+                                          u"href"_qs,  u"id"_qs,        u"tagname"_qs,   u"getattribute"_qs,
+                                          u"all"_qs,   u"click"_qs,     u"classname"_qs, u"name"_qs};
         return names.contains(Lower(name));
     }
     Value getProperty(const QString &name, Args &args) override {
@@ -106,7 +109,8 @@ public:
         }
         if (n == u"click") {
             script::expectArgs(args, 0, 0);
-            if (!doc_->click(e_)) script::throwError(script::err::HostFailure, QStringLiteral("click failed"));
+            if (!doc_->click(e_))
+                script::throwError(script::err::HostFailure, QStringLiteral("click failed"));
             return {};
         }
         if (n == u"all") return Indexed(std::make_shared<ElementCollection>(doc_, Under(*doc_, e_)), args);
@@ -146,7 +150,8 @@ public:
         }
         if (n == u"reload") {
             script::expectArgs(args, 0, 1);
-            if (!doc_->reload()) script::throwError(script::err::HostFailure, QStringLiteral("reload failed"));
+            if (!doc_->reload())
+                script::throwError(script::err::HostFailure, QStringLiteral("reload failed"));
             return {};
         }
         return HostObject::getProperty(name, args);
@@ -206,7 +211,8 @@ public:
         return HostObject::getProperty(name, args);
     }
     bool enumerate(std::vector<Value> &items) override {
-        for (const Frame &f : doc_->frames()) items.push_back(ObjectPtr(std::make_shared<FrameObj>(doc_, &f)));
+        for (const Frame &f : doc_->frames())
+            items.push_back(ObjectPtr(std::make_shared<FrameObj>(doc_, &f)));
         return true;
     }
 
@@ -219,8 +225,9 @@ public:
     explicit DocumentObj(DocPtr doc) : doc_(std::move(doc)) {}
     QString className() const override { return QStringLiteral("HTMLDocument"); }
     bool hasMember(const QString &name) const override {
-        static const QStringList names = {u"title"_qs, u"url"_qs,    u"location"_qs,       u"body"_qs,
-                                          u"all"_qs,   u"frames"_qs, u"getelementbyid"_qs, u"getelementsbytagname"_qs};
+        static const QStringList names = {
+            u"title"_qs, u"url"_qs,    u"location"_qs,       u"body"_qs,
+            u"all"_qs,   u"frames"_qs, u"getelementbyid"_qs, u"getelementsbytagname"_qs};
         return names.contains(Lower(name));
     }
     Value getProperty(const QString &name, Args &args) override {
@@ -234,7 +241,8 @@ public:
         }
         if (n == u"getelementsbytagname") {
             script::expectArgs(args, 1, 1);
-            return ObjectPtr(std::make_shared<ElementCollection>(doc_, doc_->findByTagName(args[0].toText())));
+            return ObjectPtr(
+                std::make_shared<ElementCollection>(doc_, doc_->findByTagName(args[0].toText())));
         }
         if (n == u"frames") return Indexed(std::make_shared<FrameCollection>(doc_), args);
         if (n == u"all") {

@@ -106,7 +106,8 @@ int clsProviderMSIE::GetFrameBody(const QString &framePath, DocumentPtr &doc) {
     doc = MatchedDocument;
     if (!doc) throw ReadError("no document");
     for (const QString &part : framePath.split(u',')) {
-        const html::Frame *frame = Numeric(part) ? doc->frame(vb::CInt(vb::CDbl(part))) : doc->frameByName(part);
+        const html::Frame *frame =
+            Numeric(part) ? doc->frame(vb::CInt(vb::CDbl(part))) : doc->frameByName(part);
         if (!frame || !frame->document) throw ReadError("no such frame");
         doc = frame->document;
     }
@@ -180,7 +181,8 @@ QString clsProviderMSIE::ReadField(const FieldRule &rule, bool cover) {
     } else if (kind == -4) {
         if (!MatchedDocument || MatchedDocument->body() < 0) throw ReadError("no document");
         const int body = MatchedDocument->body();
-        value = cover ? GetImageSource(MatchedDocument, body, rule) : GetElementText(MatchedDocument, body, rule);
+        value =
+            cover ? GetImageSource(MatchedDocument, body, rule) : GetElementText(MatchedDocument, body, rule);
     } else {
         return {};
     }
@@ -225,8 +227,10 @@ bool clsProviderMSIE::ReadSongFields() {
 }
 
 void clsProviderMSIE::GetStationData() {
-    if (DetectPage()) ReadSongFields();
-    else ctx_.media.SourceName.clear();
+    if (DetectPage())
+        ReadSongFields();
+    else
+        ctx_.media.SourceName.clear();
 }
 
 void clsProviderMSIE::GetSongData() {

@@ -2,6 +2,7 @@
 // The recorder's engine behind the main window: the capture device, pause detection, the
 // ring writer, the temporary WAV, naming and encoding, the providers and the supervisor with
 // the recording controls. Attach connects them to the window's controls and timers.
+#include "platform/desktop/desktop.h"
 #include "recorder/engine/audio_writer.h"
 #include "recorder/engine/level_pause.h"
 #include "recorder/engine/mm_timer.h"
@@ -9,7 +10,6 @@
 #include "recorder/engine/watch_lists.h"
 #include "recorder/engine/wav_file.h"
 #include "recorder/engine/wave_in.h"
-#include "platform/desktop/desktop.h"
 #include "recorder/providers/current_provider.h"
 #include "recorder/providers/provider_host.h"
 #include "recorder/ui/engine_port.h"

@@ -92,7 +92,8 @@ void StationBrowser::ensureView() {
     layout->addWidget(view_);
     connect(view_, &QWebEngineView::loadProgress, this, [this](int p) { Q_EMIT ProgressChange(p, 100); });
     connect(view_->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) Q_EMIT StatusTextChange(info.errorString());
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            Q_EMIT StatusTextChange(info.errorString());
         else if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             Q_EMIT StatusTextChange(info.url().toDisplayString());
     });
@@ -124,25 +125,24 @@ void StationBrowser::takeSnapshot() {
 #ifdef SONVALE_HAVE_WEBENGINE
     if (!view_) return;
     QPointer<StationBrowser> self(this);
-    view_->page()->runJavaScript(QString::fromUtf8(kSnapshotScript), QWebEngineScript::ApplicationWorld,
-                                 [self](const QVariant &result) {
-                                     if (!self) return;
-                                     const QVariantMap m = result.toMap();
-                                     if (m.isEmpty()) return;
-                                     desktop::PublishedDocument doc;
-                                     doc.url = m.value(QStringLiteral("url")).toString();
-                                     doc.title = m.value(QStringLiteral("title")).toString();
-                                     doc.html = m.value(QStringLiteral("html")).toString();
-                                     for (const QVariant &f : m.value(QStringLiteral("frames")).toList()) {
-                                         const QVariantMap fm = f.toMap();
-                                         doc.frames << desktop::PublishedFrame{
-                                             fm.value(QStringLiteral("path")).toString(),
-                                             fm.value(QStringLiteral("name")).toString(),
-                                             fm.value(QStringLiteral("url")).toString(),
-                                             fm.value(QStringLiteral("html")).toString()};
-                                     }
-                                     self->snapshot_ = doc;
-                                 });
+    view_->page()->runJavaScript(
+        QString::fromUtf8(kSnapshotScript), QWebEngineScript::ApplicationWorld,
+        [self](const QVariant &result) {
+            if (!self) return;
+            const QVariantMap m = result.toMap();
+            if (m.isEmpty()) return;
+            desktop::PublishedDocument doc;
+            doc.url = m.value(QStringLiteral("url")).toString();
+            doc.title = m.value(QStringLiteral("title")).toString();
+            doc.html = m.value(QStringLiteral("html")).toString();
+            for (const QVariant &f : m.value(QStringLiteral("frames")).toList()) {
+                const QVariantMap fm = f.toMap();
+                doc.frames << desktop::PublishedFrame{
+                    fm.value(QStringLiteral("path")).toString(), fm.value(QStringLiteral("name")).toString(),
+                    fm.value(QStringLiteral("url")).toString(), fm.value(QStringLiteral("html")).toString()};
+            }
+            self->snapshot_ = doc;
+        });
 #endif
 }
 
@@ -158,7 +158,9 @@ std::shared_ptr<const html::Document> StationBrowser::document(const QString &pa
     class Actions : public html::DocumentActions {
     public:
         explicit Actions(StationBrowser *b) : b_(b) {}
-        bool reload(const QString &framePath) override { return b_ && b_->reload(QStringLiteral("1.1"), framePath); }
+        bool reload(const QString &framePath) override {
+            return b_ && b_->reload(QStringLiteral("1.1"), framePath);
+        }
         bool click(const QString &framePath, const QString &element) override {
             return b_ && b_->click(QStringLiteral("1.1"), framePath, element);
         }
@@ -176,9 +178,10 @@ bool StationBrowser::reload(const QString &path, const QString &framePath) {
         view_->reload();
         return true;
     }
-    view_->page()->runJavaScript(FrameDocumentScript(framePath) +
-                                     QStringLiteral("if (doc && doc.defaultView) doc.defaultView.location.reload();"),
-                                 QWebEngineScript::ApplicationWorld);
+    view_->page()->runJavaScript(
+        FrameDocumentScript(framePath) +
+            QStringLiteral("if (doc && doc.defaultView) doc.defaultView.location.reload();"),
+        QWebEngineScript::ApplicationWorld);
     return true;
 #else
     (void)path;
@@ -189,16 +192,17 @@ bool StationBrowser::reload(const QString &path, const QString &framePath) {
 
 bool StationBrowser::click(const QString &path, const QString &framePath, const QString &element) {
 #ifdef SONVALE_HAVE_WEBENGINE
-    if (!view_ || path != QLatin1String("1.1") || !ValidFramePath(framePath) || element.isEmpty()) return false;
+    if (!view_ || path != QLatin1String("1.1") || !ValidFramePath(framePath) || element.isEmpty())
+        return false;
     // The element's id or its index under the body travels as a JSON string, never as code.
-    view_->page()->runJavaScript(
-        FrameDocumentScript(framePath) +
-            QStringLiteral("var ref = %1, el = null;"
-                           "if (doc) { el = doc.getElementById(ref);"
-                           "  if (!el && /^[0-9]+$/.test(ref) && doc.body) el = doc.body.getElementsByTagName('*')[+ref]; }"
-                           "if (el && el.click) el.click();")
-                .arg(JsonString(element)),
-        QWebEngineScript::ApplicationWorld);
+    view_->page()->runJavaScript(FrameDocumentScript(framePath) +
+                                     QStringLiteral("var ref = %1, el = null;"
+                                                    "if (doc) { el = doc.getElementById(ref);"
+                                                    "  if (!el && /^[0-9]+$/.test(ref) && doc.body) el = "
+                                                    "doc.body.getElementsByTagName('*')[+ref]; }"
+                                                    "if (el && el.click) el.click();")
+                                         .arg(JsonString(element)),
+                                 QWebEngineScript::ApplicationWorld);
     return true;
 #else
     (void)path;

@@ -23,7 +23,8 @@ public:
     // A connection of this process to the bus under its own connection name.
     QDBusConnection connect(const QString &connectionName) const;
     // The environment for a program that should use this bus as its session bus.
-    QProcessEnvironment environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
+    QProcessEnvironment
+    environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
 
 private:
     QTemporaryDir m_dir;

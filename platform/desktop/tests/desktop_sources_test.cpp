@@ -44,15 +44,17 @@ desktop::WindowHandle Find(desktop::WindowTree &tree, const QString &text) {
 
 TEST(FixtureDesktop, WindowsComeInSectionOrderAndBrokenOnesAreLeftOut) {
     QTemporaryDir dir;
-    Write(dir, QStringLiteral("windows.ini"),
-          "[Window 2]\nClass=B\nText=two\n[Window 1]\nClass=A\nText=one\n[Window 1.2]\nClass=A2\nText=one.two\n"
-          "[Window 1.1]\nClass=A1\nText=one.one\n[Window 1.1.1]\nClass=A11\n[Window 3]\nText=no class\n"
-          "[Window 3.1]\nClass=C1\nText=parent ignored\n[Window 5.1]\nClass=X\nText=no parent\n"
-          "[Window x]\nClass=Bad\n[Other]\nClass=Other\n");
+    Write(
+        dir, QStringLiteral("windows.ini"),
+        "[Window 2]\nClass=B\nText=two\n[Window 1]\nClass=A\nText=one\n[Window 1.2]\nClass=A2\nText=one.two\n"
+        "[Window 1.1]\nClass=A1\nText=one.one\n[Window 1.1.1]\nClass=A11\n[Window 3]\nText=no class\n"
+        "[Window 3.1]\nClass=C1\nText=parent ignored\n[Window 5.1]\nClass=X\nText=no parent\n"
+        "[Window x]\nClass=Bad\n[Other]\nClass=Other\n");
     desktop::Desktop tree({}, dir.path(), std::nullopt);
     tree.refresh();
-    EXPECT_EQ(Outline(tree), (QStringList{QStringLiteral("B:two"), QStringLiteral("A:one"), QStringLiteral(" A2:one.two"),
-                                          QStringLiteral(" A1:one.one"), QStringLiteral("  A11:")}));
+    EXPECT_EQ(Outline(tree),
+              (QStringList{QStringLiteral("B:two"), QStringLiteral("A:one"), QStringLiteral(" A2:one.two"),
+                           QStringLiteral(" A1:one.one"), QStringLiteral("  A11:")}));
 }
 
 TEST(FixtureDesktop, DocumentsFramesAndTheirLimits) {
@@ -67,11 +69,13 @@ TEST(FixtureDesktop, DocumentsFramesAndTheirLimits) {
           "[Window 5]\nClass=Browser\nText=self\nDocument=self.html\n"
           "[Window 6]\nClass=Browser\nText=big\nDocument=big.html\n"
           "[Window 7]\nClass=Browser\nText=frameset\nDocument=set.html\nURL=http://radio.test/\n");
-    Write(dir, QStringLiteral("set.html"), "<frameset><frame name=top src=\"sub/a.html\"><frame name=bottom></frameset>");
+    Write(dir, QStringLiteral("set.html"),
+          "<frameset><frame name=top src=\"sub/a.html\"><frame name=bottom></frameset>");
     Write(dir, QStringLiteral("page.html"),
           "<title>\n  Radio \t Eins\n</title><body><iframe name=a src=\"sub/a.html\"></iframe>"
           "<iframe name=b src=\"http://x.test/b.html\"></iframe><iframe src=\"/etc/passwd\"></iframe>"
-          "<iframe src=\"sub/../page.html\"></iframe><iframe src=\"missing.html\"></iframe><iframe></iframe></body>");
+          "<iframe src=\"sub/../page.html\"></iframe><iframe "
+          "src=\"missing.html\"></iframe><iframe></iframe></body>");
     Write(dir, QStringLiteral("sub/a.html"), "<body><b id=x>in a</b></body>");
     Write(dir, QStringLiteral("self.html"), "<body><iframe src=\"self.html\"></iframe></body>");
     Write(dir, QStringLiteral("big.html"), QByteArray(4 * 1024 * 1024 + 1, 'x'));
@@ -95,7 +99,8 @@ TEST(FixtureDesktop, DocumentsFramesAndTheirLimits) {
     EXPECT_NE(set->frameByName(QStringLiteral("top"))->document, nullptr);
     EXPECT_EQ(set->frameByName(QStringLiteral("bottom"))->document, nullptr);
 
-    EXPECT_EQ(tree.document(Find(tree, QStringLiteral("titled")))->title(), QStringLiteral("Given")) << "blanks around INI values are trimmed";
+    EXPECT_EQ(tree.document(Find(tree, QStringLiteral("titled")))->title(), QStringLiteral("Given"))
+        << "blanks around INI values are trimmed";
     EXPECT_EQ(tree.document(Find(tree, QStringLiteral("hung"))), nullptr);
     EXPECT_EQ(tree.document(Find(tree, QStringLiteral("outside"))), nullptr);
     EXPECT_EQ(tree.document(Find(tree, QStringLiteral("big"))), nullptr);
@@ -110,20 +115,24 @@ TEST(FixtureDesktop, DocumentsFramesAndTheirLimits) {
     // Read afresh: a page renamed over the old one is seen at the next refresh.
     Write(dir, QStringLiteral("new.html"), "<title>Changed</title>");
     ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("page.html"))));
-    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("new.html")), dir.filePath(QStringLiteral("page.html"))));
+    ASSERT_TRUE(
+        QFile::rename(dir.filePath(QStringLiteral("new.html")), dir.filePath(QStringLiteral("page.html"))));
     tree.refresh();
     EXPECT_EQ(tree.document(Find(tree, QStringLiteral("page")))->title(), QStringLiteral("Changed"));
     Write(dir, QStringLiteral("sub/a.html"), "<body>changed frame</body>");
     tree.refresh();
     auto again = tree.document(Find(tree, QStringLiteral("frameset")));
-    EXPECT_EQ(again->frame(0)->document->innerText(again->frame(0)->document->body()), QStringLiteral("changed frame"))
+    EXPECT_EQ(again->frame(0)->document->innerText(again->frame(0)->document->body()),
+              QStringLiteral("changed frame"))
         << "a changed frame file is read again";
 }
 
 TEST(FixtureDesktop, ActionsAreAppendedToTheLog) {
     QTemporaryDir dir;
-    Write(dir, QStringLiteral("windows.ini"), "[Window 1]\nClass=B\n[Window 1.1]\nClass=Internet Explorer_Server\nDocument=p.html\n");
-    Write(dir, QStringLiteral("p.html"), "<body><p>x</p><button id=play>Play</button><i>y</i><iframe src=f.html></iframe></body>");
+    Write(dir, QStringLiteral("windows.ini"),
+          "[Window 1]\nClass=B\n[Window 1.1]\nClass=Internet Explorer_Server\nDocument=p.html\n");
+    Write(dir, QStringLiteral("p.html"),
+          "<body><p>x</p><button id=play>Play</button><i>y</i><iframe src=f.html></iframe></body>");
     Write(dir, QStringLiteral("f.html"), "<body><iframe src=g.html></iframe></body>");
     Write(dir, QStringLiteral("g.html"), "<body><b>deep</b></body>");
     desktop::Desktop tree({}, dir.path(), std::nullopt);
@@ -136,8 +145,10 @@ TEST(FixtureDesktop, ActionsAreAppendedToTheLog) {
     auto deep = doc->frame(0)->document->frame(0)->document;
     EXPECT_TRUE(deep->reload());
     EXPECT_TRUE(deep->click(deep->findByTagName(QStringLiteral("b"))[0]));
-    EXPECT_EQ(Read(dir, QStringLiteral("actions.log")),
-              QByteArray("reload\t1.1\t\nclick\t1.1\t\tplay\nclick\t1.1\t\t2\nreload\t1.1\t0,0\nclick\t1.1\t0,0\t0\n"));
+    EXPECT_EQ(
+        Read(dir, QStringLiteral("actions.log")),
+        QByteArray(
+            "reload\t1.1\t\nclick\t1.1\t\tplay\nclick\t1.1\t\t2\nreload\t1.1\t0,0\nclick\t1.1\t0,0\t0\n"));
 }
 
 TEST(MprisDocument, MetadataBecomesEscapedText) {
@@ -150,7 +161,8 @@ TEST(MprisDocument, MetadataBecomesEscapedText) {
     EXPECT_EQ(doc->title(), p.title);
     EXPECT_EQ(doc->innerText(doc->findByIdOrName(QStringLiteral("title"))[0]), p.title);
     EXPECT_EQ(doc->innerText(doc->findByIdOrName(QStringLiteral("artist"))[0]), QStringLiteral("A, B"));
-    EXPECT_EQ(doc->attribute(doc->findByIdOrName(QStringLiteral("cover"))[0], QStringLiteral("src")), p.artUrl);
+    EXPECT_EQ(doc->attribute(doc->findByIdOrName(QStringLiteral("cover"))[0], QStringLiteral("src")),
+              p.artUrl);
     EXPECT_TRUE(doc->findByTagName(QStringLiteral("script")).empty());
 }
 
@@ -165,7 +177,8 @@ protected:
     }
     QString start(const char *program, QStringList args) {
         helpers.push_back(std::make_unique<QProcess>());
-        return testsupport::StartReadyHelper(*helpers.back(), QString::fromUtf8(program), args, bus.environment());
+        return testsupport::StartReadyHelper(*helpers.back(), QString::fromUtf8(program), args,
+                                             bus.environment());
     }
     testsupport::PrivateBus bus;
     std::vector<std::unique_ptr<QProcess>> helpers;
@@ -174,37 +187,44 @@ protected:
 TEST_F(BusDesktop, PeersAndPlayersAreWindowsPlayingFirst) {
     QTemporaryDir dir;
     Write(dir, QStringLiteral("page.html"), "<title>Station</title><body><b id=a>Peer page</b></body>");
-    ASSERT_FALSE(start(SONVALE_TEST_PUBLISHER, {QStringLiteral("--name"), QStringLiteral("pellisto"), QStringLiteral("--text"),
-                                                QStringLiteral("Pellisto"), QStringLiteral("--page"),
-                                                dir.filePath(QStringLiteral("page.html")), QStringLiteral("--url"),
-                                                QStringLiteral("http://radio.test/")})
-                     .isEmpty());
-    ASSERT_FALSE(start(SONVALE_FAKE_MPRIS_PLAYER, {QStringLiteral("--name"), QStringLiteral("aaa"), QStringLiteral("--identity"),
-                                                   QStringLiteral("Stopped Player"), QStringLiteral("--status"),
-                                                   QStringLiteral("Stopped")})
-                     .isEmpty());
+    ASSERT_FALSE(
+        start(SONVALE_TEST_PUBLISHER, {QStringLiteral("--name"), QStringLiteral("pellisto"),
+                                       QStringLiteral("--text"), QStringLiteral("Pellisto"),
+                                       QStringLiteral("--page"), dir.filePath(QStringLiteral("page.html")),
+                                       QStringLiteral("--url"), QStringLiteral("http://radio.test/")})
+            .isEmpty());
+    ASSERT_FALSE(
+        start(SONVALE_FAKE_MPRIS_PLAYER,
+              {QStringLiteral("--name"), QStringLiteral("aaa"), QStringLiteral("--identity"),
+               QStringLiteral("Stopped Player"), QStringLiteral("--status"), QStringLiteral("Stopped")})
+            .isEmpty());
     ASSERT_FALSE(start(SONVALE_FAKE_MPRIS_PLAYER,
-                       {QStringLiteral("--name"), QStringLiteral("firefox.instance_1_2"), QStringLiteral("--identity"),
-                        QStringLiteral("Mozilla Firefox"), QStringLiteral("--status"), QStringLiteral("Playing"),
-                        QStringLiteral("--title"), QStringLiteral("Junge"), QStringLiteral("--artist"),
-                        QStringLiteral("Die Ärzte|Farin"), QStringLiteral("--album"), QStringLiteral("Jazz"),
-                        QStringLiteral("--art"), QStringLiteral("https://img.test/c.jpg"), QStringLiteral("--url"),
-                        QStringLiteral("https://radio.test/live"), QStringLiteral("--entry"), QStringLiteral("firefox"),
-                        QStringLiteral("--genre"), QStringLiteral("Punk")})
+                       {QStringLiteral("--name"),     QStringLiteral("firefox.instance_1_2"),
+                        QStringLiteral("--identity"), QStringLiteral("Mozilla Firefox"),
+                        QStringLiteral("--status"),   QStringLiteral("Playing"),
+                        QStringLiteral("--title"),    QStringLiteral("Junge"),
+                        QStringLiteral("--artist"),   QStringLiteral("Die Ärzte|Farin"),
+                        QStringLiteral("--album"),    QStringLiteral("Jazz"),
+                        QStringLiteral("--art"),      QStringLiteral("https://img.test/c.jpg"),
+                        QStringLiteral("--url"),      QStringLiteral("https://radio.test/live"),
+                        QStringLiteral("--entry"),    QStringLiteral("firefox"),
+                        QStringLiteral("--genre"),    QStringLiteral("Punk")})
                      .isEmpty());
 
     desktop::Desktop tree({}, QString(), bus.connect(QStringLiteral("desktop")));
     tree.refresh();
-    EXPECT_EQ(Outline(tree), (QStringList{QStringLiteral("SonvaleTestPlayer:Pellisto"),
-                                          QStringLiteral(" Internet Explorer_Server:"), QStringLiteral("SonvaleTestPlayer:hung"),
-                                          QStringLiteral(" Internet Explorer_Server:"), QStringLiteral("MPRIS:Mozilla Firefox"),
-                                          QStringLiteral(" Internet Explorer_Server:"), QStringLiteral("MPRIS:Stopped Player"),
-                                          QStringLiteral(" Internet Explorer_Server:")}));
+    EXPECT_EQ(Outline(tree),
+              (QStringList{
+                  QStringLiteral("SonvaleTestPlayer:Pellisto"), QStringLiteral(" Internet Explorer_Server:"),
+                  QStringLiteral("SonvaleTestPlayer:hung"), QStringLiteral(" Internet Explorer_Server:"),
+                  QStringLiteral("MPRIS:Mozilla Firefox"), QStringLiteral(" Internet Explorer_Server:"),
+                  QStringLiteral("MPRIS:Stopped Player"), QStringLiteral(" Internet Explorer_Server:")}));
     const auto tops = tree.topLevelWindows();
     auto peerDoc = tree.document(tree.children(tops[0])[0]);
     ASSERT_NE(peerDoc, nullptr);
     EXPECT_EQ(peerDoc->title(), QString()) << "the peer gave no title";
-    EXPECT_EQ(peerDoc->innerText(peerDoc->findByIdOrName(QStringLiteral("a"))[0]), QStringLiteral("Peer page"));
+    EXPECT_EQ(peerDoc->innerText(peerDoc->findByIdOrName(QStringLiteral("a"))[0]),
+              QStringLiteral("Peer page"));
     EXPECT_EQ(tree.document(tree.children(tops[1])[0]), nullptr) << "a peer window that does not answer";
 
     auto player = tree.document(tree.children(tops[2])[0]);

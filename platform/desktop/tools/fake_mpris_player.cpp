@@ -25,9 +25,12 @@ public:
             const qsizetype eq = line.indexOf(u'=');
             if (eq < 0) continue;
             const QString key = line.left(eq), value = line.mid(eq + 1);
-            if (key == QLatin1String("status")) player.insert(QStringLiteral("PlaybackStatus"), value);
-            else if (key == QLatin1String("artist")) meta.insert(QStringLiteral("xesam:artist"), QStringList{value});
-            else meta.insert(QStringLiteral("xesam:") + key, value);
+            if (key == QLatin1String("status"))
+                player.insert(QStringLiteral("PlaybackStatus"), value);
+            else if (key == QLatin1String("artist"))
+                meta.insert(QStringLiteral("xesam:artist"), QStringList{value});
+            else
+                meta.insert(QStringLiteral("xesam:") + key, value);
         }
         player.insert(QStringLiteral("Metadata"), meta);
     }
@@ -54,10 +57,10 @@ public:
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
-    const QStringList keys = {QStringLiteral("name"),  QStringLiteral("identity"), QStringLiteral("entry"),
-                              QStringLiteral("status"), QStringLiteral("title"),   QStringLiteral("artist"),
-                              QStringLiteral("album"), QStringLiteral("art"),      QStringLiteral("url"),
-                              QStringLiteral("genre"), QStringLiteral("state")};
+    const QStringList keys = {QStringLiteral("name"),   QStringLiteral("identity"), QStringLiteral("entry"),
+                              QStringLiteral("status"), QStringLiteral("title"),    QStringLiteral("artist"),
+                              QStringLiteral("album"),  QStringLiteral("art"),      QStringLiteral("url"),
+                              QStringLiteral("genre"),  QStringLiteral("state")};
     for (const QString &k : keys) p.addOption(QCommandLineOption(k, k, k));
     p.process(app);
     Player player;
@@ -66,11 +69,14 @@ int main(int argc, char **argv) {
     player.player.insert(QStringLiteral("PlaybackStatus"), p.value(QStringLiteral("status")));
     QVariantMap meta;
     meta.insert(QStringLiteral("xesam:title"), p.value(QStringLiteral("title")));
-    meta.insert(QStringLiteral("xesam:artist"), p.value(QStringLiteral("artist")).split(u'|', Qt::SkipEmptyParts));
-    meta.insert(QStringLiteral("xesam:genre"), p.value(QStringLiteral("genre")).split(u'|', Qt::SkipEmptyParts));
+    meta.insert(QStringLiteral("xesam:artist"),
+                p.value(QStringLiteral("artist")).split(u'|', Qt::SkipEmptyParts));
+    meta.insert(QStringLiteral("xesam:genre"),
+                p.value(QStringLiteral("genre")).split(u'|', Qt::SkipEmptyParts));
     meta.insert(QStringLiteral("xesam:album"), p.value(QStringLiteral("album")));
     meta.insert(QStringLiteral("mpris:artUrl"), p.value(QStringLiteral("art")));
-    if (p.isSet(QStringLiteral("url"))) meta.insert(QStringLiteral("xesam:url"), p.value(QStringLiteral("url")));
+    if (p.isSet(QStringLiteral("url")))
+        meta.insert(QStringLiteral("xesam:url"), p.value(QStringLiteral("url")));
     meta.insert(QStringLiteral("mpris:length"), qlonglong(180000000));
     player.player.insert(QStringLiteral("Metadata"), meta);
     player.stateFile = p.value(QStringLiteral("state"));

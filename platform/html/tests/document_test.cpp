@@ -27,12 +27,14 @@ const char *kPage = R"(<!DOCTYPE html><html><head><title>
 <iframe name="info" src="info.html"></iframe><iframe name="ads"></iframe></body></html>)";
 
 std::shared_ptr<html::Document> Page(std::shared_ptr<html::DocumentActions> actions = nullptr) {
-    html::DocumentData data{QStringLiteral("http://radio.test/player/index.html"), std::nullopt,
-                            QString::fromUtf8(kPage),
-                            {{QStringLiteral("0"), QStringLiteral("info"), QStringLiteral("http://radio.test/player/info.html"),
-                              QStringLiteral("<body><b id=\"artist\">Ärzte</b><iframe></iframe></body>"), true},
-                             {QStringLiteral("0,0"), QString(), QString(), QStringLiteral("<body>inner</body>"), true},
-                             {QStringLiteral("1"), QStringLiteral("ads"), QStringLiteral("http://ads.test/"), QString(), false}}};
+    html::DocumentData data{
+        QStringLiteral("http://radio.test/player/index.html"),
+        std::nullopt,
+        QString::fromUtf8(kPage),
+        {{QStringLiteral("0"), QStringLiteral("info"), QStringLiteral("http://radio.test/player/info.html"),
+          QStringLiteral("<body><b id=\"artist\">Ärzte</b><iframe></iframe></body>"), true},
+         {QStringLiteral("0,0"), QString(), QString(), QStringLiteral("<body>inner</body>"), true},
+         {QStringLiteral("1"), QStringLiteral("ads"), QStringLiteral("http://ads.test/"), QString(), false}}};
     return html::Document::parse(data, std::move(actions));
 }
 
@@ -44,7 +46,8 @@ TEST(HtmlDocument, SnapshotReadsTitleTextsAddressesAndFrames) {
     ASSERT_EQ(np.size(), 1u);
     EXPECT_EQ(doc->tagName(np[0]), QStringLiteral("DIV"));
     EXPECT_EQ(doc->innerText(np[0]), QStringLiteral("DIE ÄRZTE - Junge"));
-    EXPECT_EQ(doc->innerHTML(np[0]), QStringLiteral("<span title=\"Die Ärzte\">DIE ÄRZTE</span> - <em>Junge</em>"));
+    EXPECT_EQ(doc->innerHTML(np[0]),
+              QStringLiteral("<span title=\"Die Ärzte\">DIE ÄRZTE</span> - <em>Junge</em>"));
     const auto p = doc->findByTagName(QStringLiteral("p"));
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(doc->innerText(p[0]), QStringLiteral("Line one\nLine two"));
@@ -64,13 +67,16 @@ TEST(HtmlDocument, SnapshotReadsTitleTextsAddressesAndFrames) {
 }
 
 TEST(HtmlDocument, TitleGivenByTheWindowWins) {
-    html::DocumentData data{QString(), QStringLiteral("From the window"), QStringLiteral("<title>Page</title>"), {}};
+    html::DocumentData data{
+        QString(), QStringLiteral("From the window"), QStringLiteral("<title>Page</title>"), {}};
     EXPECT_EQ(html::Document::parse(data)->title(), QStringLiteral("From the window"));
 }
 
 TEST(HtmlDocument, BaseElementResolvesAddresses) {
-    html::DocumentData data{QStringLiteral("http://a.test/x/"), std::nullopt,
-                            QStringLiteral("<base href=\"http://cdn.test/i/\"><img id=i src=\" c d.jpg \">"), {}};
+    html::DocumentData data{QStringLiteral("http://a.test/x/"),
+                            std::nullopt,
+                            QStringLiteral("<base href=\"http://cdn.test/i/\"><img id=i src=\" c d.jpg \">"),
+                            {}};
     auto doc = html::Document::parse(data);
     EXPECT_EQ(doc->resolvedUrl(doc->findByIdOrName(QStringLiteral("i"))[0], QStringLiteral("src")),
               QStringLiteral("http://cdn.test/i/c%20d.jpg"));
@@ -130,9 +136,10 @@ TEST(HtmlScriptObjects, DefinitionsReadTheDocumentThroughDoc) {
 TEST(HtmlScriptObjects, ForEachVisitsElementsAndFrames) {
     script::ScriptControl sc;
     ASSERT_TRUE(sc.addObject(QStringLiteral("Doc"), html::DocumentObject(Page()), true));
-    ASSERT_TRUE(sc.addCode(QStringLiteral("Function Names()\n Dim e, s\n For Each e In getElementsByTagName(\"li\")\n"
-                                          "  s = s & e.innerText\n Next\n For Each e In frames\n  s = s & \"|\" & e.name\n"
-                                          " Next\n Names = s\nEnd Function\n")));
+    ASSERT_TRUE(sc.addCode(
+        QStringLiteral("Function Names()\n Dim e, s\n For Each e In getElementsByTagName(\"li\")\n"
+                       "  s = s & e.innerText\n Next\n For Each e In frames\n  s = s & \"|\" & e.name\n"
+                       " Next\n Names = s\nEnd Function\n")));
     const auto v = sc.run(QStringLiteral("Names"));
     ASSERT_TRUE(v.has_value()) << qPrintable(sc.error().description);
     EXPECT_EQ(v->toText(), QStringLiteral("ab|info|ads"));

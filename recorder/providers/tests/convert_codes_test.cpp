@@ -40,7 +40,8 @@ TEST(ConvertCodes, DecodesAsThePageMeantIt) {
         {"outside the code page passes", U(u"\u4E2D\u6587 \u00C3\u00A4"), U(u"\u4E2D\u6587 \u00E4")},
         {"empty", QString(), QString()},
     };
-    for (const auto &c : cases) EXPECT_EQ(ConvertCodes(c.in), c.out) << c.name << ": " << qPrintable(ConvertCodes(c.in));
+    for (const auto &c : cases)
+        EXPECT_EQ(ConvertCodes(c.in), c.out) << c.name << ": " << qPrintable(ConvertCodes(c.in));
 }
 
 TEST(ConvertCodes, Utf8BytesToCodeByCount) {

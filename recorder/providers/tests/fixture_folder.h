@@ -1,10 +1,10 @@
 #pragma once
 // A fixture desktop in a temporary folder: windows.ini, HTML files and MSIE.ini as a test
 // writes them.
+#include "tests/support/qstring_printer.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "tests/support/qstring_printer.h"
 #include <gtest/gtest.h>
 
 namespace providers::testing {

@@ -34,7 +34,8 @@ Class=Edit
 Text=chat input
 )";
 
-const QByteArray kStation = R"(<html><head><title>  Radio   Eins  </title><base href="http://cdn.radio.test/img/"></head>
+const QByteArray kStation =
+    R"(<html><head><title>  Radio   Eins  </title><base href="http://cdn.radio.test/img/"></head>
 <body><h1 id="station" title="Radio Eins Berlin">RADIO EINS</h1>
 <p id="slogan">  Nur für Erwachsene  </p>
 <div name="dup">a</div><div name="dup">b</div>
@@ -60,7 +61,8 @@ protected:
     }
     void definitions(const QByteArray &ini) { dir.write(QStringLiteral("MSIE.ini"), ini); }
     std::unique_ptr<clsProviderMSIE> provider() {
-        return std::make_unique<clsProviderMSIE>(w.ctx, WebPageEnvironment{desktop, dir.file(QStringLiteral("MSIE.ini"))});
+        return std::make_unique<clsProviderMSIE>(
+            w.ctx, WebPageEnvironment{desktop, dir.file(QStringLiteral("MSIE.ini"))});
     }
 
     FixtureFolder dir;
@@ -74,29 +76,36 @@ TEST_F(ProviderMsie, DetectionPicksTheFirstMatchingDefinitionDocumentsFirst) {
         QByteArray ini;
         QString source; // expected SourceName after the constructor ("" = unchanged)
     } cases[] = {
-        {"document definition", "[- A]\nName=Eins\nWindow&Doc=MozillaWindowClass;Radio*;Radio Eins;http://radio.test/*\n",
+        {"document definition",
+         "[- A]\nName=Eins\nWindow&Doc=MozillaWindowClass;Radio*;Radio Eins;http://radio.test/*\n",
          QStringLiteral("Eins")},
-        {"any class and title", "[- A]\nName=Eins\nWindow&Doc=;;Radio Eins;http://radio.test/*\n", QStringLiteral("Eins")},
+        {"any class and title", "[- A]\nName=Eins\nWindow&Doc=;;Radio Eins;http://radio.test/*\n",
+         QStringLiteral("Eins")},
         {"the decoy's address", "[- A]\nName=Decoy\nWindow&Doc=;;Radio Eins;http://decoy.test/\n",
          QStringLiteral("Decoy")},
         {"wrong class", "[- A]\nName=Eins\nWindow&Doc=Notepad;Radio*;Radio Eins;*\n", QString()},
         {"empty DocURL needs an empty address", "[- A]\nName=Eins\nWindow&Doc=;;Radio Eins;\n", QString()},
         {"letters compared exactly", "[- A]\nName=Eins\nWindow&Doc=;;radio Eins;*radio.test*\n", QString()},
         {"first in file wins",
-         "[- A]\nName=First\nWindow&Doc=;;Radio*;*radio.test*\n[- B]\nName=Second\nWindow&Doc=;;Radio Eins;*\n",
+         "[- A]\nName=First\nWindow&Doc=;;Radio*;*radio.test*\n[- B]\nName=Second\nWindow&Doc=;;Radio "
+         "Eins;*\n",
          QStringLiteral("First")},
         {"documents before windows",
-         "[- W]\nName=Window\nWindow&Doc=Notepad;Radio*\n[- D]\nName=Doc\nWindow&Doc=;;Radio Eins;*radio.test*\n",
+         "[- W]\nName=Window\nWindow&Doc=Notepad;Radio*\n[- D]\nName=Doc\nWindow&Doc=;;Radio "
+         "Eins;*radio.test*\n",
          QStringLiteral("Doc")},
-        {"two parts make a window definition", "[- W]\nName=Chat\nWindow&Doc=Ed*;chat input\n", QStringLiteral("Chat")},
+        {"two parts make a window definition", "[- W]\nName=Chat\nWindow&Doc=Ed*;chat input\n",
+         QStringLiteral("Chat")},
         {"window title must match whole", "[- W]\nName=Chat\nWindow&Doc=Edit;chat\n", QString()},
-        {"empty window title matches only empty text", "[- W]\nName=Server\nWindow&Doc=Internet Explorer_Server;\n",
-         QStringLiteral("Server")},
-        {"malformed pattern fails all", "[- A]\nName=Bad\nWindow&Doc=;;[Radio;*\n[- B]\nName=Eins\nWindow&Doc=;;Radio Eins;*\n",
+        {"empty window title matches only empty text",
+         "[- W]\nName=Server\nWindow&Doc=Internet Explorer_Server;\n", QStringLiteral("Server")},
+        {"malformed pattern fails all",
+         "[- A]\nName=Bad\nWindow&Doc=;;[Radio;*\n[- B]\nName=Eins\nWindow&Doc=;;Radio Eins;*\n", QString()},
+        {"other sections are ignored",
+         "[Radio]\nName=Eins\nWindow&Doc=;;Radio Eins;*\n[-A]\nName=NoBlank\nWindow&Doc=;;Radio Eins;*\n",
          QString()},
-        {"other sections are ignored", "[Radio]\nName=Eins\nWindow&Doc=;;Radio Eins;*\n[-A]\nName=NoBlank\nWindow&Doc=;;Radio Eins;*\n",
-         QString()},
-        {"digits wildcard", "[- A]\nName=Eins\nWindow&Doc=;;Radio Eins;http://radio.test/*\n", QStringLiteral("Eins")},
+        {"digits wildcard", "[- A]\nName=Eins\nWindow&Doc=;;Radio Eins;http://radio.test/*\n",
+         QStringLiteral("Eins")},
     };
     for (const auto &c : cases) {
         w.media.SourceName = QStringLiteral("before");
@@ -110,17 +119,19 @@ TEST_F(ProviderMsie, DetectionPicksTheFirstMatchingDefinitionDocumentsFirst) {
 
 TEST_F(ProviderMsie, HungWindowsAndLongTitlesAreSearchedAsTheSystemWould) {
     const QString longTitle = QString(300, u'x');
-    dir.write(QStringLiteral("windows.ini"), "[Window 1]\nClass=Browser\nText=" + longTitle.toUtf8() +
-                                                 "\n[Window 1.1]\nClass=Internet Explorer_Server\nDocument=station.html\n"
-                                                 "URL=http://radio.test/\nHung=1\n[Window 2]\nClass=Browser\nText=Two\n"
-                                                 "[Window 2.1]\nClass=Internet Explorer_Server\nDocument=station.html\n"
-                                                 "URL=http://radio.test/\n[Window 4.1]\nClass=Orphan\nText=orphan\n");
+    dir.write(QStringLiteral("windows.ini"),
+              "[Window 1]\nClass=Browser\nText=" + longTitle.toUtf8() +
+                  "\n[Window 1.1]\nClass=Internet Explorer_Server\nDocument=station.html\n"
+                  "URL=http://radio.test/\nHung=1\n[Window 2]\nClass=Browser\nText=Two\n"
+                  "[Window 2.1]\nClass=Internet Explorer_Server\nDocument=station.html\n"
+                  "URL=http://radio.test/\n[Window 4.1]\nClass=Orphan\nText=orphan\n");
     definitions("[- Long]\nName=Long\nWindow&Doc=Browser;" + QString(255, u'x').toUtf8() +
                 "\n[- Doc]\nName=Doc\nWindow&Doc=Browser;*;Radio Eins;http://radio.test/\n"
                 "[- Orphan]\nName=Orphan\nWindow&Doc=Orphan;orphan\n");
     auto p = provider();
     EXPECT_EQ(w.media.SourceName, QStringLiteral("Doc")) << "the hung window gives no document";
-    dir.write(QStringLiteral("MSIE.ini"), "[- Long]\nName=Long\nWindow&Doc=Browser;" + QString(255, u'x').toUtf8() + "\n");
+    dir.write(QStringLiteral("MSIE.ini"),
+              "[- Long]\nName=Long\nWindow&Doc=Browser;" + QString(255, u'x').toUtf8() + "\n");
     auto q = provider();
     EXPECT_EQ(w.media.SourceName, QStringLiteral("Long")) << "the first 255 characters of a title";
     dir.write(QStringLiteral("MSIE.ini"), "[- Orphan]\nName=Orphan\nWindow&Doc=Orphan;orphan\n");
@@ -150,7 +161,8 @@ TEST_F(ProviderMsie, FieldsComeFromFramesElementsTitlesScriptsAndPatterns) {
         {"ambiguous name", "-4;dup", QString()},
         {"missing element", "-4;nothing", QString()},
         {"document title", "-1", QStringLiteral("Radio Eins")},
-        {"script with Doc", "-2;Doc.getElementById(\"now\").innerText & \"!\"", QStringLiteral("Jetzt: \u00C4rzte - Junge!")},
+        {"script with Doc", "-2;Doc.getElementById(\"now\").innerText & \"!\"",
+         QStringLiteral("Jetzt: \u00C4rzte - Junge!")},
         {"script with members global", "-2;frames(\"info\").document.all(\"album\").innerText",
          QStringLiteral("Jazz ist anders")},
         {"pattern group", "-4;now;Jetzt: (.*) - ", QStringLiteral("\u00C4rzte")},
@@ -164,8 +176,9 @@ TEST_F(ProviderMsie, FieldsComeFromFramesElementsTitlesScriptsAndPatterns) {
         {"empty source", ";now", QString()},
     };
     for (const FieldCase &c : cases) {
-        definitions("[- Eins]\nName=Eins\nWindow&Doc=;;Radio Eins;http://radio.test/*\nStation=-4;station\nArtist=" +
-                    c.rule + "\nTitle=0;title\n");
+        definitions(
+            "[- Eins]\nName=Eins\nWindow&Doc=;;Radio Eins;http://radio.test/*\nStation=-4;station\nArtist=" +
+            c.rule + "\nTitle=0;title\n");
         auto p = provider();
         p->GetStationData();
         EXPECT_EQ(w.media.LiveSongData.Artist, c.value) << c.name;
@@ -253,8 +266,9 @@ TEST_F(ProviderMsie, CaptureAndPauseDetectionAreSwitchedOnOnlyForANewSource) {
 }
 
 TEST_F(ProviderMsie, RestartRadioRunsTheDefinitionsScript) {
-    definitions("[- Eins]\nName=Eins\nWindow&Doc=;;Radio Eins;http://radio.test/*\nRestart=;location.reload()\n"
-                "[- Chat]\nName=Chat\nWindow&Doc=Chat;talk*\n");
+    definitions(
+        "[- Eins]\nName=Eins\nWindow&Doc=;;Radio Eins;http://radio.test/*\nRestart=;location.reload()\n"
+        "[- Chat]\nName=Chat\nWindow&Doc=Chat;talk*\n");
     auto p = provider();
     EXPECT_TRUE(p->RestartRadio());
     EXPECT_EQ(dir.read(QStringLiteral("actions.log")), QByteArray("reload\t2.2\t\n"));
@@ -271,7 +285,8 @@ TEST_F(ProviderMsie, RestartRadioRunsTheDefinitionsScript) {
     EXPECT_FALSE(provider()->RestartRadio()) << "no Doc after a window match";
     definitions("[- None]\nName=None\nWindow&Doc=Nothing;here\n");
     EXPECT_FALSE(provider()->RestartRadio()) << "before any match";
-    definitions("[- Eins]\nName=Eins\nWindow&Doc=;;Radio Eins;http://radio.test/*\nRestart=;Doc.noSuchMember()\n");
+    definitions(
+        "[- Eins]\nName=Eins\nWindow&Doc=;;Radio Eins;http://radio.test/*\nRestart=;Doc.noSuchMember()\n");
     EXPECT_FALSE(provider()->RestartRadio()) << "a failing script";
 }
 

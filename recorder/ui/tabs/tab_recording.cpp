@@ -2,8 +2,8 @@
 // the station list.
 #include "framework/forms/vb_controls.h"
 #include "framework/hardcore_tools.h"
-#include "platform/process/process.h"
 #include "platform/ini/ini.h"
+#include "platform/process/process.h"
 #include "recorder/ui/control_factory.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/icons.h"
@@ -244,7 +244,8 @@ void frmMain::cmdGetStationID_Click() {
             const QString library = ctx_.ProgramFolder + QStringLiteral("/libSonvale4WMP.so");
             proc::StartOptions opt;
             opt.belowNormalPriority = false;
-            const proc::JobId unregister = proc::Start(tool, {QStringLiteral("/u"), QStringLiteral("/s"), library}, opt);
+            const proc::JobId unregister =
+                proc::Start(tool, {QStringLiteral("/u"), QStringLiteral("/s"), library}, opt);
             QElapsedTimer waited;
             waited.start();
             constexpr int kMaxWaitMs = 10000;

@@ -25,10 +25,11 @@ public:
                     const QByteArray request = s->readAll();
                     const bool frame = request.startsWith("GET /info.html");
                     const QByteArray body =
-                        frame ? QByteArray("<html><body><b id=\"artist\">Die \xc3\x84rzte</b></body></html>")
-                              : QByteArray("<html><head><title>Radio Eins | Live</title></head><body>"
-                                           "<h1 id=\"station\">Radio Eins</h1>"
-                                           "<iframe name=\"info\" src=\"/info.html\"></iframe></body></html>");
+                        frame
+                            ? QByteArray("<html><body><b id=\"artist\">Die \xc3\x84rzte</b></body></html>")
+                            : QByteArray("<html><head><title>Radio Eins | Live</title></head><body>"
+                                         "<h1 id=\"station\">Radio Eins</h1>"
+                                         "<iframe name=\"info\" src=\"/info.html\"></iframe></body></html>");
                     s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
                     s->disconnectFromHost();
@@ -74,7 +75,8 @@ TEST_F(StationList, OtherEntriesStartProgramsWithExpandedPlaceholdersAndNoShell)
     form->cmdLaunchURL_Click();
     ASSERT_FALSE(port.calls.isEmpty());
     EXPECT_EQ(port.calls.last(),
-              QStringLiteral("StartProgram /opt/player/bin/play [\"--station\" \"Radio Zwei\" \";rm\" \"-rf\" \"~\"] "));
+              QStringLiteral(
+                  "StartProgram /opt/player/bin/play [\"--station\" \"Radio Zwei\" \";rm\" \"-rf\" \"~\"] "));
     EXPECT_FALSE(form->PageLoading);
     qunsetenv("SONVALE_TEST_PLAYER");
 }
@@ -110,14 +112,17 @@ TEST_F(StationList, WebEntriesPlayInTheStationBrowserWhichShowsItsPage) {
     EXPECT_EQ(windows[0].className, QStringLiteral("Sonvale"));
     EXPECT_EQ(windows[1].className, QStringLiteral("Internet Explorer_Server"));
     std::shared_ptr<const html::Document> doc;
-    ASSERT_TRUE(WaitFor([&] {
-        doc = form->stationBrowser->document(QStringLiteral("1.1"));
-        return doc && doc->frames().size() == 1 && doc->frame(0)->document;
-    }, 10000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            doc = form->stationBrowser->document(QStringLiteral("1.1"));
+            return doc && doc->frames().size() == 1 && doc->frame(0)->document;
+        },
+        10000));
     EXPECT_EQ(doc->title(), QStringLiteral("Radio Eins | Live"));
     EXPECT_EQ(doc->url(), QString::fromUtf8(url));
     const auto frame = doc->frame(0)->document;
-    EXPECT_EQ(frame->innerText(frame->findByIdOrName(QStringLiteral("artist"))[0]), QStringLiteral("Die Ärzte"));
+    EXPECT_EQ(frame->innerText(frame->findByIdOrName(QStringLiteral("artist"))[0]),
+              QStringLiteral("Die Ärzte"));
 
     // A page that cannot be reached still ends the loading.
     SetListIndex(form->cmbURL, 1);
@@ -141,14 +146,15 @@ TEST_F(StationList, UpdateMediaDataRegistersTheMediaPlayerPlugInAgainFirst) {
 
     ctx.media.SourceName = QStringLiteral("Windows Media Player");
     form->cmdGetStationID_Click();
-    ASSERT_TRUE(WaitFor([&] {
-        QFile f(log);
-        return f.open(QIODevice::ReadOnly) && f.readAll().count('\n') == 2;
-    }, 10000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) && f.readAll().count('\n') == 2;
+        },
+        10000));
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString library = programFolder + QStringLiteral("/libSonvale4WMP.so");
-    EXPECT_EQ(QString::fromUtf8(f.readAll()),
-              QStringLiteral("/u /s %1\n/s %1\n").arg(library));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("/u /s %1\n/s %1\n").arg(library));
     EXPECT_TRUE(form->cmdGetStationID->isEnabled());
 }

@@ -30,10 +30,10 @@ protected:
 
 TEST_F(RecorderRun, TimedRecordingOfAFileEndsByItselfWithOneMp3PerSong) {
     QProcess recorder;
-    StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), folders.environment(path(QStringLiteral("songs.wav"))),
-                  folders,
-                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"), QStringLiteral("-quit"),
-                   QStringLiteral("-dontask")});
+    StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER),
+                  folders.environment(path(QStringLiteral("songs.wav"))), folders,
+                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"),
+                   QStringLiteral("-quit"), QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
     ASSERT_TRUE(WaitForQuit(recorder, 150000)) << "the recorder did not quit by itself";
     EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);

@@ -127,7 +127,8 @@ public:
     QString logText() const {
         QString text;
         const QDir logFolder(path(QStringLiteral("log")));
-        for (const QString &name : logFolder.entryList({QStringLiteral("????????.log")}, QDir::Files, QDir::Name)) {
+        for (const QString &name :
+             logFolder.entryList({QStringLiteral("????????.log")}, QDir::Files, QDir::Name)) {
             QFile log(logFolder.filePath(name));
             if (log.open(QIODevice::ReadOnly)) text += QString::fromUtf8(log.readAll());
         }

@@ -36,9 +36,10 @@ void WriteAtomically(const QString &path, const QByteArray &bytes) {
 
 QString Tag(const QString &file, const char *name) {
     QProcess p;
-    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                        QStringLiteral("format_tags=") + QLatin1String(name), QStringLiteral("-of"),
-                                        QStringLiteral("csv=p=0"), file});
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+             QStringLiteral("format_tags=") + QLatin1String(name), QStringLiteral("-of"),
+             QStringLiteral("csv=p=0"), file});
     if (!p.waitForFinished(30000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
@@ -58,10 +59,12 @@ public:
     bool make(const QByteArray &definitions) {
         if (!dir_.isValid()) return false;
         const QDir bin(QStringLiteral(SONVALE_BIN_DIR));
-        for (const QString &name : bin.entryList({QStringLiteral("*.ini"), QStringLiteral("*.lang")}, QDir::Files))
+        for (const QString &name :
+             bin.entryList({QStringLiteral("*.ini"), QStringLiteral("*.lang")}, QDir::Files))
             if (!QFile::copy(bin.filePath(name), dir_.filePath(name))) return false;
         if (!QFile::copy(QStringLiteral(SONVALE_RECORDER), program())) return false;
-        QFile::setPermissions(program(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(program(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile::remove(dir_.filePath(QStringLiteral("MSIE.ini")));
         QFile ini(dir_.filePath(QStringLiteral("MSIE.ini")));
         return ini.open(QIODevice::WriteOnly) && ini.write(definitions) == definitions.size();
@@ -127,8 +130,8 @@ protected:
                         const std::function<void(std::size_t)> &at, double offsetInGap = 1.5) {
         QProcess recorder;
         StartRecorder(recorder, program, env, folders,
-                      {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"), QStringLiteral("-quit"),
-                       QStringLiteral("-dontask")});
+                      {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"),
+                       QStringLiteral("-quit"), QStringLiteral("-dontask")});
         ASSERT_TRUE(recorder.waitForStarted(10000));
         QElapsedTimer clock;
         clock.start();
@@ -182,7 +185,8 @@ TEST_F(WebPageRun, SongsAreNamedAndTaggedFromAPageThatChangesBetweenSongs) {
 
     const QString music = path(QStringLiteral("music"));
     QStringList expected;
-    for (int k = 1; k <= int(kSongs.size()); ++k) expected << QStringLiteral("Radio Eins/Artist %1 - Title %1.mp3").arg(k);
+    for (int k = 1; k <= int(kSongs.size()); ++k)
+        expected << QStringLiteral("Radio Eins/Artist %1 - Title %1.mp3").arg(k);
     ASSERT_EQ(Mp3s(music), expected) << folders.logText().toStdString();
     for (int k = 1; k <= int(kSongs.size()); ++k) {
         const QString mp3 = music + u'/' + expected[k - 1];
@@ -201,16 +205,18 @@ TEST_F(WebPageRun, ASilenceMakesTheStationPageReload) {
     writeNamingIni(QStringLiteral("Radio Eins"), {{"Options", "RestartRadioIfSilent", QStringLiteral("1")},
                                                   {"Options", "InfoAfterSilence", QStringLiteral("3")}});
     const QString desktop = path(QStringLiteral("desktop"));
-    WriteAtomically(desktop + QStringLiteral("/windows.ini"),
-                    "[Window 1]\nClass=SonvaleTestBrowser\nText=Live - Radio Eins\n"
-                    "[Window 1.1]\nClass=Internet Explorer_Server\nDocument=station.html\nURL=http://radio.test/\n");
+    WriteAtomically(
+        desktop + QStringLiteral("/windows.ini"),
+        "[Window 1]\nClass=SonvaleTestBrowser\nText=Live - Radio Eins\n"
+        "[Window 1.1]\nClass=Internet Explorer_Server\nDocument=station.html\nURL=http://radio.test/\n");
     WriteAtomically(desktop + QStringLiteral("/station.html"), StationPage(1));
     WriteAtomically(desktop + QStringLiteral("/info.html"), InfoPage(1));
 
     QProcessEnvironment env = folders.environment(path(QStringLiteral("songs.wav")));
     env.insert(QStringLiteral("SONVALE_DESKTOP"), desktop);
     QProcess recorder;
-    StartRecorder(recorder, program.program(), env, folders, {QStringLiteral("-auto"), QStringLiteral("-dontask")});
+    StartRecorder(recorder, program.program(), env, folders,
+                  {QStringLiteral("-auto"), QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
     QFile log(desktop + QStringLiteral("/actions.log"));
     QElapsedTimer clock;
@@ -254,20 +260,22 @@ Title=-4;title
     WriteAtomically(page, peerPage(1));
     QProcess peer;
     ASSERT_FALSE(testsupport::StartReadyHelper(peer, QStringLiteral(SONVALE_TEST_PUBLISHER),
-                                               {QStringLiteral("--name"), QStringLiteral("peer"), QStringLiteral("--text"),
-                                                QStringLiteral("Peer Radio"), QStringLiteral("--page"), page,
-                                                QStringLiteral("--url"), QStringLiteral("http://peer.test/")},
+                                               {QStringLiteral("--name"), QStringLiteral("peer"),
+                                                QStringLiteral("--text"), QStringLiteral("Peer Radio"),
+                                                QStringLiteral("--page"), page, QStringLiteral("--url"),
+                                                QStringLiteral("http://peer.test/")},
                                                bus.environment())
                      .isEmpty());
     const QString state = path(QStringLiteral("desktop/player.state"));
-    WriteAtomically(state, "title=Browser Title 3\nartist=Browser Artist 3\nalbum=Browser FM\nstatus=Playing\n");
+    WriteAtomically(state,
+                    "title=Browser Title 3\nartist=Browser Artist 3\nalbum=Browser FM\nstatus=Playing\n");
     QProcess player;
-    ASSERT_FALSE(testsupport::StartReadyHelper(player, QStringLiteral(SONVALE_FAKE_MPRIS_PLAYER),
-                                               {QStringLiteral("--name"), QStringLiteral("firefox.instance_1_7"),
-                                                QStringLiteral("--identity"), QStringLiteral("Mozilla Firefox"),
-                                                QStringLiteral("--entry"), QStringLiteral("firefox"),
-                                                QStringLiteral("--state"), state},
-                                               bus.environment())
+    ASSERT_FALSE(testsupport::StartReadyHelper(
+                     player, QStringLiteral(SONVALE_FAKE_MPRIS_PLAYER),
+                     {QStringLiteral("--name"), QStringLiteral("firefox.instance_1_7"),
+                      QStringLiteral("--identity"), QStringLiteral("Mozilla Firefox"),
+                      QStringLiteral("--entry"), QStringLiteral("firefox"), QStringLiteral("--state"), state},
+                     bus.environment())
                      .isEmpty());
 
     // Songs 1 and 2 from the peer; it goes away while song 3 plays, and the browser's tab is
@@ -280,8 +288,9 @@ Title=-4;title
                            testsupport::StopHelper(peer);
                        }
                        if (k == 3)
-                           WriteAtomically(state, "title=Browser Title 4\nartist=Browser Artist 4\nalbum=Browser FM\n"
-                                                  "status=Playing\n");
+                           WriteAtomically(
+                               state, "title=Browser Title 4\nartist=Browser Artist 4\nalbum=Browser FM\n"
+                                      "status=Playing\n");
                    });
     testsupport::StopHelper(peer);
     testsupport::StopHelper(player);
