@@ -27,14 +27,24 @@ inline void Append(QByteArray &pcm, double seconds, double hz) {
     }
 }
 
-// 16-bit stereo PCM at 44.1 kHz: gap, song, gap, song, ..., gap.
-inline bool WriteSongsWav(const QString &path, const std::vector<double> &songs, double gap) {
+// A stretch of the programme: a tone (a song) or digital silence (hz 0).
+struct Stretch {
+    double seconds;
+    double hz;
+};
+
+// Gap, song, gap, song, ..., gap: each song a tone of its own.
+inline std::vector<Stretch> Programme(const std::vector<double> &songs, double gap) {
+    std::vector<Stretch> p{{gap, 0}};
+    for (std::size_t k = 0; k < songs.size(); ++k)
+        p.insert(p.end(), {{songs[k], 330 + 110 * double(k)}, {gap, 0}});
+    return p;
+}
+
+// 16-bit stereo PCM at 44.1 kHz.
+inline bool WriteWav(const QString &path, const std::vector<Stretch> &programme) {
     QByteArray pcm;
-    Append(pcm, gap, 0);
-    for (std::size_t k = 0; k < songs.size(); ++k) {
-        Append(pcm, songs[k], 330 + 110 * double(k));
-        Append(pcm, gap, 0);
-    }
+    for (const Stretch &s : programme) Append(pcm, s.seconds, s.hz);
     QByteArray header;
     const auto u32 = [&](std::uint32_t v) {
         v = qToLittleEndian(v);
@@ -58,6 +68,10 @@ inline bool WriteSongsWav(const QString &path, const std::vector<double> &songs,
     u32(std::uint32_t(pcm.size()));
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(header) == header.size() && f.write(pcm) == pcm.size();
+}
+
+inline bool WriteSongsWav(const QString &path, const std::vector<double> &songs, double gap) {
+    return WriteWav(path, Programme(songs, gap));
 }
 
 inline double DurationOf(const QString &file) {
@@ -105,8 +119,10 @@ public:
             {"DoNotChange", "EncodeDelay", QStringLiteral("1000")},
         };
         keys.insert(keys.end(), extra.begin(), extra.end());
-        for (const IniKey &k : keys)
-            ASSERT_TRUE(ini::WriteString(ini, QLatin1String(k.section), QLatin1String(k.key), k.value));
+        for (const IniKey &k : keys) setIni(k.section, k.key, k.value);
+    }
+    void setIni(const char *section, const char *key, const QString &value) const {
+        ASSERT_TRUE(ini::WriteString(userIni(), QLatin1String(section), QLatin1String(key), value));
     }
 
     // The environment of a user session in this tree, offscreen, capturing from wav.
