@@ -28,13 +28,17 @@ Array &Value::mutableArray() {
 }
 
 Value Value::resolved() const {
-    if (type_ != Type::Object) return *this;
-    if (!obj_) throwError(err::ObjectNotSet);
-    const QString member = obj_->defaultMember();
-    if (member.isEmpty()) throwError(err::NoSuchMember);
-    Args none;
-    Value v = obj_->getProperty(member, none);
-    if (v.isObject()) return v.resolved();
+    Value v = *this;
+    // A default member may give an object again (a collection's item() gives the
+    // collection itself); a chain that does not end in a plain value is a type mismatch.
+    for (int depth = 0; v.type_ == Type::Object; ++depth) {
+        if (!v.obj_) throwError(err::ObjectNotSet);
+        const QString member = v.obj_->defaultMember();
+        if (member.isEmpty()) throwError(err::NoSuchMember);
+        if (depth == 16) throwError(err::TypeMismatch);
+        Args none;
+        v = v.obj_->getProperty(member, none);
+    }
     return v;
 }
 

@@ -118,6 +118,9 @@ TEST(HtmlScriptObjects, DefinitionsReadTheDocumentThroughDoc) {
     EXPECT_FALSE(sc.eval(QStringLiteral("frames(1).document.title"))) << "another origin";
     EXPECT_FALSE(sc.executeStatement(QStringLiteral("Doc.title = \"x\""))) << "read-only";
     EXPECT_FALSE(sc.executeStatement(QStringLiteral("Set Doc.body = Nothing")));
+    // A collection has no plain value: reading one as text is a type mismatch, not a crash.
+    EXPECT_FALSE(sc.eval(QStringLiteral("all & \"\"")));
+    EXPECT_EQ(sc.error().number, 13) << qPrintable(sc.error().description);
 
     ASSERT_TRUE(sc.eval(QStringLiteral("location.reload()")).has_value());
     ASSERT_TRUE(sc.executeStatement(QStringLiteral("frames(0).document.location.reload")));
