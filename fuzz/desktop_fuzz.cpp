@@ -26,31 +26,25 @@ QString fileName(const QString &raw) {
     return n;
 }
 
-void write(const QString &path, const QByteArray &bytes) {
+// False when the name is taken by a folder (or a file stands where its folder would be).
+bool write(const QString &path, const QByteArray &bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) fuzz::Fail("scratch file not writable", path);
-    f.write(bytes);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return f.write(bytes) == bytes.size();
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-        if (type == QtFatalMsg) fuzz::Fail("Qt fatal message", msg);
-    });
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size > 32768) return -1;
     fuzz::Fields in(data, size);
-    const QString outside = fuzz::ScratchFile(QStringLiteral("secret.html"));
-    write(outside, kOutside);
+    const QString outside = fuzz::ScratchFile(QStringLiteral("secret.html"), kOutside);
     QDir folder(fuzz::ScratchFile(QStringLiteral("desktop")));
     folder.removeRecursively();
     folder.mkpath(QStringLiteral("."));
-    write(folder.filePath(QStringLiteral("windows.ini")), in.bytes());
+    if (!write(folder.filePath(QStringLiteral("windows.ini")), in.bytes()))
+        fuzz::Fail("scratch folder not writable");
     QStringList asked;
     while (!in.atEnd()) {
         const QString raw = in.text();

@@ -63,7 +63,9 @@ private:
     qsizetype pos_ = 0;
 };
 
-// A scratch folder for targets that need real files; under TMPDIR, once per process.
+// A file of the scratch folder for targets that need real files (under TMPDIR, one folder
+// per process); the second form first fills it with bytes.
 QString ScratchFile(const QString &name);
+QString ScratchFile(const QString &name, const QByteArray &bytes);
 
 } // namespace fuzz

@@ -5,7 +5,6 @@
 #include "platform/ini/ini.h"
 #include "platform/ini/ini_document.h"
 
-#include <QFile>
 #include <QMap>
 #include <QtGlobal>
 
@@ -69,23 +68,10 @@ void checkFitted(const QStringList &names, int size) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    // Refused writes warn; a fuzzer makes many of them.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-        if (type == QtFatalMsg) fuzz::Fail("Qt fatal message", msg);
-    });
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size > 16384) return -1;
     fuzz::Fields in(data, size);
-    const QString file = fuzz::ScratchFile(QStringLiteral("fuzz.ini"));
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) fuzz::Fail("scratch file not writable");
-        f.write(in.bytes());
-    }
+    const QString file = fuzz::ScratchFile(QStringLiteral("fuzz.ini"), in.bytes());
     Entries before = readAll(file);
     while (!in.atEnd()) {
         const int op = in.choice() % 4;

@@ -7,8 +7,6 @@
 #include "platform/riff/riff_file.h"
 #include "platform/riff/wav_reader.h"
 
-#include <QFile>
-
 namespace {
 
 // Every chunk inside parent (the whole file when null), nested RIFF and LIST chunks too.
@@ -27,21 +25,11 @@ void walk(riff::RiffFile &f, const riff::ChunkInfo *parent, int depth) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-        if (type == QtFatalMsg) fuzz::Fail("Qt fatal message", msg);
-    });
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size > 1 << 20) return -1;
-    const QString path = fuzz::ScratchFile(QStringLiteral("fuzz.wav"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) fuzz::Fail("scratch file not writable");
-        f.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
-    }
+    const QString path =
+        fuzz::ScratchFile(QStringLiteral("fuzz.wav"),
+                          QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
     const std::int64_t fileSize = static_cast<std::int64_t>(size);
 
     if (const auto wav = riff::ReadWav(path)) {

@@ -33,13 +33,6 @@ std::shared_ptr<script::HostObject> makeHost(script::ScriptControl &sc) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-        if (type == QtFatalMsg) fuzz::Fail("Qt fatal message", msg);
-    });
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size > 16384) return -1;
     fuzz::Fields in(data, size);
