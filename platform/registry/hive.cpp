@@ -8,8 +8,8 @@ namespace {
 
 const char kHeader[] = "SonvaleHive 1";
 
-bool sameName(const QString &a, const QString &b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+QString folded(const QString &name) {
+    return name.toCaseFolded();
 }
 
 // Whole text as hexadecimal digits only (no sign, blank or prefix).
@@ -209,10 +209,7 @@ bool parseValueLine(const QString &line, Key &key) {
         if (typeWord != QLatin1String(t.word)) continue;
         std::optional<Value> v = parseData(c, t.type);
         if (!v) return false;
-        if (Value *old = key.value(name))
-            *old = std::move(*v);
-        else
-            key.values.emplace_back(name, std::move(*v));
+        key.setValue(name, std::move(*v));
         return true;
     }
     return false;
@@ -257,10 +254,28 @@ void writeKey(QString &out, const Key &key, const QString &path, bool isRoot) {
 
 } // namespace
 
+const QHash<QString, size_t> &Key::subKeyIndex() const {
+    if (size_t(subKeyIndex_.size()) != subKeys.size()) {
+        subKeyIndex_.clear();
+        subKeyIndex_.reserve(qsizetype(subKeys.size()));
+        for (size_t i = 0; i < subKeys.size(); ++i) subKeyIndex_.insert(folded(subKeys[i].name), i);
+    }
+    return subKeyIndex_;
+}
+
+const QHash<QString, size_t> &Key::valueIndex() const {
+    if (size_t(valueIndex_.size()) != values.size()) {
+        valueIndex_.clear();
+        valueIndex_.reserve(qsizetype(values.size()));
+        for (size_t i = 0; i < values.size(); ++i) valueIndex_.insert(folded(values[i].first), i);
+    }
+    return valueIndex_;
+}
+
 Key *Key::subKey(const QString &n) {
-    for (Key &k : subKeys)
-        if (sameName(k.name, n)) return &k;
-    return nullptr;
+    const auto &index = subKeyIndex();
+    const auto it = index.constFind(folded(n));
+    return it == index.cend() ? nullptr : &subKeys[*it];
 }
 
 const Key *Key::subKey(const QString &n) const {
@@ -269,18 +284,48 @@ const Key *Key::subKey(const QString &n) const {
 
 Key &Key::createSubKey(const QString &n) {
     if (Key *k = subKey(n)) return *k;
-    subKeys.push_back(Key{n, {}, {}});
+    Key k;
+    k.name = n;
+    subKeys.push_back(std::move(k));
+    subKeyIndex_.insert(folded(n), subKeys.size() - 1);
     return subKeys.back();
 }
 
 Value *Key::value(const QString &n) {
-    for (auto &[valueName, v] : values)
-        if (sameName(valueName, n)) return &v;
-    return nullptr;
+    const auto &index = valueIndex();
+    const auto it = index.constFind(folded(n));
+    return it == index.cend() ? nullptr : &values[*it].second;
 }
 
 const Value *Key::value(const QString &n) const {
     return const_cast<Key *>(this)->value(n);
+}
+
+void Key::setValue(const QString &n, Value v) {
+    if (Value *old = value(n)) {
+        *old = std::move(v);
+        return;
+    }
+    values.emplace_back(n, std::move(v));
+    valueIndex_.insert(folded(n), values.size() - 1);
+}
+
+bool Key::removeValue(const QString &n) {
+    const auto &index = valueIndex();
+    const auto it = index.constFind(folded(n));
+    if (it == index.cend()) return false;
+    values.erase(values.begin() + qsizetype(*it));
+    valueIndex_.clear(); // positions behind it moved; rebuilt on the next lookup
+    return true;
+}
+
+bool Key::removeSubKey(const QString &n) {
+    const auto &index = subKeyIndex();
+    const auto it = index.constFind(folded(n));
+    if (it == index.cend()) return false;
+    subKeys.erase(subKeys.begin() + qsizetype(*it));
+    subKeyIndex_.clear();
+    return true;
 }
 
 QStringList SplitPath(const QString &path) {

@@ -140,11 +140,7 @@ bool SetValue(Hive h, const QString &path, const QString &name, const Value &v) 
     const QStringList names = detail::SplitPath(path);
     if (!storablePath(names) || !storable(v)) return false;
     return writeHive(h, [&](Key &root) {
-        Key &key = detail::Create(root, names);
-        if (Value *old = key.value(name))
-            *old = v;
-        else
-            key.values.emplace_back(name, v);
+        detail::Create(root, names).setValue(name, v);
         return true;
     });
 }
@@ -153,13 +149,7 @@ bool DeleteValue(Hive h, const QString &path, const QString &name) {
     const QStringList names = detail::SplitPath(path);
     return writeHive(h, [&](Key &root) {
         Key *key = detail::Find(root, names);
-        if (!key) return false;
-        const auto it = std::find_if(key->values.begin(), key->values.end(), [&](const auto &nv) {
-            return nv.first.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (it == key->values.end()) return false;
-        key->values.erase(it);
-        return true;
+        return key && key->removeValue(name);
     });
 }
 
@@ -169,13 +159,7 @@ bool DeleteKey(Hive h, const QString &path) {
     const QString last = names.takeLast();
     return writeHive(h, [&](Key &root) {
         Key *parent = detail::Find(root, names);
-        if (!parent) return false;
-        const auto it = std::find_if(parent->subKeys.begin(), parent->subKeys.end(), [&](const Key &k) {
-            return k.name.compare(last, Qt::CaseInsensitive) == 0;
-        });
-        if (it == parent->subKeys.end()) return false;
-        parent->subKeys.erase(it);
-        return true;
+        return parent && parent->removeSubKey(last);
     });
 }
 
