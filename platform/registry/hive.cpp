@@ -34,7 +34,12 @@ const TypeName kTypeNames[] = {{Type::Sz, "sz"},
                                {Type::Dword, "dword"},
                                {Type::Binary, "binary"}};
 
+bool needsEscape(QChar c) {
+    return c == u'\\' || c == u'"' || c.unicode() < 0x20 || c.unicode() == 0x7f || c.isSurrogate();
+}
+
 QString quote(const QString &s) {
+    if (std::none_of(s.begin(), s.end(), needsEscape)) return u'"' + s + u'"';
     QString q;
     q.reserve(s.size() + 2);
     q += u'"';
@@ -77,7 +82,7 @@ QByteArray dwordBytes(quint32 v) {
 // Reads the tokens of one value line.
 class Cursor {
 public:
-    explicit Cursor(const QString &line) : s_(line) {}
+    explicit Cursor(QStringView line) : s_(line) {}
     void skipBlanks() {
         while (i_ < s_.size() && (s_[i_] == u' ' || s_[i_] == u'\t')) ++i_;
     }
@@ -93,12 +98,20 @@ public:
         skipBlanks();
         const qsizetype b = i_;
         while (i_ < s_.size() && s_[i_] != u' ' && s_[i_] != u'\t') ++i_;
-        return s_.mid(b, i_ - b);
+        return s_.mid(b, i_ - b).toString();
     }
     std::optional<QString> quoted() {
         if (!peek(u'"')) return std::nullopt;
         QString out;
         for (++i_; i_ < s_.size(); ++i_) {
+            // Plain characters up to the next quote or backslash are taken in one piece.
+            qsizetype run = i_;
+            while (run < s_.size() && s_[run] != u'"' && s_[run] != u'\\') ++run;
+            if (run > i_) {
+                out += s_.mid(i_, run - i_);
+                i_ = run;
+                if (i_ >= s_.size()) break;
+            }
             const QChar c = s_[i_];
             if (c == u'"') {
                 ++i_;
@@ -129,7 +142,7 @@ public:
                 out += QChar(0);
                 break;
             case u'u': {
-                const std::optional<uint> code = hexNumber(QStringView(s_).mid(i_ + 1, 4));
+                const std::optional<uint> code = hexNumber(s_.mid(i_ + 1, 4));
                 if (!code || i_ + 4 >= s_.size()) return std::nullopt;
                 out += QChar(char16_t(*code));
                 i_ += 4;
@@ -143,7 +156,7 @@ public:
     }
 
 private:
-    const QString &s_;
+    QStringView s_;
     qsizetype i_ = 0;
 };
 
@@ -194,7 +207,7 @@ std::optional<Value> parseData(Cursor &c, Type type) {
 }
 
 // One value line: "@" or a quoted name, the type, the data.
-bool parseValueLine(const QString &line, Key &key) {
+bool parseValueLine(QStringView line, Key &key) {
     Cursor c(line);
     QString name;
     if (c.peek(u'@')) {
@@ -368,14 +381,14 @@ std::optional<Key> Parse(const QByteArray &text) {
     const QString all = QString::fromUtf8(text);
     for (QStringView view : QStringView(all).split(u'\n')) {
         if (view.endsWith(u'\r')) view.chop(1);
-        const QString line = view.toString();
-        const QString t = line.trimmed();
+        const QStringView line = view;
+        const QStringView t = line.trimmed();
         if (t.isEmpty() || t.startsWith(u'#')) continue;
         if (!seenHeader) {
             if (t != QLatin1String(kHeader)) return std::nullopt;
             seenHeader = true;
         } else if (line == QLatin1String("key") || line.startsWith(QLatin1String("key "))) {
-            const QStringList path = SplitPath(line.mid(4));
+            const QStringList path = SplitPath(line.mid(4).toString());
             if (!std::all_of(path.begin(), path.end(), IsStorableKeyName)) return std::nullopt;
             current = &Create(root, path);
         } else if (!current || !parseValueLine(line, *current)) {
