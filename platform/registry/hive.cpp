@@ -38,11 +38,14 @@ bool needsEscape(QChar c) {
     return c == u'\\' || c == u'"' || c.unicode() < 0x20 || c.unicode() == 0x7f || c.isSurrogate();
 }
 
-QString quote(const QString &s) {
-    if (std::none_of(s.begin(), s.end(), needsEscape)) return u'"' + s + u'"';
-    QString q;
-    q.reserve(s.size() + 2);
+// Appends s in quotes, escaped where needed.
+void appendQuoted(QString &q, const QString &s) {
     q += u'"';
+    if (std::none_of(s.begin(), s.end(), needsEscape)) {
+        q += s;
+        q += u'"';
+        return;
+    }
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
         if (c == u'\\' || c == u'"') {
@@ -64,7 +67,6 @@ QString quote(const QString &s) {
         }
     }
     q += u'"';
-    return q;
 }
 
 quint32 dwordOf(const QByteArray &b) {
@@ -229,21 +231,29 @@ bool parseValueLine(QStringView line, Key &key) {
 }
 
 void writeValue(QString &out, const QString &name, const Value &v) {
-    out += QStringLiteral("  ");
-    out += name.isEmpty() ? QStringLiteral("@") : quote(name);
+    out += QLatin1String("  ");
+    if (name.isEmpty())
+        out += u'@';
+    else
+        appendQuoted(out, name);
     for (const TypeName &t : kTypeNames)
         if (t.type == v.type) (out += u' ') += QLatin1String(t.word);
     switch (v.type) {
     case Type::Sz:
     case Type::ExpandSz:
-        out += u' ' + quote(v.text);
+        out += u' ';
+        appendQuoted(out, v.text);
         break;
     case Type::MultiSz:
         if (!v.text.isEmpty())
-            for (const QString &part : v.text.split(QChar(0))) out += u' ' + quote(part);
+            for (const QString &part : v.text.split(QChar(0))) {
+                out += u' ';
+                appendQuoted(out, part);
+            }
         break;
     case Type::Dword:
-        out += u' ' + QString::number(dwordOf(v.bytes));
+        out += u' ';
+        out += QString::number(dwordOf(v.bytes));
         break;
     case Type::Binary:
         for (char b : v.bytes) out += QStringLiteral(" %1").arg(quint8(b), 2, 16, QLatin1Char('0'));
