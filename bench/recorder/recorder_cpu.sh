@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
 # The real recorder, offscreen, records a programme of songs from the file capture device;
 # prints the CPU time it used while recording as a percentage of one core, as JSON.
-# Usage: recorder_cpu.sh [seconds] [tab]   (default 60 s; tab "audio" shows the level meter)
-# Run from a build: bench/recorder/recorder_cpu.sh 60   (needs build/bin/sonvale and sox)
+# Usage: recorder_cpu.sh [seconds]   (default 60; needs build/bin/sonvale and sox)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 SECONDS_MEASURED="${1:-60}"
-TAB="${2:-}"
 BIN="${SONVALE_BIN:-build/bin}"
 WARMUP=5
 
@@ -37,17 +35,9 @@ export XDG_RUNTIME_DIR="$work/run" SONVALE_REGISTRY_DIR="$work/registry"
 export SONVALE_CAPTURE_FILE="$work/programme.wav" QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_CONFIG_HOME/Sonvale" "$HOME/Music" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-tab_index=0
-[ "$TAB" = "audio" ] && tab_index=1
 sed -e 's/^Language=$/Language=english/' -e 's/^NoStartupInfo=0$/NoStartupInfo=1/' \
     -e "s|^MusicPath=.*|MusicPath=$HOME/Music|" -e "s|^LogFilePath=.*|LogFilePath=$XDG_CONFIG_HOME/Sonvale/log|" \
     "$BIN/Sonvale.ini" > "$XDG_CONFIG_HOME/Sonvale/Sonvale.ini"
-if [ "$TAB" = "audio" ]; then
-  # The audio devices tab shown: its level meter draws while recording.
-  if grep -q '^CurrentTab=' "$XDG_CONFIG_HOME/Sonvale/Sonvale.ini"; then
-    sed -i 's/^CurrentTab=.*/CurrentTab=1/' "$XDG_CONFIG_HOME/Sonvale/Sonvale.ini"
-  fi
-fi
 
 "$BIN/sonvale" -auto -dontask >"$work/out.log" 2>&1 &
 pid=$!
@@ -59,7 +49,7 @@ sleep "$SECONDS_MEASURED"
 t1=$(ticks)
 w1=$(date +%s.%N)
 hz=$(getconf CLK_TCK)
-awk -v t0="$t0" -v t1="$t1" -v w0="$w0" -v w1="$w1" -v hz="$hz" -v tab="${TAB:-recording}" 'BEGIN {
+awk -v t0="$t0" -v t1="$t1" -v w0="$w0" -v w1="$w1" -v hz="$hz" 'BEGIN {
   cpu = (t1 - t0) / hz; wall = w1 - w0;
-  printf "{\n  \"benchmarks\": [\n    {\"name\": \"recorder_recording/%s_tab\", \"real_time\": %.3f, \"cpu_time\": %.3f, \"time_unit\": \"s\", \"cpu_percent_of_one_core\": %.3f}\n  ]\n}\n", tab, wall, cpu, 100 * cpu / wall
+  printf "{\n  \"benchmarks\": [\n    {\"name\": \"recorder_recording\", \"real_time\": %.3f, \"cpu_time\": %.3f, \"time_unit\": \"s\", \"cpu_percent_of_one_core\": %.3f}\n  ]\n}\n", wall, cpu, 100 * cpu / wall
 }'
