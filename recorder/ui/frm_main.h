@@ -25,12 +25,11 @@ class QSystemTrayIcon;
 
 namespace fw::forms {
 class OneLineList;
+class SingleInstance;
 class TabStrip;
 } // namespace fw::forms
 
 namespace rec {
-
-class SingleInstance;
 
 class frmMain : public fw::forms::Form {
     Q_OBJECT
@@ -284,7 +283,7 @@ private:
     RecorderContext &ctx_;
     EnginePort &port_;
     CommandLine commandLine_;
-    std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<fw::forms::SingleInstance> instance_;
     QStackedLayout *pages_ = nullptr;
     QStringList tabKeys_, tabTags_;
     int previousTab_ = 0;
