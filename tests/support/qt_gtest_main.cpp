@@ -13,6 +13,10 @@ using App = QCoreApplication;
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef SONVALE_GUI_TESTS
+    // The web engine of the help window shares its contexts with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
     App app(argc, argv);
     return RUN_ALL_TESTS();
 }
