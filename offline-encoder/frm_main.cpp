@@ -7,6 +7,7 @@
 #include "framework/forms/mouse_pointer.h"
 #include "framework/forms/single_instance.h"
 #include "framework/forms/user_interaction.h"
+#include "framework/help/frm_wizard.h"
 #include "framework/localizer.h"
 #include "offline-encoder/command_line.h"
 #include "offline-encoder/icons.h"
@@ -74,7 +75,7 @@ QFrame *Line(QWidget *parent, int index) {
     return f;
 }
 
-// The help window may not be there: its absence and its failures are ignored.
+// The help window may not be there (tests): its absence and its failures are ignored.
 void SetUrl(const QString &page, bool online) {
     try {
         CallFormProcedure(QStringLiteral("frmWizard"), QStringLiteral("SetUrl"), {page, online});
@@ -334,27 +335,6 @@ void frmMain::DropFiles(const QMimeData *mime) {
     tmrStillWorking_Timer();
 }
 
-bool frmMain::HelpKey(int key, bool alt) {
-    const QString page = QString::fromUtf16(kTag) + QStringLiteral(".htm");
-    switch (key) {
-    case Qt::Key_F1:
-        SetUrl(page, !alt);
-        return true;
-    case Qt::Key_F2:
-        // The help window opens its assistant on this page.
-        SetUrl(QStringLiteral("wizard.htm"), !alt);
-        return true;
-    case Qt::Key_F3:
-        SetUrl(QStringLiteral("search.htm"), true);
-        return true;
-    case Qt::Key_F12:
-        SetUrl(page, true);
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool frmMain::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::DragEnter:
@@ -382,8 +362,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
         if (keyBusy_) return false;
         keyBusy_ = true;
         auto *ke = static_cast<QKeyEvent *>(event);
-        const bool alt = ke->modifiers() & Qt::AltModifier;
-        bool consumed = HelpKey(ke->key(), alt);
+        bool consumed = fw::help::HandleHelpKey(ke->key(), ke->modifiers(), QString::fromUtf16(kTag), &AssistantActive);
         if (!consumed && ke->modifiers() == Qt::NoModifier) {
             if (ke->key() == Qt::Key_Escape) {
                 consumed = true;

@@ -39,6 +39,8 @@ public:
 
     // The Tag: the name of the window's help page.
     static constexpr const char16_t *kTag = u"encode";
+    // Set by F2: the help window opens as the assistant.
+    bool AssistantActive = false;
 
     // ---- controls ----
     QWidget *picOptions = nullptr;
@@ -75,7 +77,6 @@ protected:
 private:
     void CreateControls();
     void ConnectHandlers();
-    bool HelpKey(int key, bool alt);
 
     QString programFolder_;
     QStringList commandLine_;

@@ -210,6 +210,7 @@ TEST_F(Window, HelpKeysAndTheHelpTextOpenHelpPages) {
     QTest::keyClick(w.cmdSelectFile, Qt::Key_F3);
     QTest::keyClick(w.cmdSelectFile, Qt::Key_F12);
     QTest::mouseClick(w.txtlblF1, Qt::LeftButton);
+    EXPECT_TRUE(w.AssistantActive);
     EXPECT_EQ(FakeWizard::pages,
               (QStringList{QStringLiteral("encode.htm online"), QStringLiteral("encode.htm"),
                            QStringLiteral("wizard.htm online"), QStringLiteral("wizard.htm"),
