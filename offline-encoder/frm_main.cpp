@@ -129,9 +129,9 @@ void frmMain::CreateControls() {
     imgIcon[0]->setCursor(Qt::PointingHandCursor);
     imgIcon[0]->setAcceptDrops(true);
     SetLocKey(imgIcon[0], kHomePageTip);
-    grid->addWidget(imgIcon[0], 0, 2, Qt::AlignRight | Qt::AlignBottom);
+    grid->addWidget(imgIcon[0], 1, 2, Qt::AlignRight | Qt::AlignVCenter);
     lblVersion = Make(new QLabel(picOptions), QStringLiteral("lblVersion"), -1, 0);
-    grid->addWidget(lblVersion, 1, 0, 1, 3, Qt::AlignLeft);
+    grid->addWidget(lblVersion, 1, 0, 1, 2, Qt::AlignLeft);
     grid->addWidget(Line1[0] = Line(picOptions, 0), 2, 0, 1, 3);
 
     Label1_33 =

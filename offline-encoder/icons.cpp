@@ -23,7 +23,7 @@ QPixmap BusyStep(int step, int size) {
 }
 
 QPixmap Logo(int height) {
-    const int width = height * 4;
+    const int width = height * 5;
     QPixmap p(width, height);
     p.fill(Qt::transparent);
     QPainter g(&p);
