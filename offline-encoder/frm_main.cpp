@@ -184,13 +184,7 @@ void frmMain::CreateControls() {
     grid->addWidget(txtlblF1, 10, 0, 1, 2);
     lblHomePage = Make(new QLabel(QStringLiteral("www.quenlor.example"), picOptions),
                        QStringLiteral("lblHomePage"), -1, kHomePageLink);
-    QFont link = lblHomePage->font();
-    link.setUnderline(true);
-    lblHomePage->setFont(link);
-    QPalette blue = lblHomePage->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 200));
-    lblHomePage->setPalette(blue);
-    lblHomePage->setCursor(Qt::PointingHandCursor);
+    ShowAsLink(lblHomePage);
     grid->addWidget(lblHomePage, 10, 2, Qt::AlignRight);
 
     // Outside the container, at the top right.

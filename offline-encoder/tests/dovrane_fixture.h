@@ -5,9 +5,11 @@
 #include "framework/app_globals.h"
 #include "framework/forms/recording_interaction.h"
 #include "framework/localizer.h"
+#include "framework/tests/temp_env.h"
 #include "platform/ini/ini.h"
 #include "platform/process/process.h"
 #include "platform/shell/folders.h"
+#include "tests/support/tone_wav.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -19,52 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace dovtest {
-
-inline void AppendLe(QByteArray &b, quint32 v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
-}
-
-// A 44.1 kHz 16-bit stereo WAV of a tone; with sub-chunks (id, raw value) an INFO list as
-// the recorder writes it (odd values padded).
-inline QByteArray MakeWav(double seconds, const QList<QPair<QByteArray, QByteArray>> &info = {}) {
-    const int rate = 44100;
-    const quint32 frames = quint32(seconds * rate);
-    QByteArray data;
-    for (quint32 i = 0; i < frames; ++i) {
-        const qint16 v = qint16(8000 * std::sin(2 * M_PI * 440.0 * i / rate));
-        AppendLe(data, quint16(v), 2);
-        AppendLe(data, quint16(v), 2);
-    }
-    QByteArray list;
-    if (!info.isEmpty()) {
-        list = "INFO";
-        for (const auto &[id, value] : info) {
-            list += id;
-            AppendLe(list, quint32(value.size()), 4);
-            list += value;
-            if (value.size() % 2) list += '\0';
-        }
-    }
-    QByteArray wav = "RIFF";
-    AppendLe(wav, quint32(4 + 24 + 8 + data.size() + (list.isEmpty() ? 0 : 8 + list.size())), 4);
-    wav += "WAVEfmt ";
-    AppendLe(wav, 16, 4);
-    AppendLe(wav, 1, 2);
-    AppendLe(wav, 2, 2);
-    AppendLe(wav, rate, 4);
-    AppendLe(wav, rate * 4, 4);
-    AppendLe(wav, 4, 2);
-    AppendLe(wav, 16, 2);
-    wav += "data";
-    AppendLe(wav, quint32(data.size()), 4);
-    wav += data;
-    if (!list.isEmpty()) {
-        wav += "LIST";
-        AppendLe(wav, quint32(list.size()), 4);
-        wav += list;
-    }
-    return wav;
-}
 
 // The recorder's four tags: station, artist, album, title.
 inline QList<QPair<QByteArray, QByteArray>> Tags(const QString &station, const QString &artist,
@@ -90,15 +46,13 @@ class DovraneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
-        for (const char *v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) {
-            const QString dir = home.filePath(QString::fromLatin1(v));
-            QDir().mkpath(dir);
-            QFile::setPermissions(dir,
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            qputenv(v, dir.toLocal8Bit());
-        }
+        const QString runtime = home.path(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        home.setVariable("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         shell::SetVersionInfo({QStringLiteral("Quenlor"), QStringLiteral("Sonvale"), 2, 4, 69});
-        programFolder = home.filePath(QStringLiteral("program"));
+        programFolder = home.path(QStringLiteral("program"));
         QDir().mkpath(programFolder);
         for (const char *f : {"english.lang", "deutsch.lang", "Sonvale.ini"})
             QFile::copy(QStringLiteral(SONVALE_SOURCE_DIR "/data/") + QString::fromLatin1(f),
@@ -106,13 +60,13 @@ protected:
         fw::SetLanguageFolder(programFolder);
         fw::Language() = QString();
         fw::ReleaseLocalizer();
-        userIni = home.filePath(QStringLiteral("XDG_CONFIG_HOME/Sonvale/Sonvale.ini"));
-        music = home.filePath(QStringLiteral("music"));
-        logs = home.filePath(QStringLiteral("logs"));
-        temp = home.filePath(QStringLiteral("temp"));
+        userIni = home.path(QStringLiteral("config/Sonvale/Sonvale.ini"));
+        music = home.path(QStringLiteral("music"));
+        logs = home.path(QStringLiteral("logs"));
+        temp = home.path(QStringLiteral("temp"));
         recording = temp + QStringLiteral("/sonvale");
         QDir().mkpath(recording);
-        printer = home.filePath(QStringLiteral("print args"));
+        printer = home.path(QStringLiteral("print args"));
         // Writes each argument in brackets to the file named by its first argument.
         WriteFile(printer,
                   "#!/bin/sh\nout=$1; shift; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$out\"\n");
@@ -170,7 +124,7 @@ protected:
         return false;
     }
 
-    QTemporaryDir home;
+    fwtest::TempEnv home;
     QString programFolder, userIni, music, logs, temp, recording, printer;
     fw::forms::RecordingInteraction ui;
 };

@@ -40,13 +40,12 @@ protected:
     QString Wav(const QString &name, const QList<QPair<QByteArray, QByteArray>> &info = {},
                 double seconds = 0.1) {
         const QString path = recording + u'/' + name;
-        EXPECT_TRUE(WriteFile(path, dovtest::MakeWav(seconds, info)));
+        EXPECT_TRUE(WriteFile(path, testwav::ToneWav(seconds, info)));
         return path;
     }
     // Job files and result files of this program in the job folder.
     QStringList JobFiles() const {
-        return QDir(home.filePath(QStringLiteral("TMPDIR")))
-            .entryList({QStringLiteral("Sonvale*")}, QDir::Files);
+        return QDir(home.path(QStringLiteral("tmp"))).entryList({QStringLiteral("Sonvale*")}, QDir::Files);
     }
 
     dov::EncoderSettings settings;
@@ -58,7 +57,7 @@ protected:
 // Each hostile text is station, artist, album and title of one file at once; the files lie
 // in a folder whose name is hostile too. One job encodes them all.
 TEST_F(JobBuilder, TagsAndPathsReachTheEncoderAsOneArgumentEach) {
-    const QString pwned = home.filePath(QStringLiteral("pwned"));
+    const QString pwned = home.path(QStringLiteral("pwned"));
     FixedIni("MP3=\"" + printer.toUtf8() + "\" \"%2.mp3\" \"%1\" \"%3\" %4 '%6' album=\"%8\" --q=%5\\r\\n",
              "MP3=5");
     UserIni("Encoder=1\r\nMP3Quality=0\r\nMusicFolderTemplate=%Station%\r\nDelTemp=1\r\n");
@@ -90,7 +89,7 @@ TEST_F(JobBuilder, TagsAndPathsReachTheEncoderAsOneArgumentEach) {
         const QString path = folder + QStringLiteral("/-%1 %2 \\r\\n.wav").arg(++n);
         ASSERT_TRUE(WriteFile(
             path,
-            dovtest::MakeWav(
+            testwav::ToneWav(
                 0.1, {{"IGNR", c.stored}, {"IART", c.stored}, {"IALB", c.stored}, {"INAM", c.stored}})));
         files << path;
     }
@@ -113,12 +112,12 @@ TEST_F(JobBuilder, TagsAndPathsReachTheEncoderAsOneArgumentEach) {
 // and the log says why, the other files still encode, and no job file is left behind.
 TEST_F(JobBuilder, FailedFilesKeepTheirSourcesAndTheOthersStillEncode) {
     // Fails, writes nothing or writes an empty file when the title says so; else copies.
-    const QString enc = home.filePath(QStringLiteral("enc"));
+    const QString enc = home.path(QStringLiteral("enc"));
     WriteFile(enc, "#!/bin/sh\ncase \"$3\" in\n*FAIL*) echo failing; exit 3;;\n*NOOUT*) exit 0;;\n"
                    "*EMPTY*) : > \"$2\"; exit 0;;\nesac\ncp -- \"$1\" \"$2\"\n");
     QFile::setPermissions(enc, QFile::permissions(enc) | QFileDevice::ExeOwner);
     FixedIni("WAV44=\"" + enc.toUtf8() + "\" \"%1.wav\" \"%2.wav\" \"%4\"\\r\\n");
-    logs = home.filePath(QStringLiteral("not yet/logs")); // the job creates the log folder
+    logs = home.path(QStringLiteral("not yet/logs")); // the job creates the log folder
     UserIni("Encoder=0\r\nDelTemp=1\r\nMusicFolderTemplate=%Station%\r\n");
     ASSERT_TRUE(WriteFile(music + QStringLiteral("/Blocked"), "a file where the subfolder would be"));
     ASSERT_TRUE(WriteFile(music + QStringLiteral("/Pre - Existing.wav"), "someone else's song"));
@@ -227,7 +226,7 @@ TEST_F(JobBuilder, OfflineTemplateHasNoSourcePlaceholder) {
 }
 
 TEST_F(JobBuilder, NormalizerGetsTheTimeAndTheSourceFolder) {
-    const QString out = home.filePath(QStringLiteral("normalized"));
+    const QString out = home.path(QStringLiteral("normalized"));
     FixedIni("Normalize=\"" + printer.toUtf8() + "\" \"" + out.toUtf8() +
              "\" \"%1\" \"%3\" \"%4\"\\r\\n\r\nWAV48=cp -- \"%1.wav\" \"%2.wav\"\\r\\n");
     UserIni("Encoder=5\r\nNormalize=1\r\n");
@@ -251,17 +250,16 @@ TEST_F(JobBuilder, AListWithoutWavFilesStillRunsAnEmptyJob) {
     EXPECT_TRUE(songs.isEmpty());
     const QStringList log = LogLines();
     ASSERT_EQ(log.size(), 1) << log.join(u'\n').toStdString();
-    EXPECT_TRUE(
-        log[0].startsWith(QStringLiteral("EXEC\t") + home.filePath(QStringLiteral("TMPDIR/Sonvale"))));
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("EXEC\t") + home.path(QStringLiteral("tmp/Sonvale"))));
     EXPECT_TRUE(JobFiles().isEmpty());
 }
 
 // The job file is created new with mode 0600 and never through a link planted at its name.
 TEST_F(JobBuilder, JobFileIsPrivateAndNeverFollowsALink) {
     FixedIni("WAV44=sleep 1; cp -- \"%1.wav\" \"%2.wav\"\\r\\n");
-    const QString victim = home.filePath(QStringLiteral("victim"));
+    const QString victim = home.path(QStringLiteral("victim"));
     ASSERT_TRUE(WriteFile(victim, "keep me"));
-    const QString jobs = home.filePath(QStringLiteral("TMPDIR"));
+    const QString jobs = home.path(QStringLiteral("tmp"));
     const QTime now = QTime::currentTime();
     for (int s = 0; s < 3; ++s)
         QFile::link(victim, jobs + QStringLiteral("/Sonvale") +
@@ -327,10 +325,10 @@ TEST_F(JobBuilder, JobsThatCannotStartAreReportedAndKeepTheList) {
 // Closing deletes the files this run wrote, and only those: the running job then ends after
 // the song it is encoding.
 TEST_F(JobBuilder, DeletingTheJobFileStopsTheJobAfterTheCurrentSong) {
-    const QString started = home.filePath(QStringLiteral("started"));
+    const QString started = home.path(QStringLiteral("started"));
     FixedIni("WAV44=touch \"" + started.toUtf8() + "\"; sleep 1; cp -- \"%1.wav\" \"%2.wav\"\\r\\n");
     UserIni("Encoder=0\r\nDelTemp=1\r\n");
-    const QString jobs = home.filePath(QStringLiteral("TMPDIR"));
+    const QString jobs = home.path(QStringLiteral("tmp"));
     ASSERT_TRUE(WriteFile(jobs + QStringLiteral("/Sonvale000000.sh"), "not ours"));
     made->FileList = {Wav(QStringLiteral("A - 1.wav")), Wav(QStringLiteral("A - 2.wav")),
                       Wav(QStringLiteral("A - 3.wav"))};

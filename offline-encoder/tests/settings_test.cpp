@@ -59,8 +59,8 @@ TEST_F(Settings, WithoutAnyIniEveryDefaultApplies) {
     Load();
     EXPECT_TRUE(fw::app().LogToFile);
     EXPECT_TRUE(fw::Language().isEmpty());
-    EXPECT_EQ(fw::app().Paths[fw::TempPath], home.filePath(QStringLiteral("TMPDIR")));
-    EXPECT_EQ(fw::app().Paths[fw::LogFilePath], home.filePath(QStringLiteral("XDG_CONFIG_HOME/Sonvale")));
+    EXPECT_EQ(fw::app().Paths[fw::TempPath], home.path(QStringLiteral("tmp")));
+    EXPECT_EQ(fw::app().Paths[fw::LogFilePath], home.path(QStringLiteral("config/Sonvale")));
     EXPECT_EQ(s.MusicFolderTemplate, QStringLiteral("%Genre%"));
     EXPECT_TRUE(s.templates.EncodeCommands[0].isEmpty());
     EXPECT_EQ(s.Encoder, 0);

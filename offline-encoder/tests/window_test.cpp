@@ -87,9 +87,9 @@ protected:
 };
 
 TEST_F(Window, CommandLineFillsTheListWithAbsolutePathsAndWaitsForStart) {
-    QDir::setCurrent(home.path());
+    QDir::setCurrent(home.path(QStringLiteral("home")));
     dov::frmMain &w = Open({QStringLiteral("rel dir/a.wav"), QStringLiteral("/abs/b.WAV"), QString()});
-    EXPECT_EQ(w.Encoder().FileList, (QStringList{home.filePath(QStringLiteral("rel dir/a.wav")),
+    EXPECT_EQ(w.Encoder().FileList, (QStringList{home.path(QStringLiteral("home/rel dir/a.wav")),
                                                  QStringLiteral("/abs/b.WAV"), QString()}));
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.cmdStart->isEnabled());
@@ -125,8 +125,8 @@ TEST_F(Window, DropsOnEachTargetReplaceTheListAndTextBeeps) {
     int n = 0;
     for (QWidget *target : targets) {
         SCOPED_TRACE(target->objectName().toStdString());
-        const QStringList files{home.filePath(QStringLiteral("d%1 a.wav").arg(++n)),
-                                home.filePath(QStringLiteral("b.mp3"))};
+        const QStringList files{home.path(QStringLiteral("d%1 a.wav").arg(++n)),
+                                home.path(QStringLiteral("b.mp3"))};
         std::unique_ptr<QMimeData> mime(Files(files));
         Drop(target, mime.get());
         EXPECT_EQ(w.Encoder().FileList, files);
@@ -171,7 +171,7 @@ TEST_F(Window, FileDialogReplacesTheListUnlessCancelled) {
 TEST_F(Window, StartShowsBusyUntilTheJobEnds) {
     FixedIni("WAV44=sleep 1; cp -- \"%1.wav\" \"%2.wav\"\\r\\n");
     const QString wav = recording + QStringLiteral("/B - C.wav");
-    ASSERT_TRUE(WriteFile(wav, dovtest::MakeWav(0.1)));
+    ASSERT_TRUE(WriteFile(wav, testwav::ToneWav(0.1)));
     dov::frmMain &w = Open({wav});
     QTest::keyClick(&w, Qt::Key_Return); // the default button
     ASSERT_EQ(w.Encoder().Jobs().size(), 1);
@@ -240,13 +240,13 @@ TEST_F(Window, HomePageOpensOnlyWebAddresses) {
 
 // Closing (Esc here) deletes this run's job file, so a running job ends after its song.
 TEST_F(Window, ClosingStopsTheJobAfterTheCurrentSong) {
-    const QString started = home.filePath(QStringLiteral("started"));
+    const QString started = home.path(QStringLiteral("started"));
     FixedIni("WAV44=touch \"" + started.toUtf8() + "\"; sleep 1; cp -- \"%1.wav\" \"%2.wav\"\\r\\n");
     UserIni("DelTemp=1\r\n");
     QStringList files;
     for (const char *n : {"A - 1.wav", "A - 2.wav"}) {
         files << recording + u'/' + QLatin1String(n);
-        ASSERT_TRUE(WriteFile(files.last(), dovtest::MakeWav(0.1)));
+        ASSERT_TRUE(WriteFile(files.last(), testwav::ToneWav(0.1)));
     }
     QPointer<dov::frmMain> w = &Open(files);
     w->cmdStart->click();
@@ -286,7 +286,7 @@ TEST_F(Window, SecondStartOfTheProgramEnds) {
     }
     first.start(QStringLiteral(SONVALE_DOVRANE), {});
     ASSERT_TRUE(first.waitForStarted(10000));
-    const QString socket = home.filePath(QStringLiteral("XDG_RUNTIME_DIR/dovrane.instance"));
+    const QString socket = home.path(QStringLiteral("runtime/dovrane.instance"));
     for (int i = 0; i < 500 && !QFileInfo::exists(socket); ++i) QTest::qWait(20);
     ASSERT_TRUE(QFileInfo::exists(socket)) << "the first instance does not listen";
     second.start(QStringLiteral(SONVALE_DOVRANE), {QStringLiteral("/x.wav")});
