@@ -2,6 +2,7 @@
 // drops; Start and the busy display; the help keys, the home page, closing, single instance.
 #include "dovrane_fixture.h"
 #include "framework/forms/form_registry.h"
+#include "framework/forms/localize_controls.h"
 #include "offline-encoder/frm_main.h"
 
 #include <QDesktopServices>
@@ -100,6 +101,26 @@ TEST_F(Window, CommandLineFillsTheListWithAbsolutePathsAndWaitsForStart) {
 
     dov::frmMain &empty = Open();
     EXPECT_TRUE(empty.EndedEarly()); // the first window is still open
+}
+
+// The shipped language files give every text of the window, each key once.
+TEST_F(Window, ShippedLanguagesLocalizeTheWindowWithoutComplaint) {
+    fw::forms::InstallLanguageFileReport();
+    for (const char *language : {"english", "deutsch"}) {
+        SCOPED_TRACE(language);
+        UserIni({}, QByteArray("Language=") + language + "\r\n");
+        fw::ReleaseLocalizer();
+        QPointer<dov::frmMain> w = &Open();
+        EXPECT_TRUE(ui.boxes.isEmpty()) << (ui.boxes.isEmpty() ? "" : ui.boxes[0].text.toStdString());
+        for (QWidget *c : {static_cast<QWidget *>(w->Label1_33), static_cast<QWidget *>(w->Label1_6),
+                           static_cast<QWidget *>(w->chkDelTemp), static_cast<QWidget *>(w->cmdSelectFile),
+                           static_cast<QWidget *>(w->cmdStart), static_cast<QWidget *>(w->cmdStop),
+                           static_cast<QWidget *>(w->lblHomePage)})
+            EXPECT_FALSE(c->toolTip().isEmpty() && c->objectName() != u"Label1")
+                << c->objectName().toStdString();
+        w->cmdStop->click();
+        QTest::qWait(10);
+    }
 }
 
 TEST_F(Window, LoadLocalizesAndSetsTheDeletionBoxOnce) {
