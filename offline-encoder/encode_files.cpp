@@ -168,6 +168,8 @@ void OfflineEncoder::Finished(const StartedJob &job, const proc::JobStatus &st) 
         QFile::remove(job.jobFile);
         QFile::remove(job.resultsFile);
     }
+    for (const JobSong &song : job.songs)
+        destinations_.Release(song.output.isEmpty() ? song.destBase : song.output);
     if (jobEnded) jobEnded(job, st);
 }
 

@@ -356,7 +356,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
         if (keyBusy_) return false;
         keyBusy_ = true;
         auto *ke = static_cast<QKeyEvent *>(event);
-        bool consumed = fw::help::HandleHelpKey(ke->key(), ke->modifiers(), QString::fromUtf16(kTag), &AssistantActive);
+        bool consumed =
+            fw::help::HandleHelpKey(ke->key(), ke->modifiers(), QString::fromUtf16(kTag), &AssistantActive);
         if (!consumed && ke->modifiers() == Qt::NoModifier) {
             if (ke->key() == Qt::Key_Escape) {
                 consumed = true;

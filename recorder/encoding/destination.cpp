@@ -51,11 +51,14 @@ QString UniqueName(const QString &name, const std::function<bool(const QString &
 
 QString NamePlan::Reserve(const QString &folder, const QString &name, const QString &ext) {
     const QString dir = QDir::cleanPath(folder) + QLatin1Char('/');
-    const QString chosen = UniqueName(name, [&](const QString &n) {
-        return given_.contains(dir + n + ext.toLower()) || NameTaken(folder, n, ext);
-    });
-    given_.insert(dir + chosen + ext.toLower());
+    const QString chosen = UniqueName(
+        name, [&](const QString &n) { return given_.contains(dir + n + ext) || NameTaken(folder, n, ext); });
+    given_.insert(dir + chosen + ext);
     return chosen;
+}
+
+void NamePlan::Release(const QString &path) {
+    given_.remove(QDir::cleanPath(path));
 }
 
 } // namespace encoding

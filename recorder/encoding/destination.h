@@ -26,15 +26,18 @@ bool NameTaken(const QString &folder, const QString &name, const QString &ext);
 // name, else "name (2)", "name (3)", ...: the first one taken() refuses not.
 QString UniqueName(const QString &name, const std::function<bool(const QString &)> &taken);
 
-// The destinations given so far (of one job, or one program run): a name is free when no
-// file has it and no earlier song was given it.
+// The destinations given to songs whose encoders have not finished yet: a name is free when
+// no file has it and no such song was given it, so jobs running side by side never write the
+// same file.
 class NamePlan {
 public:
     // The free name for name<ext> in folder, now given to this song.
     QString Reserve(const QString &folder, const QString &name, const QString &ext);
+    // The song's encoder has ended: folder/name<ext> is left to the file system again.
+    void Release(const QString &path);
 
 private:
-    QSet<QString> given_; // folder/name, the extension's case folded
+    QSet<QString> given_; // cleaned folder/name<ext>
 };
 
 } // namespace encoding

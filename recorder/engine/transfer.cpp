@@ -101,9 +101,7 @@ void Transfer::NameSong(EncodeResult &r) {
     const QString destFolder = musicPath + sub;
     const QString ext =
         s.EncodeOffline ? QString() : encoding::OutputExtension(templates.EncodeCommands[Format()]);
-    const QString destName = s.EncodeOffline ? r.name : encoding::UniqueName(r.name, [&](const QString &n) {
-        return encoding::NameTaken(destFolder, n, ext);
-    });
+    const QString destName = s.EncodeOffline ? r.name : destinations_.Reserve(destFolder, r.name, ext);
     r.destBase = destFolder + QLatin1Char('/') + destName;
     if (!ext.isEmpty()) r.output = r.destBase + ext;
 
@@ -126,8 +124,10 @@ bool Transfer::StartJob(EncodeResult &r) {
 
     const std::optional<QString> quality = encoding::QualityText(
         templates, format, {s.MP3Quality, s.OggVorbisQuality, s.WMA44Quality, s.WMA48Quality});
+    const QString destination = r.output.isEmpty() ? r.destBase : r.output;
     if (!quality) { // a quality index outside its list
         r.launchCode = encoding::kSubscriptOutOfRange;
+        destinations_.Release(destination);
         return false;
     }
     const QString script =
@@ -146,7 +146,10 @@ bool Transfer::StartJob(EncodeResult &r) {
     proc::StartOptions opt;
     opt.stdoutFile = encodeLog; // whatever a template does not redirect itself
     r.job = proc::StartShellScript(script, values.Parameters(), opt, &r.launchCode);
-    if (!r.job) return false;
+    if (!r.job) {
+        destinations_.Release(destination);
+        return false;
+    }
     r.tag = encoding::LogWord(format);
     Watch(r);
     return true;
@@ -162,6 +165,7 @@ int Transfer::Format() const {
 
 void Transfer::Watch(const EncodeResult &r) {
     proc::WhenFinished(r.job, &alive_, [this, r](const proc::JobStatus &st) {
+        destinations_.Release(r.output.isEmpty() ? r.destBase : r.output);
         const bool ok = st.state == proc::JobState::Exited && st.exitCode == 0;
         if (!ok)
             fw::WriteLog({QStringLiteral("ERROR"), r.tag, r.name, EndDetail(st, r),

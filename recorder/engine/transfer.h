@@ -4,6 +4,7 @@
 // job runs as one /bin/sh script; media data, tags and file names reach it as positional
 // parameters only, and the temporary files are deleted only after the encoder succeeded.
 #include "platform/process/process.h"
+#include "recorder/encoding/destination.h"
 #include "recorder/encoding/encoder_templates.h"
 #include "recorder/engine/level_pause_state.h"
 #include "recorder/engine/recording_flags.h"
@@ -100,6 +101,7 @@ private:
     int Format() const;
     QString recordingFolder() const;
 
+    encoding::NamePlan destinations_; // the finished songs of jobs still running
     MediaData &media_;
     RecordingFlags &flags_;
     const PauseSettings &pause_;

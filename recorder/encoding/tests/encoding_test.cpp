@@ -69,6 +69,8 @@ TEST(NamePlan, GivesEveryNameOnceAndAvoidsExistingFiles) {
     EXPECT_EQ(plan.Reserve(dir.path() + QStringLiteral("/"), QStringLiteral("C"), QStringLiteral(".ogg")),
               QStringLiteral("C (2)"));
     EXPECT_EQ(plan.Reserve(dir.path(), QStringLiteral("C"), QStringLiteral(".mp3")), QStringLiteral("C"));
+    plan.Release(dir.path() + QStringLiteral("//C.ogg")); // that song's encoder has ended
+    EXPECT_EQ(plan.Reserve(dir.path(), QStringLiteral("C"), QStringLiteral(".ogg")), QStringLiteral("C"));
     EXPECT_EQ(OutputExtension(QStringLiteral("lame %5 \"%1.wav\" \"%2.mp3\"\\r\\n")), QStringLiteral(".mp3"));
     EXPECT_TRUE(OutputExtension(QStringLiteral("cp \"%1.wav\" \"%2\"\\r\\n")).isEmpty());
 }

@@ -123,6 +123,27 @@ TEST_F(TransferTest, MediaDataReachTheEncoderAsOneArgumentEach) {
     EXPECT_FALSE(QFileInfo::exists(pwned));
 }
 
+// A song handed over while another of the same name is still being encoded gets a name of
+// its own, though the first one's file does not exist yet.
+TEST_F(TransferTest, JobsRunningSideBySideNeverShareADestination) {
+    transfer.templates.EncodeCommands[engine::WAV44] =
+        QStringLiteral("sleep 1; cp -- \"%1.wav\" \"%2.wav\"\\r\\n");
+    transfer.settings.UseMusicSubfolder = false;
+    Keep(QStringLiteral("A"), QStringLiteral("B"));
+    const engine::EncodeResult first = transfer.EncodeFile();
+    Keep(QStringLiteral("A"), QStringLiteral("B"));
+    const engine::EncodeResult second = transfer.EncodeFile();
+    EXPECT_EQ(first.output, music() + QStringLiteral("/A - B.wav"));
+    EXPECT_EQ(second.output, music() + QStringLiteral("/A - B (2).wav"));
+    ASSERT_TRUE(WaitForEnd(first));
+    ASSERT_TRUE(WaitForEnd(second));
+    QFile::remove(first.output); // the user moved the first song away
+    Keep(QStringLiteral("A"), QStringLiteral("B"));
+    const engine::EncodeResult third = transfer.EncodeFile();
+    EXPECT_EQ(third.output, music() + QStringLiteral("/A - B.wav"));
+    EXPECT_TRUE(WaitForEnd(third));
+}
+
 // A quality index outside its list stops the hand-over with message 908 instead of running
 // the encoder without its parameters.
 TEST_F(TransferTest, QualityOutsideItsListIsReported) {
