@@ -61,10 +61,9 @@ QString UrlParameter(const QString &page) {
 
 frmWizard::frmWizard(WizardSettings settings)
     : Form(QStringLiteral("frmWizard")), settings_(std::move(settings)),
-      dispatcher_(PageDispatcher::Hooks{
-          [] { forms::Beep(); }, [this] { BringToTop(); }, [this] { raise(); },
-          [this](const QString &url, bool online) { SetUrl(url, online); },
-          [this] { return page_ ? page_->url().toString() : QString(); }}) {
+      dispatcher_(PageDispatcher::Hooks{[] { forms::Beep(); }, [this] { BringToTop(); }, [this] { raise(); },
+                                        [this](const QString &url, bool online) { SetUrl(url, online); },
+                                        [this] { return page_ ? page_->url().toString() : QString(); }}) {
     assistantActive_ = settings_.assistantActive ? settings_.assistantActive : &ownAssistantFlag_;
     forms::SetFormLocKey(this, 100000);
     setWindowTitle(QStringLiteral("Sonvale"));
@@ -118,7 +117,8 @@ void frmWizard::BuildWindow() {
     cmdWizard =
         forms::Named(new QPushButton(QStringLiteral("Assistant"), picTopRight), QStringLiteral("cmdWizard"));
     forms::SetLocKey(cmdWizard, 100140);
-    cmdPrint = forms::Named(new QPushButton(QStringLiteral("Print"), picTopRight), QStringLiteral("cmdPrint"));
+    cmdPrint =
+        forms::Named(new QPushButton(QStringLiteral("Print"), picTopRight), QStringLiteral("cmdPrint"));
     forms::SetLocKey(cmdPrint, 100150);
     right->addWidget(cmdOnOffline);
     right->addWidget(cmdWizard);
@@ -289,11 +289,14 @@ void frmWizard::LoadingChanged(const QWebEngineLoadingInfo &info) {
     if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || updateMode_ || !dispatcher_.OnlineMode)
         return;
     const auto domain = info.errorDomain();
-    if (domain != QWebEngineLoadingInfo::ConnectionErrorDomain && domain != QWebEngineLoadingInfo::DnsErrorDomain &&
+    if (domain != QWebEngineLoadingInfo::ConnectionErrorDomain &&
+        domain != QWebEngineLoadingInfo::DnsErrorDomain &&
         domain != QWebEngineLoadingInfo::CertificateErrorDomain)
         return;
     // Without the online help site the pages come from this computer, and the window says so.
     onlineUnreachable_ = true;
+    dispatcher_.OnlineMode = false;
+    dispatcher_.ActivePages = localPages_;
     lblNotice->setText(fw::FormatMsg(100180));
     lblNotice->setVisible(!lblNotice->text().isEmpty());
     Navigate(lastUrl_, false);
@@ -334,7 +337,8 @@ void frmWizard::TitleChanged(const QString &title) {
     setWindowTitle(blank ? fw::FormatMsg(QString::number(100000)) : title);
 }
 
-QVariantList frmWizard::BindPage(const QVariant &version, const QVariant &baseForm, const QVariantList &elements) {
+QVariantList frmWizard::BindPage(const QVariant &version, const QVariant &baseForm,
+                                 const QVariantList &elements) {
     bound_ = false;
     if (!PageTrusted() || version.isNull() || PageVersion(version.toString()) <= 1) {
         Q_EMIT PageChecked(false, 0);
@@ -390,7 +394,8 @@ bool frmWizard::eventFilter(QObject *watched, QEvent *event) {
         (watched == cmdSearch || watched == cmdWizard || watched == cmdPrint)) {
         auto *me = static_cast<QMouseEvent *>(event);
         auto *button = static_cast<QWidget *>(watched);
-        if (me->button() == Qt::LeftButton && button->isEnabled() && button->rect().contains(me->position().toPoint()))
+        if (me->button() == Qt::LeftButton && button->isEnabled() &&
+            button->rect().contains(me->position().toPoint()))
             ToolbarMouseUp(watched);
         return false;
     }
@@ -430,7 +435,8 @@ bool frmWizard::HandleKey(int key, Qt::KeyboardModifiers mods) {
 
 void frmWizard::ToolbarMouseUp(QObject *button) {
     if (button == cmdSearch) {
-        SetUrl(QStringLiteral("search.php?s=") + QString::fromLatin1(QUrl::toPercentEncoding(txtSearch->text())),
+        SetUrl(QStringLiteral("search.php?s=") +
+                   QString::fromLatin1(QUrl::toPercentEncoding(txtSearch->text())),
                true);
     } else if (button == cmdWizard) {
         *assistantActive_ = true;

@@ -29,7 +29,7 @@ namespace fw::help {
 class HelpBridge;
 
 struct WizardSettings {
-    QString programFolder;          // holds the help folders and the ".nav" page list
+    QString programFolder;           // holds the help folders and the ".nav" page list
     bool *assistantActive = nullptr; // the program's AssistantActive (a flag of its own when null)
 };
 

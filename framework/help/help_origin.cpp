@@ -33,7 +33,8 @@ bool IsUnderOnlineBase(const QUrl &url, const QString &onlineBase) {
     const QUrl base(onlineBase);
     if (!base.isValid() || base.scheme() != u"https" || base.host().isEmpty()) return false;
     if (!url.isValid() || url.scheme() != u"https") return false;
-    if (url.host().compare(base.host(), Qt::CaseInsensitive) != 0 || PortOf(url) != PortOf(base)) return false;
+    if (url.host().compare(base.host(), Qt::CaseInsensitive) != 0 || PortOf(url) != PortOf(base))
+        return false;
     if (!url.userInfo().isEmpty()) return false;
     QString prefix = PlainPath(base);
     const QString path = PlainPath(url);

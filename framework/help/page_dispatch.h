@@ -47,8 +47,8 @@ class PageDispatcher {
 public:
     struct Hooks {
         std::function<void()> beep;
-        std::function<void()> bringToTop;  // before a button's procedure runs
-        std::function<void()> afterClick;  // after it
+        std::function<void()> bringToTop; // before a button's procedure runs
+        std::function<void()> afterClick; // after it
         std::function<void(const QString &url, bool online)> setUrl;
         std::function<QString()> currentAddress; // the shown document's address
     };

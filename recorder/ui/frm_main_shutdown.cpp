@@ -138,7 +138,8 @@ void frmMain::SaveWindowPlacement() {
         const fw::forms::StoredPos stored = fw::forms::ParseWindowPos(ctx_.settings.FormPos);
         const bool differs = stored.left != g.x() * twips.x || stored.top != g.y() * twips.y ||
                              stored.width != g.width() * twips.x || stored.height != g.height() * twips.y;
-        if (differs) WriteIni(QStringLiteral("Form"), QStringLiteral("Pos"), fw::forms::WindowPosText(g, twips));
+        if (differs)
+            WriteIni(QStringLiteral("Form"), QStringLiteral("Pos"), fw::forms::WindowPosText(g, twips));
     }
     if (state != 1 && state != ctx_.settings.FormState)
         WriteIni(QStringLiteral("Form"), QStringLiteral("State"), QString::number(state));

@@ -38,7 +38,8 @@ TEST(HelpOrigin, LocalPagesMustLieInsideTheHelpFolder) {
     const Case cases[] = {
         {QUrl::fromLocalFile(help + QStringLiteral("wizard.htm")).toString(), true},
         {QUrl::fromLocalFile(help + QStringLiteral("sub/page.htm")).toString(), true},
-        {QUrl::fromLocalFile(help + QStringLiteral("wizard.htm")).toString() + QStringLiteral("?url=x#part"), true},
+        {QUrl::fromLocalFile(help + QStringLiteral("wizard.htm")).toString() + QStringLiteral("?url=x#part"),
+         true},
         // a link inside that points out of the folder
         {QUrl::fromLocalFile(help + QStringLiteral("link.htm")).toString(), false},
         // ".." out of the folder, and the same file reached through ".." but staying inside
@@ -86,10 +87,10 @@ TEST(HelpOrigin, OnlinePagesMustComeOverHttpsFromTheConfiguredSite) {
 
     // A site configured without https binds nothing, not even its own pages.
     const QString plain = QStringLiteral("http://www.quenlor.example/sonvale/help/english/");
-    EXPECT_FALSE(IsTrustedHelpPage(QUrl(QStringLiteral("http://www.quenlor.example/sonvale/help/english/a.htm")),
-                                   QString(), plain));
-    EXPECT_FALSE(IsTrustedHelpPage(QUrl(QStringLiteral("https://www.quenlor.example/sonvale/help/english/a.htm")),
-                                   QString(), plain));
-    EXPECT_FALSE(IsTrustedHelpPage(QUrl(QStringLiteral("https://www.quenlor.example/a.htm")), QString(),
-                                   QString()));
+    EXPECT_FALSE(IsTrustedHelpPage(
+        QUrl(QStringLiteral("http://www.quenlor.example/sonvale/help/english/a.htm")), QString(), plain));
+    EXPECT_FALSE(IsTrustedHelpPage(
+        QUrl(QStringLiteral("https://www.quenlor.example/sonvale/help/english/a.htm")), QString(), plain));
+    EXPECT_FALSE(
+        IsTrustedHelpPage(QUrl(QStringLiteral("https://www.quenlor.example/a.htm")), QString(), QString()));
 }

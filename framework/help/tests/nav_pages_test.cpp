@@ -29,8 +29,8 @@ TEST(NavPages, LocalListJoinsItsSectionsInFileOrder) {
 }
 
 TEST(NavPages, OnlineListTakesLinesWithExactlyOneEqualsSign) {
-    const NavList pages =
-        ParseOnlinePages(QStringLiteral("page=intro.htm\r\na=b=c\r\n\r\nno equals\r\n wizard = wizard.htm\r\n"));
+    const NavList pages = ParseOnlinePages(
+        QStringLiteral("page=intro.htm\r\na=b=c\r\n\r\nno equals\r\n wizard = wizard.htm\r\n"));
     const NavList want = {{QStringLiteral("page"), QStringLiteral("intro.htm")},
                           {QStringLiteral(" wizard "), QStringLiteral(" wizard.htm")}};
     EXPECT_EQ(pages, want);

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -40,6 +41,11 @@ public:
         for (int i = 0; i < 2; ++i)
             cmdGetDir[i] = fw::forms::Named(new QPushButton(second), QStringLiteral("cmdGetDir"), i);
         cmdPrivate = fw::forms::Named(new QPushButton(first), QStringLiteral("cmdPrivate"));
+        optEncoder = std::make_unique<fw::forms::OptionArray>(this);
+        for (int i = 0; i < 2; ++i)
+            optEncoder->Add(fw::forms::Named(new QRadioButton(second), QStringLiteral("optEncoder"), i));
+        optEncoder->Select(0);
+        optEncoder->OnClick([this](int i) { calls << QStringLiteral("optEncoder_Click %1").arg(i); });
         procedures_.Add(QStringLiteral("cmdCheckUpdateNow_Click"), this, &PageForm::CheckUpdate);
         procedures_.Add(QStringLiteral("cmdOpenMixer_Click"), this, &PageForm::OpenMixer);
         procedures_.Add(QStringLiteral("cmdNews_Click"), this, &PageForm::OpenMixer);
@@ -60,8 +66,10 @@ public:
 
     QStackedWidget *pages = nullptr;
     QCheckBox *chkDelTemp = nullptr, *chkHidden = nullptr;
-    QPushButton *cmdCheckUpdateNow = nullptr, *cmdDisabled = nullptr, *cmdGone = nullptr, *cmdPrivate = nullptr;
+    QPushButton *cmdCheckUpdateNow = nullptr, *cmdDisabled = nullptr, *cmdGone = nullptr,
+                *cmdPrivate = nullptr;
     QPushButton *cmdGetDir[2] = {};
+    std::unique_ptr<fw::forms::OptionArray> optEncoder;
     QStringList calls;
 
 protected:
@@ -118,6 +126,15 @@ TEST(PageBinding, NamedElementsBindToControlsAndMirrorCheckBoxes) {
     b = h.d.Bind(Box(QStringLiteral("chkNormalize"), true));
     EXPECT_TRUE(b.mirror && !b.checked && b.disabled);
 
+    // Option buttons mirror their Value too.
+    PageElement opt = Box(QStringLiteral("optEncoder"), false);
+    opt.type = QStringLiteral("radio");
+    opt.index = QStringLiteral("0");
+    b = h.d.Bind(opt);
+    EXPECT_TRUE(b.mirror && b.checked);
+    opt.index = QStringLiteral("1");
+    EXPECT_FALSE(h.d.Bind(opt).checked);
+
     // A button bound by a link: no mirrored state; a command of its own is kept.
     b = h.d.Bind(Link(QStringLiteral("cmdCheckUpdateNow"), QStringLiteral("setfocus")));
     EXPECT_EQ(b.handler, ElementBinding::Control);
@@ -159,13 +176,23 @@ TEST(PageBinding, ClicksOperateControlsByTheirOwnFlags) {
     h.d.DispatchControl(Box(QStringLiteral("chkNormalize"), true));
     EXPECT_EQ(fw::forms::CheckValue(f.chkHidden), 1);
 
+    // Choosing a page's option button selects the window's, which runs the array's handler.
+    f.calls.clear();
+    PageElement opt = Box(QStringLiteral("optEncoder"), true);
+    opt.type = QStringLiteral("radio");
+    opt.index = QStringLiteral("1");
+    h.d.DispatchControl(opt);
+    EXPECT_EQ(f.optEncoder->Selected(), 1);
+    EXPECT_EQ(f.calls, QStringList{QStringLiteral("optEncoder_Click 1")});
+
     // A link calls the button's public procedure with the window brought to the top.
     f.calls.clear();
     h.d.DispatchControl(Link(QStringLiteral("cmdCheckUpdateNow")));
     PageElement dir = Link(QStringLiteral("cmdGetDir"));
     dir.index = QStringLiteral("1");
     h.d.DispatchControl(dir);
-    EXPECT_EQ(f.calls, (QStringList{QStringLiteral("cmdCheckUpdateNow_Click"), QStringLiteral("cmdGetDir_Click 1")}));
+    EXPECT_EQ(f.calls,
+              (QStringList{QStringLiteral("cmdCheckUpdateNow_Click"), QStringLiteral("cmdGetDir_Click 1")}));
     EXPECT_EQ(h.events, (QStringList{QStringLiteral("top"), QStringLiteral("after"), QStringLiteral("top"),
                                      QStringLiteral("after")}));
 
@@ -306,7 +333,8 @@ TEST(PageCommands, PageVersions) {
         int version;
     };
     const Case cases[] = {{"2", 2}, {" 2 ", 2}, {"1", 1}, {"1.5", 2}, {"2.5", 2}, {"abc", 0}, {"", 0}};
-    for (const Case &c : cases) EXPECT_EQ(PageVersion(QString::fromLatin1(c.content)), c.version) << c.content;
+    for (const Case &c : cases)
+        EXPECT_EQ(PageVersion(QString::fromLatin1(c.content)), c.version) << c.content;
 }
 
 namespace {

@@ -8,17 +8,21 @@
 #include "framework/localizer.h"
 #include "help_pages_fixture.h"
 #include "platform/shell/folders.h"
+#include "tests/support/http_test_server.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QWebEngineView>
 
 using namespace fw::help;
@@ -87,8 +91,20 @@ protected:
         fw::ReleaseLocalizer();
         fw::SetLanguageFolder(QString());
     }
+    // Points the language file's online help address at url.
+    void SetOnlineHelp(const QString &url) {
+        QFile f(program + QStringLiteral("/english.lang"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        f.close();
+        for (QString &l : lines)
+            if (l.startsWith(QStringLiteral("onlinehelp="))) l = QStringLiteral("onlinehelp=") + url;
+        WriteFile(f.fileName(), lines.join(u'\n').toUtf8());
+        fw::ReleaseLocalizer();
+    }
     frmWizard *Wizard() {
-        return qobject_cast<frmWizard *>(fw::forms::FormRegistry::Instance().Find(QStringLiteral("frmWizard")));
+        return qobject_cast<frmWizard *>(
+            fw::forms::FormRegistry::Instance().Find(QStringLiteral("frmWizard")));
     }
     // Opens page through the window and waits until the page asked to be bound.
     frmWizard *Open(const QString &page, bool *trusted = nullptr) {
@@ -101,7 +117,8 @@ protected:
         return w;
     }
     void Click(frmWizard *w, const char *id) {
-        RunInPage(w->Page(), QStringLiteral("document.getElementById('%1').click(); true").arg(QString::fromLatin1(id)));
+        RunInPage(w->Page(),
+                  QStringLiteral("document.getElementById('%1').click(); true").arg(QString::fromLatin1(id)));
     }
 
     QTemporaryDir home;
@@ -123,9 +140,10 @@ TEST_F(WizardWindowTest, LocalAssistantPageDrivesTheWindow) {
     // The page shows the window's state, and the page's own scripts cannot reach the bridge.
     EXPECT_EQ(RunInPage(w->Page(), QStringLiteral("document.getElementById('box').checked")).toBool(), true);
     EXPECT_EQ(RunInPage(w->Page(), QStringLiteral("typeof qt")).toString(), QStringLiteral("undefined"));
-    EXPECT_EQ(RunInPage(w->Page(), QStringLiteral("document.getElementById('update').getAttribute('command')"))
-                  .toString(),
-              QStringLiteral("click"));
+    EXPECT_EQ(
+        RunInPage(w->Page(), QStringLiteral("document.getElementById('update').getAttribute('command')"))
+            .toString(),
+        QStringLiteral("click"));
     main.calls.clear();
 
     Click(w, "box");
@@ -134,8 +152,9 @@ TEST_F(WizardWindowTest, LocalAssistantPageDrivesTheWindow) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.calls.size() == 2; }, 10000));
     Click(w, "update");
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.calls.size() == 3; }, 10000));
-    EXPECT_EQ(main.calls, (QStringList{QStringLiteral("chkDelTemp_Click"), QStringLiteral("SelectTab TAB_AUDIO"),
-                                       QStringLiteral("cmdCheckUpdateNow_Click")}));
+    EXPECT_EQ(main.calls,
+              (QStringList{QStringLiteral("chkDelTemp_Click"), QStringLiteral("SelectTab TAB_AUDIO"),
+                           QStringLiteral("cmdCheckUpdateNow_Click")}));
     EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
 
     // The dispatchers themselves cannot be called from a page: that click only beeps.
@@ -148,8 +167,8 @@ TEST_F(WizardWindowTest, PagesOutsideTheHelpFolderDriveNothing) {
     WriteFile(program + QStringLiteral("/outside.htm"), kDrivingPage);
     frmWizard *w = Open(QStringLiteral("index.htm"));
     ASSERT_TRUE(w);
-    for (const QString &page : {program + QStringLiteral("/outside.htm"),
-                                program + QStringLiteral("/Help/english2/driving.htm")}) {
+    for (const QString &page :
+         {program + QStringLiteral("/outside.htm"), program + QStringLiteral("/Help/english2/driving.htm")}) {
         QSignalSpy checked(w, &frmWizard::PageChecked);
         w->Page()->load(QUrl::fromLocalFile(page));
         ASSERT_TRUE(checked.wait(60000)) << page.toStdString();
@@ -161,9 +180,10 @@ TEST_F(WizardWindowTest, PagesOutsideTheHelpFolderDriveNothing) {
         QTest::qWait(300);
         EXPECT_EQ(fw::forms::CheckValue(main.chkDelTemp), 0);
         EXPECT_TRUE(main.calls.isEmpty());
-        EXPECT_EQ(RunInPage(w->Page(), QStringLiteral("document.getElementById('update').hasAttribute('command')"))
-                      .toBool(),
-                  false);
+        EXPECT_EQ(
+            RunInPage(w->Page(), QStringLiteral("document.getElementById('update').hasAttribute('command')"))
+                .toBool(),
+            false);
     }
 }
 
@@ -186,6 +206,14 @@ TEST_F(WizardWindowTest, OpensBesideTheCallerAndStepsThroughTheAssistant) {
     RunInPage(w->Page(), QStringLiteral("document.querySelector('.nav a').click(); true"));
     ASSERT_TRUE(checked.wait(60000));
     EXPECT_TRUE(w->Page()->url().path().endsWith(QStringLiteral("/wiz_device.htm")));
+    // Back returns to the assistant's first page; forward is then possible.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->cmdMove[0]->isEnabled(); }, 10000));
+    EXPECT_FALSE(w->cmdMove[1]->isEnabled());
+    checked.clear();
+    QTest::mouseClick(w->cmdMove[0], Qt::LeftButton);
+    ASSERT_TRUE(checked.wait(60000));
+    EXPECT_TRUE(w->Page()->url().path().endsWith(QStringLiteral("/wizard.htm")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->cmdMove[1]->isEnabled(); }, 10000));
 
     // With the main window on the left the help goes to the right half.
     main.move(area.left(), area.top());
@@ -222,4 +250,69 @@ TEST_F(WizardWindowTest, KeysToolbarAndUnload) {
     EXPECT_FALSE(assistant);
     EXPECT_FALSE(Wizard());
     EXPECT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000));
+}
+
+TEST_F(WizardWindowTest, WithoutTheOnlineHelpTheLocalPagesWorkAndTheWindowSaysSo) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    SetOnlineHelp(QStringLiteral("https://127.0.0.1:%1/help/english/").arg(port));
+    fw::forms::CallFormProcedure(QStringLiteral("frmWizard"), QStringLiteral("SetUrl"),
+                                 {QStringLiteral("wizard.htm"), true});
+    frmWizard *w = Wizard();
+    ASSERT_TRUE(w);
+    QSignalSpy checked(w, &frmWizard::PageChecked);
+    // The browser's error page comes first; then the local page.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !checked.isEmpty() && checked.last().at(0).toBool(); }, 60000));
+    EXPECT_TRUE(w->Page()->url().isLocalFile());
+    EXPECT_TRUE(w->Page()->url().path().endsWith(QStringLiteral("/wizard.htm")));
+    EXPECT_FALSE(w->OnlineMode());
+    EXPECT_TRUE(w->lblNotice->isVisibleTo(w));
+    EXPECT_EQ(w->lblNotice->text(), fw::FormatMsg(100180));
+    // The local page list steps through the pages meanwhile.
+    EXPECT_EQ(w->ActivePages(), w->LocalPages());
+}
+
+TEST_F(WizardWindowTest, OnlinePageListComesFromTheHelpSite) {
+    testsupport::HttpTestServer server;
+    QJsonObject routes;
+    routes[QStringLiteral("/help/english/Sonvale.nav")] = QJsonObject{
+        {QStringLiteral("body"), QStringLiteral("intro=intro.htm\r\nbad=a=b\r\nwizard=wizard.htm\r\n")}};
+    if (!server.Start(routes, true)) GTEST_SKIP() << server.Error().toStdString();
+    qputenv("SONVALE_TEST_CA_FILE", server.CaFile().toLocal8Bit());
+    SetOnlineHelp(server.Url(QStringLiteral("/help/english/")).toString());
+    frmWizard *w = Open(QStringLiteral("index.htm"));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->OnlinePages().size() == 2; }, 20000));
+    EXPECT_EQ(w->OnlinePages().value(1).Url, QStringLiteral("wizard.htm"));
+    qunsetenv("SONVALE_TEST_CA_FILE");
+}
+
+TEST_F(WizardWindowTest, FreshWindowTitleToolbarButtonsAndHelpKeysOfOtherWindows) {
+    auto *w = qobject_cast<frmWizard *>(
+        fw::forms::FormRegistry::Instance().DefaultInstance(QStringLiteral("frmWizard")));
+    ASSERT_TRUE(w);
+    // While about:blank is shown the caption is the window's own text.
+    EXPECT_EQ(w->windowTitle(), fw::FormatMsg(100000));
+    EXPECT_EQ(w->objWebBrowser1->contextMenuPolicy(), Qt::NoContextMenu);
+
+    // A program window without a key handler of its own: Alt+F1 opens its page from this
+    // computer, F2 the assistant.
+    QSignalSpy checked(w, &frmWizard::PageChecked);
+    EXPECT_TRUE(HandleHelpKey(Qt::Key_F1, Qt::AltModifier, QStringLiteral("encode"), &assistant));
+    ASSERT_TRUE(checked.wait(60000));
+    EXPECT_TRUE(w->Page()->url().path().endsWith(QStringLiteral("/encode.htm")));
+    EXPECT_FALSE(assistant);
+    EXPECT_FALSE(HandleHelpKey(Qt::Key_F5, {}, QStringLiteral("encode"), &assistant));
+
+    // The toolbar acts when the left button is let go over it, not on keys.
+    QTest::keyClick(w->cmdWizard, Qt::Key_Space);
+    QTest::qWait(200);
+    EXPECT_FALSE(assistant);
+    checked.clear();
+    QTest::mouseClick(w->cmdWizard, Qt::LeftButton);
+    EXPECT_TRUE(assistant);
+    ASSERT_TRUE(checked.wait(60000));
+    EXPECT_TRUE(w->Page()->url().path().endsWith(QStringLiteral("/wizard.htm")));
 }
