@@ -92,7 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"delete_section_every_copy", "[M]\nA=1\n[N]\nB=2\n[m]\nC=3\n", deleteSection(u"M"_s),
                  "[N]\nB=2\n"},
         EditCase{"delete_nameless_section", "a=1\nb=2\n[S]\nK=v\n", deleteSection(QString()), "[S]\nK=v\n"},
-        EditCase{"delete_missing_section_changes_nothing", kMixed, deleteSection(u"Nope"_s), kMixed}),
+        EditCase{"delete_missing_section_changes_nothing", kMixed, deleteSection(u"Nope"_s), kMixed},
+        // A name that starts with U+FEFF at the start of the file gets a byte-order mark in
+        // front, or it would read as one.
+        EditCase{"bom_named_key_first_in_file", "", write(QString(), u"\uFEFFk"_s, u"v"_s),
+                 "\xEF\xBB\xBF\xEF\xBB\xBFk=v\r\n"},
+        EditCase{"bom_named_key_becomes_first", "x=1\n\xEF\xBB\xBFy=2\n", deleteKey(QString(), u"x"_s),
+                 "\xEF\xBB\xBF\xEF\xBB\xBFy=2\n"}),
     CaseName());
 
 TEST_P(IniEdit, KeepsTheRestOfTheFile) {
@@ -113,6 +119,15 @@ TEST_F(IniWrite, WrittenValuesReadBack) {
         EXPECT_EQ(ini::GetString(path(), u"S"_s, u"K"_s, u"-"_s), expected);
     }
     EXPECT_EQ(ini::KeyNames(path(), u"S"_s), QStringList{u"K"_s});
+}
+
+TEST_F(IniWrite, NamesAndValuesStartingWithByteOrderMarkReadBack) {
+    const QString bom = u"\uFEFF"_s;
+    ASSERT_TRUE(ini::WriteString(path(), bom + u"S"_s, bom + u"K"_s, bom + u"v"_s));
+    ASSERT_TRUE(ini::WriteString(path(), bom + u"S"_s, bom + u"K"_s, bom + u"w"_s));
+    EXPECT_EQ(ini::GetString(path(), bom + u"S"_s, bom + u"K"_s, u"-"_s), bom + u"w"_s);
+    EXPECT_EQ(ini::SectionNames(path()), QStringList{bom + u"S"_s});
+    EXPECT_EQ(ini::KeyNames(path(), bom + u"S"_s), QStringList{bom + u"K"_s});
 }
 
 TEST_F(IniWrite, SameValueLeavesTheFileAlone) {
