@@ -59,6 +59,7 @@ public:
     void cmdGetEncoder_Click(std::int16_t Index);
     void chkQuickButtons_Click();
     void cmdAppSearch_Click(std::int16_t Index);
+    void cmdCheckUpdateNow_Click();
     void cmdStartStop_Click();
     void cmdQuickRecord_Click();
     void cmdSkipThisRecording_Click();

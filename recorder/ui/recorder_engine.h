@@ -17,18 +17,12 @@
 #include "recorder/ui/supervisor/provider_factory.h"
 #include "recorder/ui/supervisor/recording_controls.h"
 #include "recorder/ui/supervisor/supervisor.h"
-#include "recorder/ui/supervisor/update_check.h"
+#include "recorder/ui/update_request.h"
 #include "recorder/ui/window_views.h"
 
 #include <memory>
 
 namespace rec {
-
-// Until the update check is built there is never a newer version.
-class NoUpdateCheck : public UpdateCheck {
-public:
-    void CheckForUpdate(bool) override {}
-};
 
 class RecorderEngine : public EnginePort,
                        public engine::EncodeHost,
@@ -56,6 +50,7 @@ public:
     void ReleaseProvider() override;
     QStringList FilesInUseByEncoders() override;
     DeferredReport Deferred() override;
+    void CheckForUpdate(bool manual) override { update_.CheckForUpdate(manual); }
 
     // EncodeHost
     void AddToWatchList(int index, const QString &song) override;
@@ -101,7 +96,7 @@ private:
     RecorderEngineCalls calls_;
     providers::ProviderContext providerContext_;
     NoSourceProviders providers_;
-    NoUpdateCheck update_;
+    UpdateRequest update_;
     StorageFreeSpace freeSpace_;
     providers::CurrentProviderSlot provider_;
     std::unique_ptr<SupervisorWindowView> view_;

@@ -5,6 +5,7 @@
 #include "platform/shell/folders.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/recorder_engine.h"
+#include "recorder/ui/update_request.h"
 
 #include <QApplication>
 
@@ -21,7 +22,7 @@ int main(int argc, char **argv) {
 
     rec::RecorderContext ctx;
     rec::RecorderEngine port(ctx);
-    fw::help::InstallHelpWindow({ctx.ProgramFolder, &ctx.AssistantActive});
+    fw::help::InstallHelpWindow(rec::HelpWindowSettings(ctx));
     auto *window = new rec::frmMain(ctx, port, QApplication::arguments().mid(1));
     window->Load();
     if (window->EndedEarly()) return 0;

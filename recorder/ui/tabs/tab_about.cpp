@@ -56,4 +56,8 @@ QWidget *frmMain::BuildAboutPage() {
     return page;
 }
 
+void frmMain::cmdCheckUpdateNow_Click() {
+    port_.CheckForUpdate(true);
+}
+
 } // namespace rec
