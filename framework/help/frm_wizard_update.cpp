@@ -27,15 +27,17 @@ QString ProgramTitle() {
 
 // The system's browser identification, then the program's title and version.
 QByteArray UpdateUserAgent() {
-    QString system = fw::ReadRegValue(reg::Hive::Users,
-                                      QStringLiteral(".DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\"
-                                                     "Internet Settings"),
-                                      QStringLiteral("User Agent"), QString())
-                         .toString();
+    QString system =
+        fw::ReadRegValue(reg::Hive::Users,
+                         QStringLiteral(".DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+                                        "Internet Settings"),
+                         QStringLiteral("User Agent"), QString())
+            .toString();
     // A stored value cannot add header lines of its own.
     system.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
     const auto &v = shell::GetVersionInfo();
-    const QString agent = system + u' ' + ProgramTitle() + QStringLiteral(" %1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision);
+    const QString agent = system + u' ' + ProgramTitle() +
+                          QStringLiteral(" %1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision);
     return agent.toUtf8();
 }
 
@@ -97,8 +99,9 @@ void frmWizard::HandleUpdateAnswer(const UpdateAnswer &a) {
     });
     Step([&] {
         if (a.message.isEmpty()) return;
-        const QString title = a.messageTitle.isEmpty() ? ProgramTitle() + QStringLiteral(" Update Information")
-                                                       : a.messageTitle;
+        const QString title = a.messageTitle.isEmpty()
+                                  ? ProgramTitle() + QStringLiteral(" Update Information")
+                                  : a.messageTitle;
         forms::MsgBox(a.message, forms::vbInformation, title);
     });
     if (!self) return;

@@ -58,7 +58,8 @@ void Visit(const GumboNode *node, const std::function<void(const GumboNode *)> &
 
 UpdateAnswer ParseUpdateAnswer(const QByteArray &html) {
     UpdateAnswer a;
-    GumboOutput *out = gumbo_parse_with_options(&kGumboDefaultOptions, html.constData(), std::size_t(html.size()));
+    GumboOutput *out =
+        gumbo_parse_with_options(&kGumboDefaultOptions, html.constData(), std::size_t(html.size()));
     if (!out) return a;
     bool haveCode = false;
     struct Meta {
@@ -66,8 +67,10 @@ UpdateAnswer ParseUpdateAnswer(const QByteArray &html) {
         QString *content;
         QString *title;
         bool seen;
-    } metas[] = {{"retcode", &a.retcode, nullptr, false},  {"href", &a.href, nullptr, false},
-                 {"message", &a.message, &a.messageTitle, false}, {"codeversion", &a.codeVersion, nullptr, false},
+    } metas[] = {{"retcode", &a.retcode, nullptr, false},
+                 {"href", &a.href, nullptr, false},
+                 {"message", &a.message, &a.messageTitle, false},
+                 {"codeversion", &a.codeVersion, nullptr, false},
                  {"signature", &a.signature, nullptr, false}};
     Visit(out->document, [&](const GumboNode *node) {
         const GumboElement &e = node->v.element;

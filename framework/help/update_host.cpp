@@ -46,7 +46,8 @@ QStringList TextsOf(const script::Args &args, std::size_t from) {
 bool OpenWebAddress(const QString &address) {
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty() ||
+        (scheme != u"http" && scheme != u"https"))
         return false;
     return QDesktopServices::openUrl(url);
 }
@@ -94,7 +95,8 @@ bool UpdateHost::Download(const QString &address, const QString &name, const QSt
     QSaveFile file(PathOf(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(reply.body) != reply.body.size()) return false;
     if (!file.commit()) return false;
-    QFile::setPermissions(PathOf(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(PathOf(name),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     checked_.insert(name, want);
     return true;
 }

@@ -17,7 +17,8 @@ std::optional<QByteArray> StrictBase64(const QString &text, qsizetype size) {
     const QByteArray ascii = text.toLatin1();
     if (text.size() != ascii.size() || ascii.isEmpty() || ascii.size() % 4) return std::nullopt;
     auto decoded = QByteArray::fromBase64Encoding(ascii, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() != size || decoded.decoded.toBase64() != ascii) return std::nullopt;
+    if (!decoded || decoded.decoded.size() != size || decoded.decoded.toBase64() != ascii)
+        return std::nullopt;
     return decoded.decoded;
 }
 
@@ -56,7 +57,8 @@ bool UpdateSignatureValid(const QString &publicKeyBase64, const QString &signatu
 bool IsNewerVersion(const QString &codeVersion, const ProgramVersion &running) {
     const auto v = ParseVersion(codeVersion);
     if (!v) return false;
-    return std::tie(v->major, v->minor, v->revision) > std::tie(running.major, running.minor, running.revision);
+    return std::tie(v->major, v->minor, v->revision) >
+           std::tie(running.major, running.minor, running.revision);
 }
 
 bool UpdateCodeMayRun(const QString &publicKeyBase64, const QString &signatureBase64,

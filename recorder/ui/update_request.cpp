@@ -25,9 +25,10 @@ fw::help::WizardSettings HelpWindowSettings(RecorderContext &ctx) {
     fw::help::WizardSettings s{ctx.ProgramFolder, &ctx.AssistantActive};
     s.updatePublicKey = [&ctx] {
         const QString fixed = ctx.settings.FixedIniFile;
-        return fixed.isEmpty() ? QString()
-                               : ini::GetString(fixed, QStringLiteral("Update"), QStringLiteral("PublicKey"),
-                                                QString()).trimmed();
+        return fixed.isEmpty()
+                   ? QString()
+                   : ini::GetString(fixed, QStringLiteral("Update"), QStringLiteral("PublicKey"), QString())
+                         .trimmed();
     };
     s.updateDatesStored = [&ctx](double last, double next) {
         ctx.settings.LastUpdateCheck = last;
