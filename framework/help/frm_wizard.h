@@ -40,8 +40,8 @@ struct WizardSettings {
     bool *assistantActive = nullptr; // the program's AssistantActive (a flag of its own when null)
     // The update check: the base64 Ed25519 key that update code must be signed with (empty or
     // unset: update code never runs), and the program's copy of the stored check dates.
-    std::function<QString()> updatePublicKey;
-    std::function<void(double lastCheck, double nextCheck)> updateDatesStored;
+    std::function<QString()> updatePublicKey = {};
+    std::function<void(double lastCheck, double nextCheck)> updateDatesStored = {};
 };
 
 class frmWizard : public forms::Form {

@@ -241,7 +241,11 @@ TEST_F(UpdateCheckWindowTest, RetcodeDatesAreStoredWithABlankAndAPointInEveryLoc
 TEST_F(UpdateCheckWindowTest, NoAnswerUnloadsAtOnceAndHelpPagesEndUpdateMode) {
     QJsonObject routes;
     routes[QStringLiteral("/slow")] =
-        QJsonObject{{QStringLiteral("body"), QString::fromUtf8(AnswerPage{QStringLiteral("0;7")}.Html())},
+        QJsonObject{{QStringLiteral("body"), QString::fromUtf8([] {
+                        AnswerPage p;
+                        p.retcode = QStringLiteral("0;7");
+                        return p.Html();
+                    }())},
                     {QStringLiteral("delay"), 2}};
     routes[QStringLiteral("/empty")] = QJsonObject{{QStringLiteral("body"), QString()}};
     if (!Serve({}, routes)) GTEST_SKIP() << server.Error().toStdString();
