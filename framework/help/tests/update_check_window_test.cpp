@@ -240,13 +240,12 @@ TEST_F(UpdateCheckWindowTest, RetcodeDatesAreStoredWithABlankAndAPointInEveryLoc
 
 TEST_F(UpdateCheckWindowTest, NoAnswerUnloadsAtOnceAndHelpPagesEndUpdateMode) {
     QJsonObject routes;
-    routes[QStringLiteral("/slow")] =
-        QJsonObject{{QStringLiteral("body"), QString::fromUtf8([] {
-                        AnswerPage p;
-                        p.retcode = QStringLiteral("0;7");
-                        return p.Html();
-                    }())},
-                    {QStringLiteral("delay"), 2}};
+    routes[QStringLiteral("/slow")] = QJsonObject{{QStringLiteral("body"), QString::fromUtf8([] {
+                                                       AnswerPage p;
+                                                       p.retcode = QStringLiteral("0;7");
+                                                       return p.Html();
+                                                   }())},
+                                                  {QStringLiteral("delay"), 2}};
     routes[QStringLiteral("/empty")] = QJsonObject{{QStringLiteral("body"), QString()}};
     if (!Serve({}, routes)) GTEST_SKIP() << server.Error().toStdString();
     // 404, and a plain http address: nothing stored, the window unloads without waiting.
@@ -345,6 +344,33 @@ End Sub
     QFile f(marker);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("two words\nsemi;colon $HOME\n"));
+}
+
+TEST_F(UpdateCheckWindowTest, OnlyAbsoluteWebAddressesAreOpened) {
+    const struct {
+        const char *href;
+        const char *opened; // nullptr: nothing is opened
+    } cases[] = {{"  http://www.quenlor.example/get.htm\n", "http://www.quenlor.example/get.htm"},
+                 {"file:///etc/passwd", nullptr},
+                 {"javascript:alert(1)", nullptr},
+                 {"mailto:someone@quenlor.example", nullptr},
+                 {"download.htm", nullptr},
+                 {"//www.quenlor.example/get.htm", nullptr},
+                 {"https:///no-host", nullptr}};
+    QMap<QString, QByteArray> answers;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        AnswerPage p;
+        p.href = QString::fromLatin1(cases[i].href);
+        answers[QStringLiteral("/%1").arg(i)] = p.Html();
+    }
+    if (!Serve(answers)) GTEST_SKIP() << server.Error().toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].href);
+        opener.opened.clear();
+        ASSERT_TRUE(Check(QStringLiteral("/%1").arg(i)));
+        EXPECT_EQ(opener.opened,
+                  cases[i].opened ? QStringList{QLatin1String(cases[i].opened)} : QStringList());
+    }
 }
 
 TEST_F(UpdateCheckWindowTest, TheAnswersMessageIsShownAsPlainText) {
