@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -204,7 +205,14 @@ TEST_F(UpdateCheckWindowTest, OnlyGenuineNewerCodeRunsAndTheRestOfEveryAnswerIsH
     }
 }
 
+// This test runs once more in a child process whose system locale is German (decimal comma).
+constexpr char kGermanPass[] = "SONVALE_UPDATE_TEST_GERMAN_PASS";
+
 TEST_F(UpdateCheckWindowTest, RetcodeDatesAreStoredWithABlankAndAPointInEveryLocale) {
+    const bool germanPass = qEnvironmentVariableIsSet(kGermanPass);
+    if (germanPass) {
+        ASSERT_EQ(QLocale::system().decimalPoint(), u",");
+    }
     const struct {
         const char *retcode;
         const char *next;
@@ -236,6 +244,22 @@ TEST_F(UpdateCheckWindowTest, RetcodeDatesAreStoredWithABlankAndAPointInEveryLoc
         EXPECT_TRUE(stored.isEmpty());
         EXPECT_EQ(Stored("NextUpdateCheck"), u" 45322.5");
     }
+    if (germanPass) return;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *v : {"LC_ALL", "LC_NUMERIC", "LANG"})
+        env.insert(QLatin1String(v), QStringLiteral("de_DE.UTF-8"));
+    env.insert(QLatin1String(kGermanPass), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral(
+            "--gtest_filter=UpdateCheckWindowTest.RetcodeDatesAreStoredWithABlankAndAPointInEveryLocale")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 TEST_F(UpdateCheckWindowTest, NoAnswerUnloadsAtOnceAndHelpPagesEndUpdateMode) {

@@ -1,6 +1,7 @@
 // The real recorder started with "-update -dontask" against a local https server (whose test
 // certificate only the test tells it to trust): one request to the manual update page with
-// the program's identification, the answer's dates stored, its signed code run.
+// the program's identification, the answer's dates stored (under a German locale), its signed
+// code run.
 #include "base/convert.h"
 #include "base/datetime.h"
 #include "framework/hardcore_tools.h"
@@ -132,6 +133,9 @@ TEST(UpdateCheckRun, UpdateSwitchAsksTheUpdatePageOnceStoresTheDatesAndRunsSigne
     env.insert(QStringLiteral("SONVALE_TEST_CA_FILE"), server.CaFile());
     env.insert(QStringLiteral("SONVALE_MESSAGE_LOG"), Path(root, "out/messages.log"));
     env.remove(QStringLiteral("SONVALE_CAPTURE_FILE"));
+    // A locale with a decimal comma: the stored dates keep their point.
+    for (const char *v : {"LC_ALL", "LC_NUMERIC", "LANG"})
+        env.insert(QLatin1String(v), QStringLiteral("de_DE.UTF-8"));
     const double before = vb::ToDateSerial(QDateTime::currentDateTime());
     QProcess recorder;
     recorder.setProcessEnvironment(env);
