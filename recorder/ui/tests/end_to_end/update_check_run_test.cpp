@@ -9,6 +9,7 @@
 #include "framework/registry_settings.h"
 #include "platform/ini/ini.h"
 #include "platform/shell/folders.h"
+#include "run_support.h"
 #include "tests/support/http_test_server.h"
 
 #include <QCryptographicHash>
@@ -24,10 +25,6 @@
 
 namespace {
 
-QString Path(const QTemporaryDir &root, const char *sub) {
-    return root.path() + u'/' + QLatin1String(sub);
-}
-
 bool Write(const QString &path, const QByteArray &bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
@@ -38,9 +35,11 @@ bool Write(const QString &path, const QByteArray &bytes) {
 bool MakeProgramFolder(const QString &folder, const QString &homepage, const QString &publicKey) {
     const QString bin = QFileInfo(QStringLiteral(SONVALE_RECORDER)).path();
     if (!QDir().mkpath(folder)) return false;
-    for (const char *f :
-         {"sonvale", "english.lang", "deutsch.lang", "Sonvale.ini", "Sonvale.nav", "SonvaleFix.ini"})
-        if (!QFile::copy(bin + u'/' + QLatin1String(f), folder + u'/' + QLatin1String(f))) return false;
+    QStringList files = QDir(bin).entryList(
+        {QStringLiteral("*.ini"), QStringLiteral("*.lang"), QStringLiteral("*.nav")}, QDir::Files);
+    files << QStringLiteral("sonvale");
+    for (const QString &f : files)
+        if (!QFile::copy(bin + u'/' + f, folder + u'/' + f)) return false;
     QFile::setPermissions(folder + QStringLiteral("/english.lang"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::setPermissions(folder + QStringLiteral("/SonvaleFix.ini"),
@@ -57,18 +56,15 @@ bool MakeProgramFolder(const QString &folder, const QString &homepage, const QSt
 }
 
 TEST(UpdateCheckRun, UpdateSwitchAsksTheUpdatePageOnceStoresTheDatesAndRunsSignedCode) {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    for (const char *sub :
-         {"home", "config/Sonvale", "data", "cache", "runtime", "music", "temp", "log", "out"})
-        ASSERT_TRUE(QDir().mkpath(Path(root, sub)));
-    QFile::setPermissions(Path(root, "runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    e2e::RunFolders folders;
+    ASSERT_TRUE(folders.valid());
+    const auto Path = [&folders](const char *sub) { return folders.path(QLatin1String(sub)); };
+    ASSERT_TRUE(QDir().mkpath(Path("out")));
     fw::help::testing::TestSigner maker;
     ASSERT_TRUE(maker.ok());
 
     // The update page and a file the update code fetches and starts.
-    const QString marker = Path(root, "out/started.txt");
+    const QString marker = Path("out/started.txt");
     const QByteArray tool = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$1\"\n";
     const QString os = fw::GetOSVersion(QStringLiteral("."));
     const QString page = QStringLiteral("/sonvale/updatemanual.php?v=%1.%2.%3&os=%4")
@@ -77,7 +73,7 @@ TEST(UpdateCheckRun, UpdateSwitchAsksTheUpdatePageOnceStoresTheDatesAndRunsSigne
                              .arg(SONVALE_VERSION_PATCH)
                              .arg(os);
     QJsonObject routes;
-    routes[page] = QJsonObject{{QStringLiteral("file"), Path(root, "out/answer.htm")}};
+    routes[page] = QJsonObject{{QStringLiteral("file"), Path("out/answer.htm")}};
     routes[QStringLiteral("/files/tool.sh")] =
         QJsonObject{{QStringLiteral("body"), QString::fromLatin1(tool)}};
     testsupport::HttpTestServer server;
@@ -95,27 +91,14 @@ TEST(UpdateCheckRun, UpdateSwitchAsksTheUpdatePageOnceStoresTheDatesAndRunsSigne
         QStringLiteral("%1.%2.%3").arg(SONVALE_VERSION_MAJOR).arg(SONVALE_VERSION_MINOR + 1).arg(0);
     answer.code = code;
     answer.signature = maker.Sign(answer.codeVersion, code);
-    ASSERT_TRUE(Write(Path(root, "out/answer.htm"), answer.Html()));
+    ASSERT_TRUE(Write(Path("out/answer.htm"), answer.Html()));
 
-    const QString program = Path(root, "program");
+    const QString program = Path("program");
     ASSERT_TRUE(
         MakeProgramFolder(program, server.Url(QStringLiteral("/sonvale/")).toString(), maker.PublicKey()));
-    const QString ini = Path(root, "config/Sonvale/Sonvale.ini");
-    ASSERT_TRUE(QFile::copy(program + QStringLiteral("/Sonvale.ini"), ini));
-    QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const struct {
-        const char *section, *key;
-        QString value;
-    } keys[] = {{"General", "Language", QStringLiteral("english")},
-                {"Options", "TempPath", Path(root, "temp")},
-                {"Options", "MusicPath", Path(root, "music")},
-                {"Options", "LogFilePath", Path(root, "log")},
-                {"Options", "NoStartupInfo", QStringLiteral("1")}};
-    for (const auto &k : keys)
-        ASSERT_TRUE(ini::WriteString(ini, QLatin1String(k.section), QLatin1String(k.key), k.value));
-
+    folders.writeUserIni({});
     // The registry the program uses, read and written here too.
-    qputenv("SONVALE_REGISTRY_DIR", Path(root, "registry").toLocal8Bit());
+    qputenv("SONVALE_REGISTRY_DIR", Path("registry").toLocal8Bit());
     shell::SetVersionInfo({QStringLiteral("Quenlor"), QStringLiteral("Sonvale"), SONVALE_VERSION_MAJOR,
                            SONVALE_VERSION_MINOR, SONVALE_VERSION_PATCH});
     ASSERT_TRUE(fw::WriteRegValue(
@@ -123,26 +106,19 @@ TEST(UpdateCheckRun, UpdateSwitchAsksTheUpdatePageOnceStoresTheDatesAndRunsSigne
         QStringLiteral(".DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"),
         QStringLiteral("User Agent"), QVariant(QStringLiteral("Mozilla/5.0 (X11; Test)"))));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), Path(root, "home"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(root, "config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), Path(root, "data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), Path(root, "cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path(root, "runtime"));
-    env.insert(QStringLiteral("SONVALE_REGISTRY_DIR"), Path(root, "registry"));
-    env.insert(QStringLiteral("SONVALE_TEST_CA_FILE"), server.CaFile());
-    env.insert(QStringLiteral("SONVALE_MESSAGE_LOG"), Path(root, "out/messages.log"));
+    // The demo device: nothing needs to be recorded.
+    QProcessEnvironment env = folders.environment(QString());
     env.remove(QStringLiteral("SONVALE_CAPTURE_FILE"));
+    env.insert(QStringLiteral("SONVALE_REGISTRY_DIR"), Path("registry"));
+    env.insert(QStringLiteral("SONVALE_TEST_CA_FILE"), server.CaFile());
+    env.insert(QStringLiteral("SONVALE_MESSAGE_LOG"), Path("out/messages.log"));
     // A locale with a decimal comma: the stored dates keep their point.
     for (const char *v : {"LC_ALL", "LC_NUMERIC", "LANG"})
         env.insert(QLatin1String(v), QStringLiteral("de_DE.UTF-8"));
     const double before = vb::ToDateSerial(QDateTime::currentDateTime());
     QProcess recorder;
-    recorder.setProcessEnvironment(env);
-    recorder.setWorkingDirectory(Path(root, "home"));
-    recorder.setProcessChannelMode(QProcess::ForwardedChannels);
-    recorder.start(program + QStringLiteral("/sonvale"),
-                   {QStringLiteral("-update"), QStringLiteral("-dontask")});
+    e2e::StartRecorder(recorder, program + QStringLiteral("/sonvale"), env, folders,
+                       {QStringLiteral("-update"), QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
 
     const auto stored = [](const char *name) {
