@@ -1,35 +1,35 @@
 #pragma once
-// A private session bus for one test: a dbus-daemon of its own, stopped by its pid. Tests
-// skip (never pass) when it cannot start.
+// A private session bus for one test: its own dbus-daemon (no service activation), stopped by
+// its pid when the object goes. Tests skip when the daemon cannot start.
+#include <QDBusConnection>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace testsupport {
 
 class PrivateBus {
 public:
-    // Starts the daemon; address() is empty when it could not start.
-    PrivateBus();
+    PrivateBus() = default;
     ~PrivateBus();
     PrivateBus(const PrivateBus &) = delete;
     PrivateBus &operator=(const PrivateBus &) = delete;
 
-    bool running() const { return !address_.isEmpty(); }
-    const QString &address() const { return address_; }
-    // The environment of a process that uses this bus as its session bus.
+    // Starts the daemon; false with a reason when it cannot.
+    bool start(QString *whyNot = nullptr);
+    QString address() const { return m_address; }
+    // A connection of this process to the bus under its own connection name.
+    QDBusConnection connect(const QString &connectionName) const;
+    // The environment for a program that should use this bus as its session bus.
     QProcessEnvironment environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
 
 private:
-    QTemporaryDir dir_;
-    QProcess daemon_;
-    QString address_;
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_daemon;
+    QString m_address;
+    QStringList m_connections;
 };
 
 } // namespace testsupport
-
-// In a test: skips it when no private bus could start.
-#define SONVALE_REQUIRE_BUS(bus)                                                                             \
-    do {                                                                                                     \
-        if (!(bus).running()) GTEST_SKIP() << "no private dbus-daemon could start";                          \
-    } while (0)
