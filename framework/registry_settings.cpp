@@ -78,7 +78,8 @@ QVariant ReadRegValue(Hive hive, const QString &subkey, const QString &name, con
     return v ? NamedValueAsVariant(*v, def) : def;
 }
 
-RegValueSnapshot::RegValueSnapshot(Hive hive, const QString &subkey) : values_(reg::QueryValues(hive, subkey)) {}
+RegValueSnapshot::RegValueSnapshot(Hive hive, const QString &subkey)
+    : values_(reg::QueryValues(hive, subkey)) {}
 
 QVariant RegValueSnapshot::Value(const QString &name, const QVariant &def) const {
     if (!values_) return def;

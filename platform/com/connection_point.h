@@ -56,7 +56,8 @@ public:
 
 protected:
     void *Interface(const IID &iid) override {
-        if (iid == IUnknown::kIid || iid == IConnectionPoint::kIid) return static_cast<IConnectionPoint *>(this);
+        if (iid == IUnknown::kIid || iid == IConnectionPoint::kIid)
+            return static_cast<IConnectionPoint *>(this);
         return nullptr;
     }
 

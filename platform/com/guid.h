@@ -23,7 +23,7 @@ struct Guid {
             std::uint32_t v = 0;
             for (int n = 0; n < digits; ++n, ++i) {
                 const char c = text[i];
-                const int d = c >= '0' && c <= '9' ? c - '0'
+                const int d = c >= '0' && c <= '9'   ? c - '0'
                               : c >= 'A' && c <= 'F' ? c - 'A' + 10
                               : c >= 'a' && c <= 'f' ? c - 'a' + 10
                                                      : throw "not a hexadecimal digit";

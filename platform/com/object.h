@@ -65,7 +65,9 @@ private:
     class Inner final : public IUnknown {
     public:
         explicit Inner(Object &o) : o_(o) {}
-        HRESULT QueryInterface(const IID &iid, void **out) override { return o_.innerQueryInterface(iid, out); }
+        HRESULT QueryInterface(const IID &iid, void **out) override {
+            return o_.innerQueryInterface(iid, out);
+        }
         std::uint32_t AddRef() override { return ++o_.refs_; }
         std::uint32_t Release() override { return o_.innerRelease(); }
 

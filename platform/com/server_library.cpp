@@ -18,8 +18,7 @@ std::optional<QString> UnsafeLibraryReason(const QString &path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("no such file: ") + path;
     if (!S_ISREG(st.st_mode)) return QStringLiteral("not a regular file: ") + path;
-    if (st.st_uid != ::getuid() && st.st_uid != 0)
-        return QStringLiteral("owned by another user: ") + path;
+    if (st.st_uid != ::getuid() && st.st_uid != 0) return QStringLiteral("owned by another user: ") + path;
     if (st.st_mode & (S_IWGRP | S_IWOTH)) return QStringLiteral("writable by group or others: ") + path;
     return std::nullopt;
 }
@@ -55,9 +54,9 @@ HRESULT ServerLibrary::CanUnloadNow() const {
 }
 
 QString RegisteredServerPath(const CLSID &clsid) {
-    const auto v = reg::QueryValue(reg::Hive::ClassesRoot,
-                                   QStringLiteral("CLSID\\") + ToString(clsid) + QStringLiteral("\\InprocServer32"),
-                                   QString());
+    const auto v = reg::QueryValue(
+        reg::Hive::ClassesRoot,
+        QStringLiteral("CLSID\\") + ToString(clsid) + QStringLiteral("\\InprocServer32"), QString());
     return v && (v->type == reg::Type::Sz || v->type == reg::Type::ExpandSz) ? v->text : QString();
 }
 
@@ -85,7 +84,9 @@ HRESULT CreateRegisteredInstance(const CLSID &clsid, const IID &iid, void **out,
     if (Succeeded(hr) && factory) hr = factory->CreateInstance(nullptr, iid, out);
     factory.reset();
     if (Failed(hr)) {
-        if (error) *error = QStringLiteral("object not created, code 0x%1").arg(std::uint32_t(hr), 8, 16, QLatin1Char('0'));
+        if (error)
+            *error = QStringLiteral("object not created, code 0x%1")
+                         .arg(std::uint32_t(hr), 8, 16, QLatin1Char('0'));
         return hr;
     }
     *library = std::move(lib);

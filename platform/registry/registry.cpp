@@ -257,7 +257,8 @@ Batch &Batch::SetExistingValues(const QString &path, const NamedValues &values) 
     const QStringList names = detail::SplitPath(path);
     steps_.push_back([names, values](Key &root) {
         Key *key = detail::Find(root, names);
-        if (!key || !std::all_of(values.begin(), values.end(), [](const auto &nv) { return storable(nv.second); }))
+        if (!key ||
+            !std::all_of(values.begin(), values.end(), [](const auto &nv) { return storable(nv.second); }))
             return false;
         for (const auto &[name, v] : values) setIn(*key, name, v);
         return true;

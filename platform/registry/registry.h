@@ -54,11 +54,11 @@ std::optional<NamedValues> QueryValues(Hive h, const QString &path);
 class Batch {
 public:
     explicit Batch(Hive h) : hive_(h) {}
-    Batch &RequireKey(const QString &path);    // the key must exist; it is never created
-    Batch &CreateKey(const QString &path);     // with parents
-    Batch &DeleteKey(const QString &path);     // with its subkeys; a missing key is no failure
+    Batch &RequireKey(const QString &path); // the key must exist; it is never created
+    Batch &CreateKey(const QString &path);  // with parents
+    Batch &DeleteKey(const QString &path);  // with its subkeys; a missing key is no failure
     Batch &SetValue(const QString &path, const QString &name, const Value &v); // creates the key
-    Batch &SetExistingValues(const QString &path, const NamedValues &values); // key must exist
+    Batch &SetExistingValues(const QString &path, const NamedValues &values);  // key must exist
     bool Commit();
 
 private:

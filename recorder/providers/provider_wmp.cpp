@@ -27,7 +27,8 @@ clsProviderWMP::~clsProviderWMP() {
 }
 
 bool clsProviderWMP::PlayerWindowFound() {
-    return windows_.TopLevelWindowExists(QStringLiteral("WMPlayerApp"), QStringLiteral("Windows Media Player"));
+    return windows_.TopLevelWindowExists(QStringLiteral("WMPlayerApp"),
+                                         QStringLiteral("Windows Media Player"));
 }
 
 bool clsProviderWMP::ReadPlayerData() {
@@ -43,7 +44,9 @@ bool clsProviderWMP::ReadPlayerData() {
         // One reading of the key: the plug-in writes its values together, so status and
         // fields always belong to the same track.
         const fw::RegValueSnapshot values(reg::Hive::CurrentUser, kPlayerDataKey);
-        const auto text = [&](const char *name) { return values.Value(QLatin1String(name), QString()).toString(); };
+        const auto text = [&](const char *name) {
+            return values.Value(QLatin1String(name), QString()).toString();
+        };
         if (text("Status") != QLatin1String("Playing")) return;
         live.StationName = text("Genre");
         live.Artist = text("Artist");

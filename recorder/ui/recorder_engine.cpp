@@ -24,7 +24,7 @@ RecorderEngine::RecorderEngine(RecorderContext &ctx, audio::DeviceCatalog &devic
       writer_(capture_, ctx.pause, cut_, ctx.flags, wav_), transfer_(ctx.media, ctx.flags, ctx.pause, *this),
       calls_(ctx, waveIn_, writer_, wav_, watchLists_, transfer_), providerContext_{ctx.media, ctx.level,
                                                                                     ctx.flags, *this},
-      providers_(providerContext_) {
+      providers_(providerContext_, windows_) {
     transfer_.jobEnded = [this](const engine::EncodeResult &r, bool) { jobEnded(r); };
     calls_.encoded = [this](const engine::EncodeResult &r) {
         if (r.job == 0) return;

@@ -11,6 +11,7 @@
 #include "recorder/engine/wave_in.h"
 #include "recorder/providers/current_provider.h"
 #include "recorder/providers/provider_host.h"
+#include "recorder/ui/desktop_window_lookup.h"
 #include "recorder/ui/engine_port.h"
 #include "recorder/ui/supervisor/engine_calls.h"
 #include "recorder/ui/supervisor/free_space.h"
@@ -96,6 +97,7 @@ private:
     engine::Transfer transfer_;
     RecorderEngineCalls calls_;
     providers::ProviderContext providerContext_;
+    DesktopWindowLookup windows_;
     NoSourceProviders providers_;
     NoUpdateCheck update_;
     StorageFreeSpace freeSpace_;

@@ -7,7 +7,8 @@ namespace wmp {
 
 bool SendPluginAddRemove(QDBusConnection bus) {
     if (!bus.isConnected()) return false;
-    const QDBusMessage signal = QDBusMessage::createSignal(kBroadcastPath, kBroadcastInterface, kPluginAddRemove);
+    const QDBusMessage signal =
+        QDBusMessage::createSignal(kBroadcastPath, kBroadcastInterface, kPluginAddRemove);
     if (!bus.send(signal)) return false;
     // Messages leave in order: once the bus answers this call, it has the signal too.
     const QDBusMessage ping = QDBusMessage::createMethodCall(

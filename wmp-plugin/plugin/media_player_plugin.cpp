@@ -77,7 +77,8 @@ void MediaPlayerPlugin::PublishMediaData() {
     for (const Attribute &a : kAttributes) {
         Bstr name(QString::fromUtf16(a.media));
         Bstr value;
-        texts << (Succeeded(media->getItemInfo(name.get(), value.put())) ? FitToBuffer(value.text()) : QString());
+        texts << (Succeeded(media->getItemInfo(name.get(), value.put())) ? FitToBuffer(value.text())
+                                                                         : QString());
     }
     WritePlayerData(StateWord(state), texts);
 }

@@ -41,7 +41,8 @@ void WritePlayerData(const QString &status, const QStringList &attributes) {
     reg::NamedValues values{{QStringLiteral("Status"), reg::SzValue(status)}};
     qsizetype i = 0;
     for (const Attribute &a : kAttributes)
-        values.emplace_back(QLatin1String(a.value), reg::SzValue(i < attributes.size() ? attributes[i++] : QString()));
+        values.emplace_back(QLatin1String(a.value),
+                            reg::SzValue(i < attributes.size() ? attributes[i++] : QString()));
     reg::Batch(reg::Hive::CurrentUser).SetExistingValues(kPlayerDataKey, values).Commit();
 }
 

@@ -3,7 +3,8 @@
 namespace wmp {
 
 QString RegistryScript() {
-    return QStringLiteral(R"(# The plug-in's class, its published values (emptied) and its entry for the player.
+    return QStringLiteral(
+        R"(# The plug-in's class, its published values (emptied) and its entry for the player.
 replace HKCR\CLSID\{4DB2DDEA-226A-4791-9F22-D293B7105258}
   @ sz "Sonvale4WMP Class"
 key HKCR\CLSID\{4DB2DDEA-226A-4791-9F22-D293B7105258}\InprocServer32

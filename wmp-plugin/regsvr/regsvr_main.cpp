@@ -47,7 +47,8 @@ int main(int argc, char **argv) {
     const char *entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
     const auto call = reinterpret_cast<com::DllRegisterServerFn>(lib->Symbol(entry));
     if (!call) {
-        Say(QStringLiteral("sonvale-regsvr: %1 has no entry point %2").arg(path, QLatin1String(entry)), stderr);
+        Say(QStringLiteral("sonvale-regsvr: %1 has no entry point %2").arg(path, QLatin1String(entry)),
+            stderr);
         return NoEntryPoint;
     }
     const com::HRESULT hr = call();

@@ -15,16 +15,17 @@ namespace {
 
 constexpr CLSID kClsid = Guid::From("4DB2DDEA-226A-4791-9F22-D293B7105258");
 const QString kClassKey = u"CLSID\\{4DB2DDEA-226A-4791-9F22-D293B7105258}"_s;
-const QString kDataKey = u"Software\\Microsoft\\MediaPlayer\\UIPlugins\\{4DB2DDEA-226A-4791-9F22-D293B7105258}"_s;
-const QString kPluginKey = u"SOFTWARE\\Microsoft\\MediaPlayer\\UIPlugins\\{4DB2DDEA-226A-4791-9F22-D293B7105258}"_s;
-const QStringList kValueNames = {u"Status"_s,      u"Artist"_s,    u"Title"_s,    u"Album"_s,  u"Genre"_s,
-                                 u"Year"_s,        u"SubTitle"_s,  u"Composer"_s, u"AlbumArtist"_s,
-                                 u"Conductor"_s,   u"Writer"_s,    u"Producer"_s, u"Bitrate"_s,
-                                 u"Duration"_s};
-const QStringList kAttributeNames = {u"artist"_s,         u"title"_s,        u"album"_s,       u"WM/Genre"_s,
-                                     u"WM/Year"_s,        u"WM/SubTitle"_s,  u"WM/Composer"_s, u"WM/AlbumArtist"_s,
-                                     u"WM/Conductor"_s,   u"WM/Writer"_s,    u"WM/Producer"_s, u"Bitrate"_s,
-                                     u"Duration"_s};
+const QString kDataKey =
+    u"Software\\Microsoft\\MediaPlayer\\UIPlugins\\{4DB2DDEA-226A-4791-9F22-D293B7105258}"_s;
+const QString kPluginKey =
+    u"SOFTWARE\\Microsoft\\MediaPlayer\\UIPlugins\\{4DB2DDEA-226A-4791-9F22-D293B7105258}"_s;
+const QStringList kValueNames = {u"Status"_s, u"Artist"_s,   u"Title"_s,    u"Album"_s,       u"Genre"_s,
+                                 u"Year"_s,   u"SubTitle"_s, u"Composer"_s, u"AlbumArtist"_s, u"Conductor"_s,
+                                 u"Writer"_s, u"Producer"_s, u"Bitrate"_s,  u"Duration"_s};
+const QStringList kAttributeNames = {
+    u"artist"_s,      u"title"_s,       u"album"_s,          u"WM/Genre"_s,     u"WM/Year"_s,
+    u"WM/SubTitle"_s, u"WM/Composer"_s, u"WM/AlbumArtist"_s, u"WM/Conductor"_s, u"WM/Writer"_s,
+    u"WM/Producer"_s, u"Bitrate"_s,     u"Duration"_s};
 
 class Plugin : public RegistryFixture {
 protected:
@@ -66,7 +67,8 @@ protected:
     static ComPtr<IWMPCore> playingCore(const QString &tag = u"one"_s) {
         ComPtr<IWMPCore> core = Make<FakeCore, IWMPCore>();
         ComPtr<IWMPMedia> media = Make<FakeMedia, IWMPMedia>();
-        for (const QString &a : kAttributeNames) static_cast<FakeMedia *>(media.get())->attributes[a] = a + u' ' + tag;
+        for (const QString &a : kAttributeNames)
+            static_cast<FakeMedia *>(media.get())->attributes[a] = a + u' ' + tag;
         static_cast<FakeCore *>(core.get())->media = media;
         static_cast<FakeCore *>(core.get())->state = wmppsPlaying;
         return core;
@@ -122,7 +124,8 @@ TEST_F(Plugin, RegistrationWritesTheThreeKeysAndUnregistrationRemovesThemKeeping
               reg::SzValue(u"res://Sonvale4WMP.dll/RT_STRING/#102"_s));
     EXPECT_EQ(reg::QueryValue(Hive::LocalMachine, kPluginKey, u"Description"_s),
               reg::SzValue(u"res://Sonvale4WMP.dll/RT_STRING/#103"_s));
-    EXPECT_EQ(reg::QueryValue(Hive::LocalMachine, kPluginKey, u"Capabilities"_s), reg::DwordValue(0x40000001));
+    EXPECT_EQ(reg::QueryValue(Hive::LocalMachine, kPluginKey, u"Capabilities"_s),
+              reg::DwordValue(0x40000001));
 
     ASSERT_EQ(call("DllUnregisterServer"), S_OK);
     EXPECT_FALSE(reg::KeyExists(Hive::ClassesRoot, kClassKey));
@@ -131,7 +134,8 @@ TEST_F(Plugin, RegistrationWritesTheThreeKeysAndUnregistrationRemovesThemKeeping
     EXPECT_TRUE(reg::KeyExists(Hive::ClassesRoot, u"CLSID"_s));
     EXPECT_EQ(reg::QueryValue(Hive::CurrentUser, u"Software\\Microsoft\\MediaPlayer\\UIPlugins"_s, u"Mine"_s),
               reg::SzValue(u"kept"_s));
-    EXPECT_TRUE(reg::KeyExists(Hive::LocalMachine, u"SOFTWARE\\Microsoft\\MediaPlayer\\UIPlugins\\{Other}"_s));
+    EXPECT_TRUE(
+        reg::KeyExists(Hive::LocalMachine, u"SOFTWARE\\Microsoft\\MediaPlayer\\UIPlugins\\{Other}"_s));
 }
 
 TEST_F(Plugin, OnlyItsOwnClassIsServedAndItMayBeAggregated) {
@@ -203,8 +207,8 @@ TEST_F(Plugin, WithoutItsRegistrationNothingIsWrittenAndTheKeyIsNeverCreated) {
 struct StateCase {
     const char *what;
     std::int32_t state;
-    const char *status;  // Status afterwards
-    bool publishes;      // the attributes of the new item are written too
+    const char *status; // Status afterwards
+    bool publishes;     // the attributes of the new item are written too
 };
 
 class PlayStateChange : public Plugin, public ::testing::WithParamInterface<StateCase> {};
@@ -231,7 +235,8 @@ TEST_P(PlayStateChange, WritesTheStateWordAndPublishesOnlyWhenPlaying) {
     ASSERT_EQ(plugin->SetCore(core.get()), S_OK);
     EXPECT_EQ(values(), published(u"Playing"_s, u"one"_s));
     // The player moves on to another item; the plug-in learns of it only by the event.
-    for (const QString &a : kAttributeNames) static_cast<FakeMedia *>(fake->media.get())->attributes[a] = a + u" two"_s;
+    for (const QString &a : kAttributeNames)
+        static_cast<FakeMedia *>(fake->media.get())->attributes[a] = a + u" two"_s;
     ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kDataKey, u"Status"_s, reg::SzValue(u"sentinel"_s)));
     fake->Fire(c.state);
     QStringList expected = published(QLatin1String(c.status), c.publishes ? u"two"_s : u"one"_s);
@@ -245,8 +250,8 @@ TEST_F(Plugin, APublicationTakesTheStateWordOfTheCoresPlayState) {
     const struct {
         std::int32_t state;
         QString word;
-    } cases[] = {{0, u"Undefined"_s}, {1, u"Stopp"_s}, {2, u"Pause"_s}, {3, u"Playing"_s}, {4, u"Unknown"_s},
-                 {9, u"Unknown"_s},   {10, u"Ready"_s}, {11, u"Unknown"_s}};
+    } cases[] = {{0, u"Undefined"_s}, {1, u"Stopp"_s},   {2, u"Pause"_s},  {3, u"Playing"_s},
+                 {4, u"Unknown"_s},   {9, u"Unknown"_s}, {10, u"Ready"_s}, {11, u"Unknown"_s}};
     ComPtr<IWMPPluginUI> plugin = create();
     for (const auto &c : cases) {
         ComPtr<IWMPCore> core = playingCore();
@@ -282,7 +287,7 @@ TEST_F(Plugin, SetCoreFailuresReturnTheirCodeAndPublishNothing) {
         EXPECT_EQ(plugin->SetCore(core.get()), c.result);
         EXPECT_EQ(value(u"Status"_s), u"Loaded"_s);
         EXPECT_EQ(value(u"Title"_s), QString());
-        EXPECT_EQ(RefCount(core.get()), coreRefs + 1); // the core stays held
+        EXPECT_EQ(RefCount(core.get()), coreRefs + 1);     // the core stays held
         EXPECT_EQ(RefCount(fake->point.get()), pointRefs); // the point does not
         EXPECT_EQ(fake->fakePoint().SinkCount(), 0u);
         EXPECT_EQ(plugin->SetCore(nullptr), S_OK);
@@ -313,9 +318,9 @@ TEST_F(Plugin, TextsAreCutToTheirBufferOnCharacterBoundariesAndFailedLookupsGive
         {a(258), a(258)},
         {a(259), a(259)},
         {a(260), a(259)},
-        {a(257) + u"\u00e9"_s, a(257) + u"\u00e9"_s},         // 2-byte character ends at 259
-        {a(258) + u"\u00e9"_s, a(258)},                       // ... would end at 260
-        {a(256) + u"\u20ac"_s, a(256) + u"\u20ac"_s},         // 3-byte
+        {a(257) + u"\u00e9"_s, a(257) + u"\u00e9"_s}, // 2-byte character ends at 259
+        {a(258) + u"\u00e9"_s, a(258)},               // ... would end at 260
+        {a(256) + u"\u20ac"_s, a(256) + u"\u20ac"_s}, // 3-byte
         {a(257) + u"\u20ac"_s, a(257)},
         {a(258) + u"\u20ac"_s, a(258)},
         {a(255) + u"\U0001F3B5"_s, a(255) + u"\U0001F3B5"_s}, // 4-byte

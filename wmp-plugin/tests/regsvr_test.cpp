@@ -14,13 +14,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kPluginKey = u"SOFTWARE\\Microsoft\\MediaPlayer\\UIPlugins\\{4DB2DDEA-226A-4791-9F22-D293B7105258}"_s;
+const QString kPluginKey =
+    u"SOFTWARE\\Microsoft\\MediaPlayer\\UIPlugins\\{4DB2DDEA-226A-4791-9F22-D293B7105258}"_s;
 
 class Regsvr : public ::testing::Test {
 protected:
     void SetUp() override {
-        SONVALE_REQUIRE_BUS(bus);
-        conn = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus.address(), u"regsvr-test"_s));
+        QString whyNot;
+        if (!bus.start(&whyNot)) GTEST_SKIP() << whyNot.toStdString();
+        conn = std::make_unique<QDBusConnection>(bus.connect(u"regsvr-test"_s));
         ASSERT_TRUE(conn->isConnected());
         signals_ = std::make_unique<wmptest::SignalCounter>(*conn);
         qputenv("SONVALE_REGISTRY_DIR", QFile::encodeName(registry.path()));
@@ -28,7 +30,6 @@ protected:
     void TearDown() override {
         signals_.reset();
         conn.reset();
-        QDBusConnection::disconnectFromBus(u"regsvr-test"_s);
         qunsetenv("SONVALE_REGISTRY_DIR");
     }
 
@@ -68,7 +69,8 @@ TEST_F(Regsvr, RegistersAndUnregistersSilentlyAndTellsThePlayersEachTime) {
 
     r = run({lib}); // not silent: it says so
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.contains(u"DllRegisterServer"_s) && r.out.contains(u"succeeded"_s)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(u"DllRegisterServer"_s) && r.out.contains(u"succeeded"_s))
+        << r.out.toStdString();
     EXPECT_EQ(signals_->count(), 3);
 }
 

@@ -16,9 +16,10 @@ TEST(Guid, WrittenInCapitalsWithBracesAndReadInEitherCase) {
     EXPECT_EQ(ToString(g), QStringLiteral("{4DB2DDEA-226A-4791-9F22-D293B7105258}"));
     EXPECT_EQ(ParseGuid(u"{4DB2DDEA-226A-4791-9f22-d293b7105258}"), g);
     EXPECT_EQ(ToString(IUnknown::kIid), QStringLiteral("{00000000-0000-0000-C000-000000000046}"));
-    for (const char16_t *bad : {u"4DB2DDEA-226A-4791-9F22-D293B7105258", u"{4DB2DDEA-226A-4791-9F22-D293B710525}",
-                                u"{4DB2DDEA+226A-4791-9F22-D293B7105258}", u"{4DB2DDEA-226A-4791-9F22-D293B710525G}",
-                                u"{4DB2DDEA-226A-4791-9F22-D293B71052\u00e95}"})
+    for (const char16_t *bad :
+         {u"4DB2DDEA-226A-4791-9F22-D293B7105258", u"{4DB2DDEA-226A-4791-9F22-D293B710525}",
+          u"{4DB2DDEA+226A-4791-9F22-D293B7105258}", u"{4DB2DDEA-226A-4791-9F22-D293B710525G}",
+          u"{4DB2DDEA-226A-4791-9F22-D293B71052\u00e95}"})
         EXPECT_FALSE(ParseGuid(bad)) << QString::fromUtf16(bad).toStdString();
 }
 
@@ -111,7 +112,8 @@ TEST(ComObject, AggregatedItDelegatesToTheOuterObject) {
 
 TEST(ComObject, FactoryMakesObjectsAndLocksTheModule) {
     ComPtr<IClassFactory> f;
-    ASSERT_EQ(Object<ClassFactory<Thing>>::Create(nullptr, IClassFactory::kIid, f.putVoid(), testModule), S_OK);
+    ASSERT_EQ(Object<ClassFactory<Thing>>::Create(nullptr, IClassFactory::kIid, f.putVoid(), testModule),
+              S_OK);
     EXPECT_EQ(testModule.LockCount(), 1);
     f->LockServer(true);
     ComPtr<IThing> t;

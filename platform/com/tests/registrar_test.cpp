@@ -29,14 +29,16 @@ using Registrar = RegistryFixture;
 TEST_F(Registrar, RegistersReplacedKeysAndUnregistersThemKeepingParents) {
     ASSERT_TRUE(reg::SetValue(Hive::ClassesRoot, kClass + u"\\Stale"_s, u"x"_s, reg::SzValue(u"old"_s)));
     ASSERT_TRUE(reg::SetValue(Hive::ClassesRoot, kClass, u"Extra"_s, reg::SzValue(u"old"_s)));
-    ASSERT_TRUE(reg::SetValue(Hive::LocalMachine, u"Software\\Test\\Plugins"_s, u"Other"_s, reg::DwordValue(5)));
+    ASSERT_TRUE(
+        reg::SetValue(Hive::LocalMachine, u"Software\\Test\\Plugins"_s, u"Other"_s, reg::DwordValue(5)));
     const QString module = u"/opt/a \"quoted\" %TEMP% \\ path/lib.so"_s;
     ASSERT_EQ(com::RunRegistryScript(kScript, {{u"MODULE"_s, module}}, RegistrarAction::Register), com::S_OK);
 
     EXPECT_EQ(reg::SubKeys(Hive::ClassesRoot, kClass), QStringList{u"InprocServer32"_s});
     EXPECT_EQ(reg::ValueNames(Hive::ClassesRoot, kClass), QStringList{QString()});
     EXPECT_EQ(reg::QueryValue(Hive::ClassesRoot, kClass, QString()), reg::SzValue(u"Test Class"_s));
-    EXPECT_EQ(reg::QueryValue(Hive::ClassesRoot, kClass + u"\\InprocServer32"_s, QString()), reg::SzValue(module));
+    EXPECT_EQ(reg::QueryValue(Hive::ClassesRoot, kClass + u"\\InprocServer32"_s, QString()),
+              reg::SzValue(module));
     EXPECT_EQ(reg::QueryValue(Hive::ClassesRoot, kClass + u"\\InprocServer32"_s, u"ThreadingModel"_s),
               reg::SzValue(u"Apartment"_s));
     EXPECT_EQ(reg::QueryValue(Hive::LocalMachine, u"Software\\Test\\Plugins\\One"_s, u"Capabilities"_s),
@@ -46,7 +48,8 @@ TEST_F(Registrar, RegistersReplacedKeysAndUnregistersThemKeepingParents) {
     EXPECT_FALSE(reg::KeyExists(Hive::ClassesRoot, kClass));
     EXPECT_TRUE(reg::KeyExists(Hive::ClassesRoot, u"CLSID"_s));
     EXPECT_FALSE(reg::KeyExists(Hive::LocalMachine, u"Software\\Test\\Plugins\\One"_s));
-    EXPECT_EQ(reg::QueryValue(Hive::LocalMachine, u"Software\\Test\\Plugins"_s, u"Other"_s), reg::DwordValue(5));
+    EXPECT_EQ(reg::QueryValue(Hive::LocalMachine, u"Software\\Test\\Plugins"_s, u"Other"_s),
+              reg::DwordValue(5));
     // Unregistering what is not registered succeeds.
     EXPECT_EQ(com::RunRegistryScript(kScript, {}, RegistrarAction::Unregister), com::S_OK);
 }
@@ -56,7 +59,8 @@ TEST_F(Registrar, AMalformedScriptWritesNothing) {
     for (const QString &bad : {good + u"replace HKXX\\Key\n"_s, u"  \"A\" sz \"before any key\"\n"_s + good,
                                good + u"replace HKCU\n"_s, good + u"key HKCU\\A\n  \"B\" dword x\n"_s,
                                good + u"remove HKCU\\A\n"_s})
-        EXPECT_EQ(com::RunRegistryScript(bad, {}, RegistrarAction::Register), com::E_INVALIDARG) << bad.toStdString();
+        EXPECT_EQ(com::RunRegistryScript(bad, {}, RegistrarAction::Register), com::E_INVALIDARG)
+            << bad.toStdString();
     EXPECT_FALSE(reg::KeyExists(Hive::CurrentUser, u"Good"_s));
 }
 

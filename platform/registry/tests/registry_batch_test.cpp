@@ -12,14 +12,16 @@ using RegistryBatch = RegistryFixture;
 
 TEST_F(RegistryBatch, ReplacesAKeyInOneWrite) {
     ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kKey + u"\\Old"_s, u"Stale"_s, reg::SzValue(u"x"_s)));
-    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, u"Software\\Player\\Other"_s, u"Kept"_s, reg::DwordValue(7)));
+    ASSERT_TRUE(
+        reg::SetValue(Hive::CurrentUser, u"Software\\Player\\Other"_s, u"Kept"_s, reg::DwordValue(7)));
     ASSERT_TRUE(reg::Batch(Hive::CurrentUser)
                     .DeleteKey(kKey)
                     .SetValue(kKey, u"A"_s, reg::SzValue(u"1"_s))
                     .SetValue(kKey, QString(), reg::SzValue(u"default"_s))
                     .Commit());
     EXPECT_FALSE(reg::KeyExists(Hive::CurrentUser, kKey + u"\\Old"_s));
-    EXPECT_EQ(reg::QueryValue(Hive::CurrentUser, u"Software\\Player\\Other"_s, u"Kept"_s), reg::DwordValue(7));
+    EXPECT_EQ(reg::QueryValue(Hive::CurrentUser, u"Software\\Player\\Other"_s, u"Kept"_s),
+              reg::DwordValue(7));
     const auto all = reg::QueryValues(Hive::CurrentUser, kKey);
     ASSERT_TRUE(all);
     ASSERT_EQ(all->size(), 2u);
@@ -33,7 +35,8 @@ TEST_F(RegistryBatch, DeletingAMissingKeyIsNoFailure) {
 }
 
 TEST_F(RegistryBatch, ExistingValuesNeedTheirKeyAndNeverCreateIt) {
-    const reg::NamedValues values{{u"Status"_s, reg::SzValue(u"Playing"_s)}, {u"Title"_s, reg::SzValue(u"T"_s)}};
+    const reg::NamedValues values{{u"Status"_s, reg::SzValue(u"Playing"_s)},
+                                  {u"Title"_s, reg::SzValue(u"T"_s)}};
     EXPECT_FALSE(reg::Batch(Hive::CurrentUser).SetExistingValues(kKey, values).Commit());
     EXPECT_FALSE(reg::KeyExists(Hive::CurrentUser, kKey));
 
@@ -51,10 +54,7 @@ TEST_F(RegistryBatch, AFailingStepWritesNothing) {
                      .SetValue(kKey, u"A"_s, reg::SzValue(u"after"_s))
                      .SetValue(kKey, u"B"_s, badDword)
                      .Commit());
-    EXPECT_FALSE(reg::Batch(Hive::CurrentUser)
-                     .DeleteKey(kKey)
-                     .RequireKey(u"Software\\Missing"_s)
-                     .Commit());
+    EXPECT_FALSE(reg::Batch(Hive::CurrentUser).DeleteKey(kKey).RequireKey(u"Software\\Missing"_s).Commit());
     EXPECT_EQ(hive(), before);
 }
 

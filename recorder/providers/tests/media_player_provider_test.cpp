@@ -16,7 +16,8 @@ using providers::testing::ProviderWorld;
 
 namespace {
 
-const QString kDataKey = u"Software\\Microsoft\\MediaPlayer\\UIPlugins\\{4DB2DDEA-226A-4791-9F22-D293B7105258}"_s;
+const QString kDataKey =
+    u"Software\\Microsoft\\MediaPlayer\\UIPlugins\\{4DB2DDEA-226A-4791-9F22-D293B7105258}"_s;
 
 class FakeDesktop : public WindowLookup {
 public:
@@ -43,8 +44,11 @@ protected:
         reg::Batch b(reg::Hive::CurrentUser);
         b.CreateKey(kDataKey);
         if (status) b.SetValue(kDataKey, u"Status"_s, reg::SzValue(*status));
-        for (const auto &[name, text] : {std::pair{"Artist", "The Artist"}, {"Title", "The Title"},
-                                         {"Album", "The Album"}, {"Genre", "Jazz"}, {"Year", "1999"}})
+        for (const auto &[name, text] : {std::pair{"Artist", "The Artist"},
+                                         {"Title", "The Title"},
+                                         {"Album", "The Album"},
+                                         {"Genre", "Jazz"},
+                                         {"Year", "1999"}})
             b.SetValue(kDataKey, QLatin1String(name), reg::SzValue(QString::fromUtf8(text)));
         ASSERT_TRUE(b.Commit());
     }
@@ -62,16 +66,14 @@ struct StatusCase {
 
 class MediaPlayerStatus : public MediaPlayerProvider, public ::testing::WithParamInterface<StatusCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Cases, MediaPlayerStatus,
-                         ::testing::Values(StatusCase{"missing", std::nullopt, false},
-                                           StatusCase{"empty", u""_s, false},
-                                           StatusCase{"Playing", u"Playing"_s, true},
-                                           StatusCase{"playing_lower_case", u"playing"_s, false},
-                                           StatusCase{"Pause", u"Pause"_s, false},
-                                           StatusCase{"Stopp", u"Stopp"_s, false},
-                                           StatusCase{"Ready", u"Ready"_s, false},
-                                           StatusCase{"Unloaded", u"Unloaded"_s, false}),
-                         [](const auto &p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MediaPlayerStatus,
+    ::testing::Values(StatusCase{"missing", std::nullopt, false}, StatusCase{"empty", u""_s, false},
+                      StatusCase{"Playing", u"Playing"_s, true},
+                      StatusCase{"playing_lower_case", u"playing"_s, false},
+                      StatusCase{"Pause", u"Pause"_s, false}, StatusCase{"Stopp", u"Stopp"_s, false},
+                      StatusCase{"Ready", u"Ready"_s, false}, StatusCase{"Unloaded", u"Unloaded"_s, false}),
+    [](const auto &p) { return std::string(p.param.what); });
 
 TEST_P(MediaPlayerStatus, OnlyPlayingGivesTheTrackAndTheWindowKeepsTheSource) {
     const StatusCase &c = GetParam();
@@ -141,9 +143,7 @@ TEST_F(MediaPlayerProvider, TakingUpTheSourceAppliesTheNewSourceRuleEveryTime) {
         // Nothing is read before the first poll.
         EXPECT_TRUE(w.media.LiveSongData.Song.isEmpty());
     }
-    {
-        clsProviderWMP again(w.ctx, desktop);
-    }
+    { clsProviderWMP again(w.ctx, desktop); }
     EXPECT_EQ(w.host.calls, (QStringList{u"LoadSourceSettings(Windows Media Player)"_s,
                                          u"LoadMixerSection(MixerWindows Media Player)"_s,
                                          u"LoadSourceSettings(Windows Media Player)"_s,

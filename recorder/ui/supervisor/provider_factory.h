@@ -3,6 +3,7 @@
 // a new provider into the slot; the slot builds it before it releases the one before.
 #include "recorder/providers/current_provider.h"
 #include "recorder/providers/provider_context.h"
+#include "recorder/providers/provider_wmp.h"
 
 namespace rec {
 
@@ -14,19 +15,24 @@ public:
     virtual void NewNoSourceProvider(providers::CurrentProviderSlot &slot) = 0;
 };
 
-// The no-source provider alone: the web-page and Media Player steps leave the slot as it is
-// until those providers are given to the program.
+// The Media Player provider, looking for the player's window among windows, and the
+// no-source provider; the web-page step leaves the slot as it is until that provider is
+// given to the program.
 class NoSourceProviders : public ProviderFactory {
 public:
-    explicit NoSourceProviders(providers::ProviderContext &ctx) : ctx_(ctx) {}
+    NoSourceProviders(providers::ProviderContext &ctx, providers::WindowLookup &windows)
+        : ctx_(ctx), windows_(windows) {}
     void NewWebPageProvider(providers::CurrentProviderSlot &) override {}
-    void NewMediaPlayerProvider(providers::CurrentProviderSlot &) override {}
+    void NewMediaPlayerProvider(providers::CurrentProviderSlot &slot) override {
+        slot.Replace<providers::clsProviderWMP>(ctx_, windows_);
+    }
     void NewNoSourceProvider(providers::CurrentProviderSlot &slot) override {
         slot.Replace<providers::clsProvider>(ctx_);
     }
 
 private:
     providers::ProviderContext &ctx_;
+    providers::WindowLookup &windows_;
 };
 
 } // namespace rec
