@@ -32,15 +32,4 @@ replace HKLM\SOFTWARE\Microsoft\MediaPlayer\UIPlugins\{4DB2DDEA-226A-4791-9F22-D
 )");
 }
 
-QString StringResource(int id) {
-    switch (id) {
-    case 102:
-        return QStringLiteral("Sonvale4WMP Plugin");
-    case 103:
-        return QStringLiteral("Sonvale4WMP 1.0");
-    default:
-        return QString();
-    }
-}
-
 } // namespace wmp

@@ -1,11 +1,10 @@
 #pragma once
-// The library's resources: its registry script (REGISTRY 101) and the two texts the
-// player shows through the res:// addresses of the registration (102, 103).
+// The library's registry script. The res:// addresses it registers name the texts
+// "Sonvale4WMP Plugin" (102) and "Sonvale4WMP 1.0" (103), which nothing here resolves.
 #include <QString>
 
 namespace wmp {
 
 QString RegistryScript();
-QString StringResource(int id); // empty for an unknown number
 
 } // namespace wmp
