@@ -17,9 +17,10 @@ namespace {
 // "-time 1" stops at the end of the song playing when the minute is over: song two.
 constexpr double kGap = 7.0;
 const std::vector<double> kSongs = {26, 34};
-// The player moves to the second track in the middle of the pause between the songs; the
-// file device starts playing a moment after the recorder starts.
-constexpr int kSecondTrackAtMs = 37000;
+// A song takes the player's track a few seconds after it starts and keeps it to its end, so
+// the second track may come any time between about 11 s and 42 s of capture; the file
+// device starts playing a moment after the recorder starts.
+constexpr int kSecondTrackAtMs = 30000;
 
 QString Track(const QString &id, const QString &title, const QString &artist, const QString &genre) {
     return uR"(play {"mpris:trackid": {"o": "%1"}, "xesam:title": "%2", "xesam:artist": ["%3"], "xesam:album": "Live", "xesam:genre": ["%4"]})"_s
