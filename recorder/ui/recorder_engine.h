@@ -2,6 +2,7 @@
 // The recorder's engine behind the main window: the capture device, pause detection, the
 // ring writer, the temporary WAV, naming and encoding, the providers and the supervisor with
 // the recording controls. Attach connects them to the window's controls and timers.
+#include "platform/desktop/desktop.h"
 #include "recorder/engine/audio_writer.h"
 #include "recorder/engine/level_pause.h"
 #include "recorder/engine/mm_timer.h"
@@ -11,7 +12,7 @@
 #include "recorder/engine/wave_in.h"
 #include "recorder/providers/current_provider.h"
 #include "recorder/providers/provider_host.h"
-#include "recorder/ui/desktop_window_lookup.h"
+#include "recorder/providers/window_tree_lookup.h"
 #include "recorder/ui/engine_port.h"
 #include "recorder/ui/supervisor/engine_calls.h"
 #include "recorder/ui/supervisor/free_space.h"
@@ -55,8 +56,10 @@ public:
     void CloseWaveIn() override;
     void EncodeFile() override;
     void ReleaseProvider() override;
+    void UpdateMediaData() override;
     QStringList FilesInUseByEncoders() override;
     DeferredReport Deferred() override;
+    void CheckForUpdate(bool manual) override { update_.CheckForUpdate(manual); }
 
     // EncodeHost
     void AddToWatchList(int index, const QString &song) override;
@@ -76,6 +79,10 @@ public:
     // cmbInputDevices Click: closes the open device and opens the chosen one.
     void cmbInputDevices_Click();
 
+    // Another source of media data (tests); set before the window is built.
+    void SetProviderFactory(ProviderFactory &factory) { providerFactory_ = &factory; }
+    providers::ProviderContext &providerContext() { return providerContext_; }
+
     engine::WaveIn &waveIn() { return waveIn_; }
     engine::CaptureState &capture() { return capture_; }
     Supervisor *supervisor() { return supervisor_.get(); }
@@ -83,7 +90,7 @@ public:
 private:
     void connectRecordingFrame();
     void jobEnded(const engine::EncodeResult &result);
-    void unloadWhenJobsEnded();
+    void endWhenDone();
 
     RecorderContext &ctx_;
     frmMain *window_ = nullptr;
@@ -97,12 +104,13 @@ private:
     WaveInWindowView waveInView_;
     engine::WaveIn waveIn_;
     engine::AudioWriter writer_;
-    engine::WatchListSet watchLists_;
     engine::Transfer transfer_;
     RecorderEngineCalls calls_;
     providers::ProviderContext providerContext_;
-    DesktopWindowLookup windows_;
-    NoSourceProviders providers_;
+    std::unique_ptr<desktop::Desktop> desktop_; // the windows the web-page provider searches
+    providers::WindowTreeLookup windows_;       // where the Media Player provider looks
+    RecorderProviders providers_;
+    ProviderFactory *providerFactory_ = &providers_;
     NoUpdateCheck update_;
     StorageFreeSpace freeSpace_;
     providers::CurrentProviderSlot provider_;
@@ -111,7 +119,6 @@ private:
     std::unique_ptr<RecordingControls> controls_;
     QStringList jobFiles_; // the temporary WAVs of the encoder jobs still running
     int runningJobs_ = 0;
-    bool quitPending_ = false;
     bool closing_ = false;
     bool templatesLoaded_ = false;
 };

@@ -3,6 +3,7 @@
 // a new provider into the slot; the slot builds it before it releases the one before.
 #include "recorder/providers/current_provider.h"
 #include "recorder/providers/provider_context.h"
+#include "recorder/providers/provider_msie.h"
 #include "recorder/providers/provider_wmp.h"
 
 namespace rec {
@@ -15,23 +16,38 @@ public:
     virtual void NewNoSourceProvider(providers::CurrentProviderSlot &slot) = 0;
 };
 
-// The Media Player provider, looking for the player's window among windows, and the
-// no-source provider; the web-page step leaves the slot as it is until that provider is
-// given to the program.
+// The no-source provider alone: the web-page and Media Player steps leave the slot as it is
+// until those providers are given to the program.
 class NoSourceProviders : public ProviderFactory {
 public:
-    NoSourceProviders(providers::ProviderContext &ctx, providers::WindowLookup &windows)
-        : ctx_(ctx), windows_(windows) {}
+    explicit NoSourceProviders(providers::ProviderContext &ctx) : ctx_(ctx) {}
     void NewWebPageProvider(providers::CurrentProviderSlot &) override {}
-    void NewMediaPlayerProvider(providers::CurrentProviderSlot &slot) override {
-        slot.Replace<providers::clsProviderWMP>(ctx_, windows_);
-    }
+    void NewMediaPlayerProvider(providers::CurrentProviderSlot &) override {}
     void NewNoSourceProvider(providers::CurrentProviderSlot &slot) override {
         slot.Replace<providers::clsProvider>(ctx_);
     }
 
 private:
     providers::ProviderContext &ctx_;
+};
+
+// The recorder's providers: the web-page provider on the desktop's windows, the Media Player
+// provider looking for the player's window there, then the no-source provider.
+class RecorderProviders : public NoSourceProviders {
+public:
+    RecorderProviders(providers::ProviderContext &ctx, providers::WebPageEnvironment web,
+                      providers::WindowLookup &windows)
+        : NoSourceProviders(ctx), ctx_(ctx), web_(std::move(web)), windows_(windows) {}
+    void NewWebPageProvider(providers::CurrentProviderSlot &slot) override {
+        slot.Replace<providers::clsProviderMSIE>(ctx_, web_);
+    }
+    void NewMediaPlayerProvider(providers::CurrentProviderSlot &slot) override {
+        slot.Replace<providers::clsProviderWMP>(ctx_, windows_);
+    }
+
+private:
+    providers::ProviderContext &ctx_;
+    providers::WebPageEnvironment web_;
     providers::WindowLookup &windows_;
 };
 

@@ -2,7 +2,7 @@
 // plays two tracks timed to a WAV of two songs on the file capture device, the player host
 // runs the registered plug-in, and the recorder records with media data from the Media
 // Player source. Runs in real time (about 80 s).
-#include "tests/support/recorder_sandbox.h"
+#include "recorder/ui/tests/end_to_end/run_support.h"
 #include "wmp-plugin/tests/host/host_world.h"
 
 #include <QElapsedTimer>
@@ -22,6 +22,15 @@ const std::vector<double> kSongs = {26, 34};
 // device starts playing a moment after the recorder starts.
 constexpr int kSecondTrackAtMs = 30000;
 
+// A tag of an encoded file as ffprobe reads it.
+QString Tag(const QString &file, const QString &name) {
+    QProcess p;
+    p.start(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-show_entries"_s, u"format_tags="_s + name, u"-of"_s,
+                           u"default=nw=1:nk=1"_s, file});
+    if (!p.waitForFinished(30000)) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
 QString Track(const QString &id, const QString &title, const QString &artist, const QString &genre) {
     return uR"(play {"mpris:trackid": {"o": "%1"}, "xesam:title": "%2", "xesam:artist": ["%3"], "xesam:album": "Live", "xesam:genre": ["%4"]})"_s
         .arg(id, title, artist, genre);
@@ -37,40 +46,39 @@ TEST(MediaPlayerRun, SongsAreNamedAndTaggedFromTheDesktopPlayer) {
     ASSERT_TRUE(player->send(Track(u"/t/1"_s, u"First Song"_s, u"Ann"_s, u"Jazz"_s)));
     ASSERT_TRUE(world.waitForValue(u"Title"_s, u"First Song"_s)) << world.hostLog().toStdString();
 
-    testsupport::RecorderSandbox sandbox;
+    e2e::RunFolders folders;
+    ASSERT_TRUE(folders.valid());
     // Half a second of silence ends a song; songs of 3 s and more are kept.
-    ASSERT_TRUE(sandbox.prepare({{"Windows Media Player", "LengthOfPause", u"500"_s},
-                                 {"Windows Media Player", "IgnoreShortSongs", u"3"_s},
-                                 {"NoStationData", "LengthOfPause", u"500"_s},
-                                 {"NoStationData", "IgnoreShortSongs", u"3"_s}}));
-    ASSERT_TRUE(testsupport::WriteToneSongsWav(sandbox.path(u"songs.wav"_s), kGap, kSongs));
+    folders.writeUserIni({{"Options", "UseMusicSubfolder", u"0"_s},
+                          {"Windows Media Player", "LengthOfPause", u"500"_s},
+                          {"Windows Media Player", "IgnoreShortSongs", u"3"_s},
+                          {"NoStationData", "LengthOfPause", u"500"_s},
+                          {"NoStationData", "IgnoreShortSongs", u"3"_s}});
+    const QString wav = folders.path(u"songs.wav"_s);
+    ASSERT_TRUE(e2e::WriteSongsWav(wav, kSongs, kGap));
+    QProcessEnvironment env = folders.environment(wav);
+    // The private bus and the registry the plug-in writes to.
+    for (const QString &name : {u"DBUS_SESSION_BUS_ADDRESS"_s, u"SONVALE_REGISTRY_DIR"_s})
+        env.insert(name, world.environment().value(name));
 
     QProcess recorder;
-    recorder.setProcessEnvironment(sandbox.environment(world.environment()));
-    recorder.setWorkingDirectory(sandbox.path(u"home"_s));
-    recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    recorder.start(QStringLiteral(SONVALE_RECORDER),
-                   {u"-auto"_s, u"-time"_s, u"1"_s, u"-quit"_s, u"-dontask"_s});
+    e2e::StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
+                       {u"-auto"_s, u"-time"_s, u"1"_s, u"-quit"_s, u"-dontask"_s});
     ASSERT_TRUE(recorder.waitForStarted(10000));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return clock.elapsed() >= kSecondTrackAtMs; }, kSecondTrackAtMs + 1000));
     ASSERT_TRUE(player->send(Track(u"/t/2"_s, u"Second Song"_s, u"Bob"_s, u"Pop"_s)));
-    const bool ended = recorder.waitForFinished(150000);
-    if (!ended) {
-        recorder.kill();
-        recorder.waitForFinished(5000);
-    }
-    ASSERT_TRUE(ended) << "the recorder did not quit by itself";
+    ASSERT_TRUE(e2e::WaitForQuit(recorder, 150000)) << "the recorder did not quit by itself";
     EXPECT_EQ(recorder.exitCode(), 0);
 
-    const QString log = sandbox.dailyLogs();
+    const QString log = folders.logText();
     EXPECT_EQ(log.count(u"\tMP3 "_s), 2) << log.toStdString();
-    const QStringList mp3s = sandbox.songs();
+    const QDir music(folders.path(u"music"_s));
+    const QStringList mp3s = music.entryList({u"*.mp3"_s}, QDir::Files, QDir::Name);
     ASSERT_EQ(mp3s, (QStringList{u"Ann - First Song.mp3"_s, u"Bob - Second Song.mp3"_s}))
         << log.toStdString();
-    const QDir music(sandbox.path(u"music"_s));
     const struct {
         QString file, artist, title, genre;
         double seconds;
@@ -79,11 +87,11 @@ TEST(MediaPlayerRun, SongsAreNamedAndTaggedFromTheDesktopPlayer) {
     for (const auto &w : want) {
         SCOPED_TRACE(w.file.toStdString());
         const QString file = music.filePath(w.file);
-        EXPECT_EQ(testsupport::Probe(file, u"format_tags=artist"_s), w.artist);
-        EXPECT_EQ(testsupport::Probe(file, u"format_tags=title"_s), w.title);
-        EXPECT_EQ(testsupport::Probe(file, u"format_tags=album"_s), u"Live"_s);
-        EXPECT_EQ(testsupport::Probe(file, u"format_tags=genre"_s), w.genre); // the station tag
-        EXPECT_NEAR(testsupport::DurationOf(file), w.seconds, 0.5);
+        EXPECT_EQ(Tag(file, u"artist"_s), w.artist);
+        EXPECT_EQ(Tag(file, u"title"_s), w.title);
+        EXPECT_EQ(Tag(file, u"album"_s), u"Live"_s);
+        EXPECT_EQ(Tag(file, u"genre"_s), w.genre); // the station tag
+        EXPECT_NEAR(e2e::DurationOf(file), w.seconds, 0.5);
     }
 }
 
