@@ -35,12 +35,7 @@ bool clsProviderWMP::ReadPlayerData() {
     engine::STATIONANDSONGDATA &live = ctx_.media.LiveSongData;
     bool playing = false;
     SkipErrors([&] {
-        live.StationName.clear();
-        live.StationDescr.clear();
-        live.Artist.clear();
-        live.Song.clear();
-        live.Album.clear();
-        live.Cover.clear();
+        live.ClearTexts();
         // One reading of the key: the plug-in writes its values together, so status and
         // fields always belong to the same track.
         const fw::RegValueSnapshot values(reg::Hive::CurrentUser, kPlayerDataKey);
