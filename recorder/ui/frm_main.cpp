@@ -10,6 +10,7 @@
 #include "framework/localizer.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/control_factory.h"
+#include "recorder/ui/level_meter.h"
 #include "recorder/ui/single_instance.h"
 #include "recorder/ui/skip_failure.h"
 
@@ -252,6 +253,7 @@ void frmMain::tbsMain_Click() {
         ctx_.level.PeakRight = 0;
         ctx_.RedrawHistogram = true;
         tmrVU->SetEnabled(true);
+        ShowMixerProgram();
     } else if (key == u"TAB_LOGFILE") {
         // The caption's date is the text two characters after its first "-".
         const QDate today = QDate::currentDate();

@@ -25,11 +25,13 @@ class QSystemTrayIcon;
 
 namespace fw::forms {
 class OneLineList;
+class PictureBox;
 class TabStrip;
 } // namespace fw::forms
 
 namespace rec {
 
+class LevelMeter;
 class SingleInstance;
 
 class frmMain : public fw::forms::Form {
@@ -40,6 +42,8 @@ public:
     ~frmMain() override;
 
     RecorderContext &Context() { return ctx_; }
+    EnginePort &Port() { return port_; }
+    LevelMeter &Meter() { return *meter_; }
     bool EndedEarly() const { return endedEarly_; }
 
     // Public procedures (also callable by name from help pages).
@@ -59,6 +63,14 @@ public:
     void cmdGetEncoder_Click(std::int16_t Index);
     void chkQuickButtons_Click();
     void cmdAppSearch_Click(std::int16_t Index);
+    void cmdAutoInput_Click();
+    void cmdAGC_Click();
+    void cmdOpenMixer_Click();
+    void cmdResetMixerSettings_Click();
+    void cmdSaveMixerSettings_Click();
+    void vscMultiplier_Change();
+    void vscMultiplier_Scroll();
+    void cmdAutoPauseParams_Click();
 
     // The screen's twips per pixel (whole numbers), as positions in the INI are kept in twips.
     int TwipsPerPixelX = 15;
@@ -115,10 +127,10 @@ public:
     QPushButton *cmdOpenMixer = nullptr;
     QPushButton *cmdResetMixerSettings = nullptr;
     QPushButton *cmdSaveMixerSettings = nullptr;
-    QLabel *picVUMeter = nullptr;
+    fw::forms::PictureBox *picVUMeter = nullptr;
     QScrollBar *vscMultiplier = nullptr;
     QLabel *lblMultiplier = nullptr;
-    QLabel *picHistogram = nullptr;
+    fw::forms::PictureBox *picHistogram = nullptr;
     QLabel *lblHistogramMax = nullptr;
     QLabel *lblHistogramMin = nullptr;
 
@@ -280,11 +292,14 @@ private:
     void lstEncodeDelay_Scroll();
     void sldEndOfSongThreshold_Change(int Index);
     void sldEndOfSongThreshold_Scroll(int Index);
+    void tmrVU_Timer();
+    void ShowMixerProgram();
 
     RecorderContext &ctx_;
     EnginePort &port_;
     CommandLine commandLine_;
     std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<LevelMeter> meter_;
     QStackedLayout *pages_ = nullptr;
     QStringList tabKeys_, tabTags_;
     int previousTab_ = 0;

@@ -3,7 +3,9 @@
 // ring writer, the temporary WAV, naming and encoding, the providers and the supervisor with
 // the recording controls. Attach connects them to the window's controls and timers.
 #include "recorder/engine/audio_writer.h"
+#include "recorder/engine/auto_input.h"
 #include "recorder/engine/level_pause.h"
+#include "recorder/engine/mixer_settings.h"
 #include "recorder/engine/mm_timer.h"
 #include "recorder/engine/transfer.h"
 #include "recorder/engine/watch_lists.h"
@@ -33,7 +35,8 @@ public:
 class RecorderEngine : public EnginePort,
                        public engine::EncodeHost,
                        public engine::WavFileEvents,
-                       public providers::ProviderHost {
+                       public providers::ProviderHost,
+                       public engine::AutoInputHost {
 public:
     // devices: the capture devices offered (the system's by default).
     explicit RecorderEngine(RecorderContext &ctx, audio::DeviceCatalog &devices = audio::SystemDevices());
@@ -52,6 +55,14 @@ public:
     void ReleaseProvider() override;
     QStringList FilesInUseByEncoders() override;
     DeferredReport Deferred() override;
+    void MixerTakeSnapshot() override { mixer_.ProcessMixerSettings(engine::MixerTakeSnapshot); }
+    void MixerRestoreSnapshot() override { mixer_.ProcessMixerSettings(engine::MixerRestoreSnapshot); }
+    void ProcessMixerSettings(int mode) override;
+    bool FillInputDevices() override { return waveIn_.FillInputDevices(); }
+    QString AutoSelectInput() override { return autoInput_.AutoSelectInput(); }
+    bool AutoAdjustGain() override { return autoInput_.AutoAdjustGain(); }
+    int InputDeviceId() const override { return capture_.InputDeviceId; }
+    const engine::LevelHistoryList *LevelHistory() const override { return &capture_.LevelHistory; }
 
     // EncodeHost
     void AddToWatchList(int index, const QString &song) override;
@@ -65,14 +76,24 @@ public:
 
     // ProviderHost
     void LoadSourceSettings(const QString &source) override;
-    void LoadMixerSection() override {}
-    void ShowProviderDialog() override {}
+    void LoadMixerSection() override { mixer_.ProcessMixerSettings(engine::MixerLoadSection); }
+    void ShowProviderDialog() override;
+
+    // AutoInputHost
+    void WaitWithEvents(int ms) override;
+    std::int64_t NowMs() override;
+    bool ConfirmInput(const QString &name) override;
+    QList<audio::DeviceInfo> Devices() override { return waveIn_.devices(); }
+    bool OpenWaveIn(int deviceId) override;
+    bool DeviceOpen() override { return capture_.WaveInHandle != 0; }
 
     // cmbInputDevices Click: closes the open device and opens the chosen one.
     void cmbInputDevices_Click();
 
     engine::WaveIn &waveIn() { return waveIn_; }
     engine::CaptureState &capture() { return capture_; }
+    engine::modMixer &mixer() { return mixer_; }
+    engine::AutoInput &autoInput() { return autoInput_; }
     Supervisor *supervisor() { return supervisor_.get(); }
 
 private:
@@ -91,6 +112,9 @@ private:
     engine::mmTimer mmTimer_;
     WaveInWindowView waveInView_;
     engine::WaveIn waveIn_;
+    engine::CatalogMixers mixers_;
+    engine::modMixer mixer_;
+    engine::AutoInput autoInput_;
     engine::AudioWriter writer_;
     engine::WatchListSet watchLists_;
     engine::Transfer transfer_;
