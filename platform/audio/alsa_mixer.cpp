@@ -63,7 +63,8 @@ public:
             snd_mixer_selem_get_capture_volume_range(e, &min, &max);
             if (max <= min || snd_mixer_selem_get_capture_volume(e, SND_MIXER_SCHN_FRONT_LEFT, &v) < 0)
                 return false;
-            values->assign(1, std::int32_t(std::nearbyint(double(v - min) * MixerVolumeMax / double(max - min))));
+            values->assign(
+                1, std::int32_t(std::nearbyint(double(v - min) * MixerVolumeMax / double(max - min))));
             return true;
         }
         case Switch: {
@@ -91,14 +92,16 @@ public:
             long min = 0, max = 0;
             snd_mixer_selem_get_capture_volume_range(e, &min, &max);
             const double share = std::clamp(values[0], 0, MixerVolumeMax) / double(MixerVolumeMax);
-            return snd_mixer_selem_set_capture_volume_all(e, min + long(std::nearbyint(share * (max - min)))) >= 0;
+            return snd_mixer_selem_set_capture_volume_all(
+                       e, min + long(std::nearbyint(share * (max - min)))) >= 0;
         }
         case Switch:
             return snd_mixer_selem_set_capture_switch_all(e, values[0] ? 0 : 1) >= 0;
         case Selector: {
             const auto it = std::find(values.begin(), values.end(), 1);
             if (it == values.end()) return false;
-            return snd_mixer_selem_set_enum_item(e, SND_MIXER_SCHN_FRONT_LEFT, unsigned(it - values.begin())) >= 0;
+            return snd_mixer_selem_set_enum_item(e, SND_MIXER_SCHN_FRONT_LEFT,
+                                                 unsigned(it - values.begin())) >= 0;
         }
         default:
             return false;
@@ -130,7 +133,8 @@ private:
             items_ << QString::fromUtf8(text);
             snd_mixer_elem_t *own = nullptr;
             for (const auto &v : volumes_)
-                if (v.first.compare(items_.last(), Qt::CaseInsensitive) == 0 && v.second != main_) own = v.second;
+                if (v.first.compare(items_.last(), Qt::CaseInsensitive) == 0 && v.second != main_)
+                    own = v.second;
             itemVolumes_ << own;
         }
     }
@@ -191,8 +195,8 @@ std::unique_ptr<Mixer> MakeAlsaMixer(const QString &deviceName, const QString &s
     const QByteArray ctl = "hw:" + m.captured(1).toUtf8();
     snd_mixer_t *handle = nullptr;
     if (snd_mixer_open(&handle, 0) < 0) return nullptr;
-    if (snd_mixer_attach(handle, ctl.constData()) < 0 || snd_mixer_selem_register(handle, nullptr, nullptr) < 0 ||
-        snd_mixer_load(handle) < 0) {
+    if (snd_mixer_attach(handle, ctl.constData()) < 0 ||
+        snd_mixer_selem_register(handle, nullptr, nullptr) < 0 || snd_mixer_load(handle) < 0) {
         snd_mixer_close(handle);
         return nullptr;
     }

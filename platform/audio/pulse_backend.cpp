@@ -7,7 +7,6 @@
 #include <pulse/pulseaudio.h>
 #include <pulse/simple.h>
 
-
 namespace audio {
 
 namespace {

@@ -31,7 +31,8 @@ bool PulseConnection::connect(int timeoutMs) {
 
 bool PulseConnection::finish(pa_operation *op, int timeoutMs) {
     if (!op) return false;
-    const bool done = runUntil([op] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING; }, timeoutMs);
+    const bool done =
+        runUntil([op] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING; }, timeoutMs);
     pa_operation_unref(op);
     return done;
 }

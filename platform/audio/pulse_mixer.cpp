@@ -64,14 +64,14 @@ protected:
         pa_cvolume scaled = s.volume;
         pa_cvolume_scale(&scaled, target);
         Result r;
-        pa_operation *op =
-            pa_context_set_source_volume_by_name(server_.context(), source_.constData(), &scaled, onResult, &r);
+        pa_operation *op = pa_context_set_source_volume_by_name(server_.context(), source_.constData(),
+                                                                &scaled, onResult, &r);
         return server_.finish(op, RequestMs) && r.ok;
     }
     bool writeMute(bool mute) override {
         Result r;
-        pa_operation *op =
-            pa_context_set_source_mute_by_name(server_.context(), source_.constData(), mute ? 1 : 0, onResult, &r);
+        pa_operation *op = pa_context_set_source_mute_by_name(server_.context(), source_.constData(),
+                                                              mute ? 1 : 0, onResult, &r);
         return server_.finish(op, RequestMs) && r.ok;
     }
 

@@ -42,7 +42,8 @@ bool AutoInput::soundTest() {
     const std::uint64_t first = capture_.LevelHistory.Appended();
     const std::int64_t start = host_.NowMs();
     host_.WaitWithEvents(SoundTestMs);
-    while (capture_.LevelHistory.Appended() - first < SoundTestBuffers && host_.NowMs() - start < SoundTestLimitMs)
+    while (capture_.LevelHistory.Appended() - first < SoundTestBuffers &&
+           host_.NowMs() - start < SoundTestLimitMs)
         host_.WaitWithEvents(50);
     return level_.SilentBufferCount == 0;
 }
@@ -62,18 +63,21 @@ QString AutoInput::AutoSelectInput() {
     QString result;
     MixerLine destination;
     if (firstRecordingDestination(*mixer, &destination)) {
-        const std::int32_t mute = control(*mixer, destination, MixerGetControl, MIXERCONTROL_CONTROLTYPE_MUTE);
-        const std::int32_t selected = control(*mixer, destination, MixerGetControl, MIXERCONTROL_CONTROLTYPE_MUX);
+        const std::int32_t mute =
+            control(*mixer, destination, MixerGetControl, MIXERCONTROL_CONTROLTYPE_MUTE);
+        const std::int32_t selected =
+            control(*mixer, destination, MixerGetControl, MIXERCONTROL_CONTROLTYPE_MUX);
         control(*mixer, destination, MixerSetControl, MIXERCONTROL_CONTROLTYPE_MUTE, 0);
         control(*mixer, destination, MixerSetControl, MIXERCONTROL_CONTROLTYPE_ONOFF, 1);
         for (int s = 0; s < int(destination.cConnections) && result.isEmpty(); ++s) {
             MixerLine source = destination;
             source.dwSource = std::uint32_t(s);
             if (!mixer->GetSource(int(destination.dwDestination), s, &source)) continue;
-            const std::int32_t item = control(*mixer, destination, MixerFindMuxItem, MIXERCONTROL_CONTROLTYPE_MUX,
-                                              std::int32_t(source.dwLineID));
+            const std::int32_t item = control(*mixer, destination, MixerFindMuxItem,
+                                              MIXERCONTROL_CONTROLTYPE_MUX, std::int32_t(source.dwLineID));
             if (item == -1) continue;
-            const std::int32_t volume = control(*mixer, source, MixerGetControl, MIXERCONTROL_CONTROLTYPE_VOLUME);
+            const std::int32_t volume =
+                control(*mixer, source, MixerGetControl, MIXERCONTROL_CONTROLTYPE_VOLUME);
             control(*mixer, source, MixerSetControl, MIXERCONTROL_CONTROLTYPE_VOLUME, FullVolume);
             control(*mixer, destination, MixerSetControl, MIXERCONTROL_CONTROLTYPE_MUX, item);
             if (soundTest() && host_.ConfirmInput(source.szName)) {
@@ -83,8 +87,10 @@ QString AutoInput::AutoSelectInput() {
             }
         }
         if (result.isEmpty()) {
-            if (selected != -1) control(*mixer, destination, MixerSetControl, MIXERCONTROL_CONTROLTYPE_MUX, selected);
-            if (mute != -1) control(*mixer, destination, MixerSetControl, MIXERCONTROL_CONTROLTYPE_MUTE, mute);
+            if (selected != -1)
+                control(*mixer, destination, MixerSetControl, MIXERCONTROL_CONTROLTYPE_MUX, selected);
+            if (mute != -1)
+                control(*mixer, destination, MixerSetControl, MIXERCONTROL_CONTROLTYPE_MUTE, mute);
         }
     }
     restore(saved);
@@ -103,13 +109,17 @@ QString AutoInput::AutoSelectInputVista() {
         if (host_.OpenWaveIn(id)) {
             for (int d = 0; d < mixer->cDestinations() && result.isEmpty(); ++d) {
                 MixerLine line;
-                if (!mixer->GetDestination(d, &line) || line.dwComponentType != MIXERLINE_COMPONENTTYPE_DST_WAVEIN)
+                if (!mixer->GetDestination(d, &line) ||
+                    line.dwComponentType != MIXERLINE_COMPONENTTYPE_DST_WAVEIN)
                     continue;
-                const std::int32_t mute = control(*mixer, line, MixerGetControl, MIXERCONTROL_CONTROLTYPE_MUTE);
-                const std::int32_t onOff = control(*mixer, line, MixerGetControl, MIXERCONTROL_CONTROLTYPE_ONOFF);
+                const std::int32_t mute =
+                    control(*mixer, line, MixerGetControl, MIXERCONTROL_CONTROLTYPE_MUTE);
+                const std::int32_t onOff =
+                    control(*mixer, line, MixerGetControl, MIXERCONTROL_CONTROLTYPE_ONOFF);
                 control(*mixer, line, MixerSetControl, MIXERCONTROL_CONTROLTYPE_MUTE, 0);
                 control(*mixer, line, MixerSetControl, MIXERCONTROL_CONTROLTYPE_ONOFF, 1);
-                const std::int32_t volume = control(*mixer, line, MixerGetControl, MIXERCONTROL_CONTROLTYPE_VOLUME);
+                const std::int32_t volume =
+                    control(*mixer, line, MixerGetControl, MIXERCONTROL_CONTROLTYPE_VOLUME);
                 if (volume != -1) {
                     control(*mixer, line, MixerSetControl, MIXERCONTROL_CONTROLTYPE_VOLUME, FullVolume);
                     if (soundTest() && host_.ConfirmInput(devices[id].szPname)) {
@@ -119,7 +129,8 @@ QString AutoInput::AutoSelectInputVista() {
                     }
                     control(*mixer, line, MixerSetControl, MIXERCONTROL_CONTROLTYPE_VOLUME, volume);
                 }
-                if (onOff != -1) control(*mixer, line, MixerSetControl, MIXERCONTROL_CONTROLTYPE_ONOFF, onOff);
+                if (onOff != -1)
+                    control(*mixer, line, MixerSetControl, MIXERCONTROL_CONTROLTYPE_ONOFF, onOff);
                 if (mute != -1) control(*mixer, line, MixerSetControl, MIXERCONTROL_CONTROLTYPE_MUTE, mute);
             }
             host_.CloseWaveIn();
@@ -170,7 +181,8 @@ bool AutoInput::AutoAdjustGain() {
     if (!firstRecordingDestination(*mixer, &destination)) return false;
     const std::int32_t item = control(*mixer, destination, MixerGetControl, MIXERCONTROL_CONTROLTYPE_MUX);
     if (item == -1) return false;
-    const std::int32_t lineId = control(*mixer, destination, MixerGetMuxLine, MIXERCONTROL_CONTROLTYPE_MUX, item);
+    const std::int32_t lineId =
+        control(*mixer, destination, MixerGetMuxLine, MIXERCONTROL_CONTROLTYPE_MUX, item);
     if (lineId == -1) return false;
     for (int s = 0; s < int(destination.cConnections); ++s) {
         MixerLine source = destination;

@@ -38,7 +38,7 @@ public:
 
 class AutoInput {
 public:
-    static constexpr std::int32_t PeakLimit = 29491;  // 0.9 of full scale
+    static constexpr std::int32_t PeakLimit = 29491; // 0.9 of full scale
     static constexpr std::int32_t PeakAccepted = 31129;
     static constexpr int LevelsWaitLimitMs = 12000;
 

@@ -22,9 +22,14 @@ class CatalogMixers : public MixerDevices {
 public:
     CatalogMixers(audio::DeviceCatalog &catalog, std::function<QList<audio::DeviceInfo>()> listed)
         : catalog_(catalog), listed_(std::move(listed)) {}
-    int mixerGetNumDevs() override { return int(devices().size()); }
+    int mixerGetNumDevs() override {
+        counted_ = devices();
+        return int(counted_.size());
+    }
+    // Without a capture list the devices as last counted: a walk lists them once.
     std::unique_ptr<audio::Mixer> mixerOpen(int index) override {
-        const QList<audio::DeviceInfo> d = devices();
+        QList<audio::DeviceInfo> d = listed_ ? listed_() : QList<audio::DeviceInfo>();
+        if (d.isEmpty()) d = counted_.isEmpty() ? catalog_.List(nullptr) : counted_;
         if (index < 0 || index >= d.size()) return nullptr;
         return catalog_.OpenMixer(d[index]);
     }
@@ -37,6 +42,7 @@ private:
 
     audio::DeviceCatalog &catalog_;
     std::function<QList<audio::DeviceInfo>()> listed_;
+    QList<audio::DeviceInfo> counted_;
 };
 
 } // namespace engine

@@ -27,11 +27,13 @@ QString MixerKey(int mixer, int destination, int source, int control) {
 }
 
 bool IsMixerKey(const QString &key) {
-    static const QRegularExpression pattern(QStringLiteral("^C\\d{6,}$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(QStringLiteral("^C\\d{6,}$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     return pattern.match(key).hasMatch();
 }
 
-void modMixer::SetMixerControlValue(audio::Mixer &mixer, const audio::MixerControl &control, std::int32_t value) {
+void modMixer::SetMixerControlValue(audio::Mixer &mixer, const audio::MixerControl &control,
+                                    std::int32_t value) {
     value = std::max(std::min(value, control.lMaximum), control.lMinimum);
     std::vector<std::int32_t> values;
     if (control.multiple()) {
@@ -53,7 +55,8 @@ std::int32_t modMixer::GetMixerControlValue(audio::Mixer &mixer, const audio::Mi
     return std::int32_t(control.cMultipleItems);
 }
 
-std::int32_t modMixer::FindMuxItem(audio::Mixer &mixer, const audio::MixerControl &control, std::int32_t lineId) {
+std::int32_t modMixer::FindMuxItem(audio::Mixer &mixer, const audio::MixerControl &control,
+                                   std::int32_t lineId) {
     QList<audio::MixerListText> items;
     if (!mixer.GetListText(control, &items)) return -1;
     for (int i = 0; i < items.size(); ++i)
@@ -129,7 +132,8 @@ void modMixer::deleteSection(bool keepLevelMultiplier) {
     if (section.compare(kMixerSectionPrefix, Qt::CaseInsensitive) == 0) {
         // [Mixer] also holds the device choice and options: only the control values go.
         for (const QString &key : ini::KeyNames(userIniFile_, section))
-            if (IsMixerKey(key) || (!keepLevelMultiplier && key.compare(kLevelMultiplier, Qt::CaseInsensitive) == 0))
+            if (IsMixerKey(key) ||
+                (!keepLevelMultiplier && key.compare(kLevelMultiplier, Qt::CaseInsensitive) == 0))
                 ini::DeleteKey(userIniFile_, section, key);
         return;
     }

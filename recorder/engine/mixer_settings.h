@@ -47,16 +47,17 @@ public:
     void ProcessMixerSettings(MixerSettingsMode mode);
     // For modes 4 to 7 the value of the first control of controlType (-1 when the line has
     // none); 0 when the line has no controls or they cannot be read; else -1.
-    std::int32_t ProcessLineControls(audio::Mixer &mixer, const audio::MixerLine &line, const QString &keyPrefix,
-                                     MixerSettingsMode mode, std::uint32_t controlType = 0,
-                                     std::int32_t value = 0);
+    std::int32_t ProcessLineControls(audio::Mixer &mixer, const audio::MixerLine &line,
+                                     const QString &keyPrefix, MixerSettingsMode mode,
+                                     std::uint32_t controlType = 0, std::int32_t value = 0);
 
     // Clamped to the control's bounds; an input selector selects item value.
     static void SetMixerControlValue(audio::Mixer &mixer, const audio::MixerControl &control,
                                      std::int32_t value);
     // 0 on failure; an input selector gives its selected item (cMultipleItems when none is).
     static std::int32_t GetMixerControlValue(audio::Mixer &mixer, const audio::MixerControl &control);
-    static std::int32_t FindMuxItem(audio::Mixer &mixer, const audio::MixerControl &control, std::int32_t lineId);
+    static std::int32_t FindMuxItem(audio::Mixer &mixer, const audio::MixerControl &control,
+                                    std::int32_t lineId);
     static std::int32_t GetMuxItemLineId(audio::Mixer &mixer, const audio::MixerControl &control,
                                          std::int32_t index);
 

@@ -34,9 +34,11 @@ void LoadSourceSettings(frmMain &f, const QString &source) {
 
     SkipFailure([&] {
         f.txtLengthOfPause->setText(QString::number(get(QStringLiteral("LengthOfPause"), 50)));
-        p.LengthOfPause = vb::CInt(double(vb::IntDiv(std::int64_t(vb::RoundHalfEven(vb::Val(f.txtLengthOfPause->text()))), 50)));
+        p.LengthOfPause = vb::CInt(
+            double(vb::IntDiv(std::int64_t(vb::RoundHalfEven(vb::Val(f.txtLengthOfPause->text()))), 50)));
     });
-    SkipFailure([&] { p.IgnorePauseFor = std::int32_t(vb::IntDiv(get(QStringLiteral("IgnorePauseFor"), 0), 50)); });
+    SkipFailure(
+        [&] { p.IgnorePauseFor = std::int32_t(vb::IntDiv(get(QStringLiteral("IgnorePauseFor"), 0), 50)); });
     SkipFailure([&] {
         p.SilenceAmplitude = vb::CInt(get(QStringLiteral("SilenceAmplitude"), 100));
         ctx.level.SilenceThreshold = p.SilenceAmplitude;
@@ -51,11 +53,14 @@ void LoadSourceSettings(frmMain &f, const QString &source) {
         p.DetectSilenceByPeak = get(QStringLiteral("DetectSilenceByPeak"), 1) != 0;
         SetCheckValue(f.chkDetectSilenceByPeak, p.DetectSilenceByPeak ? 1 : 0);
     });
-    SkipFailure([&] { s.PauseDetectionTolerance = vb::CInt(get(QStringLiteral("PauseDetectionTolerance"), 3)); });
     SkipFailure(
-        [&] { s.PauseDetectionToleranceAds = vb::CInt(get(QStringLiteral("PauseDetectionToleranceAds"), 1)); });
-    SkipFailure(
-        [&] { s.AllowedPauseAfterEndOfSong = vb::CInt(get(QStringLiteral("AllowedPauseAfterEndOfSong"), 0)); });
+        [&] { s.PauseDetectionTolerance = vb::CInt(get(QStringLiteral("PauseDetectionTolerance"), 3)); });
+    SkipFailure([&] {
+        s.PauseDetectionToleranceAds = vb::CInt(get(QStringLiteral("PauseDetectionToleranceAds"), 1));
+    });
+    SkipFailure([&] {
+        s.AllowedPauseAfterEndOfSong = vb::CInt(get(QStringLiteral("AllowedPauseAfterEndOfSong"), 0));
+    });
     SkipFailure([&] {
         p.IgnoreSilence = get(QStringLiteral("IgnoreSilence"), 0) != 0;
         SetCheckValue(f.chkIgnoreSilence, p.IgnoreSilence ? 1 : 0);
@@ -73,7 +78,8 @@ void LoadSourceSettings(frmMain &f, const QString &source) {
     for (int i = 0; i < 2; ++i)
         SkipFailure([&] {
             s.EndOfSongThreshold[i] = get(QStringLiteral("EndOfSongThreshold") + QString::number(i), 3000);
-            ShowInSlider(f.sldEndOfSongThreshold[i], vb::IntDiv(s.EndOfSongThreshold[i], i == 0 ? -500 : 500));
+            ShowInSlider(f.sldEndOfSongThreshold[i],
+                         vb::IntDiv(s.EndOfSongThreshold[i], i == 0 ? -500 : 500));
             f.lblEndOfSongThreshold[i]->setText(vb::CStr(s.EndOfSongThreshold[i] / 1000.0));
         });
     SkipFailure([&] {

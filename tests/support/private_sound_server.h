@@ -19,7 +19,8 @@ public:
     bool Start() {
         const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
         if (program.isEmpty() || !dir_.isValid()) return Fail(QStringLiteral("pulseaudio is not installed"));
-        for (const char *sub : {"home", "runtime", "config"}) QDir().mkpath(dir_.filePath(QLatin1String(sub)));
+        for (const char *sub : {"home", "runtime", "config"})
+            QDir().mkpath(dir_.filePath(QLatin1String(sub)));
         QFile::setPermissions(dir_.filePath(QStringLiteral("runtime")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile script(dir_.filePath(QStringLiteral("server.pa")));
@@ -35,9 +36,10 @@ public:
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         server_.setProcessEnvironment(env);
         server_.setProcessChannelMode(QProcess::MergedChannels);
-        server_.start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
-                                QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
-                                QStringLiteral("--log-target=stderr"), QStringLiteral("-F"), script.fileName()});
+        server_.start(program,
+                      {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
+                       QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
+                       QStringLiteral("--log-target=stderr"), QStringLiteral("-F"), script.fileName()});
         if (!server_.waitForStarted(5000)) return Fail(QStringLiteral("pulseaudio did not start"));
         for (int i = 0; i < 100; ++i) {
             if (server_.state() != QProcess::Running) break;
@@ -77,8 +79,12 @@ public:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
     // The raw volumes of each channel of a source ("65536 65536").
-    QList<int> SourceVolumes(const QString &source) const { return Volumes(QStringLiteral("get-source-volume"), source); }
-    QList<int> SinkVolumes(const QString &sink) const { return Volumes(QStringLiteral("get-sink-volume"), sink); }
+    QList<int> SourceVolumes(const QString &source) const {
+        return Volumes(QStringLiteral("get-source-volume"), source);
+    }
+    QList<int> SinkVolumes(const QString &sink) const {
+        return Volumes(QStringLiteral("get-sink-volume"), sink);
+    }
     bool SourceMuted(const QString &source) const {
         return Pactl({QStringLiteral("get-source-mute"), source}).contains(QStringLiteral("yes"));
     }

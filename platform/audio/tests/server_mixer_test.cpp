@@ -52,7 +52,8 @@ protected:
 TEST_F(ServerMixer, VolumeRoundTripsExactlyAndNeverExceedsFullScale) {
     QList<DeviceInfo> devices;
     ASSERT_TRUE(ListServerSources(&devices));
-    ASSERT_TRUE(std::any_of(devices.begin(), devices.end(), [](const DeviceInfo &d) { return d.address == kMonitor; }));
+    ASSERT_TRUE(std::any_of(devices.begin(), devices.end(),
+                            [](const DeviceInfo &d) { return d.address == kMonitor; }));
     auto mixer = MakeServerMixer(kMonitor, QStringLiteral("Monitor of Null Output"));
     ASSERT_TRUE(mixer);
     EXPECT_EQ(mixer->szPname(), QStringLiteral("Monitor of Null Output"));
@@ -79,7 +80,8 @@ TEST_F(ServerMixer, VolumeRoundTripsExactlyAndNeverExceedsFullScale) {
 }
 
 TEST_F(ServerMixer, ChangingTheVolumeKeepsTheBalance) {
-    server.Pactl({QStringLiteral("set-source-volume"), kMonitor, QStringLiteral("30000"), QStringLiteral("60000")});
+    server.Pactl(
+        {QStringLiteral("set-source-volume"), kMonitor, QStringLiteral("30000"), QStringLiteral("60000")});
     auto mixer = MakeServerMixer(kMonitor, kMonitor);
     ASSERT_TRUE(mixer);
     const MixerControl volume = Controls(*mixer).value(0);
@@ -92,8 +94,8 @@ TEST_F(ServerMixer, ChangingTheVolumeKeepsTheBalance) {
 }
 
 TEST_F(ServerMixer, MuteRoundTripsAndTheOutputStaysAsItWas) {
-    auto mixer = SystemDevices().OpenMixer(
-        DeviceInfo{kMonitor, WAVE_FORMAT_4S16, DeviceKind::Server, kMonitor, true});
+    auto mixer =
+        SystemDevices().OpenMixer(DeviceInfo{kMonitor, WAVE_FORMAT_4S16, DeviceKind::Server, kMonitor, true});
     ASSERT_TRUE(mixer);
     const MixerControl mute = Controls(*mixer).value(1);
     EXPECT_EQ(mute.dwControlType, MIXERCONTROL_CONTROLTYPE_MUTE);
@@ -103,7 +105,8 @@ TEST_F(ServerMixer, MuteRoundTripsAndTheOutputStaysAsItWas) {
     EXPECT_EQ(Get(*mixer, mute), 1);
     ASSERT_TRUE(mixer->SetControlDetails(mute, {0}));
     EXPECT_FALSE(server.SourceMuted(kMonitor));
-    EXPECT_FALSE(server.Pactl({QStringLiteral("get-sink-mute"), QStringLiteral("testsink")}).contains(QStringLiteral("yes")));
+    EXPECT_FALSE(server.Pactl({QStringLiteral("get-sink-mute"), QStringLiteral("testsink")})
+                     .contains(QStringLiteral("yes")));
 }
 
 TEST_F(ServerMixer, AnUnknownSourceHasNoMixer) {

@@ -183,7 +183,8 @@ void frmMain::ConnectAudioHandlers() {
 void frmMain::vscMultiplier_Change() {
     lblMultiplier->setText(QString::number(vscMultiplier->value()) + u'%');
     ctx_.pause.LevelMultiplier = vscMultiplier->value();
-    WriteIni(ctx_.media.MixerSection, QStringLiteral("LevelMultiplier"), QString::number(vscMultiplier->value()));
+    WriteIni(ctx_.media.MixerSection, QStringLiteral("LevelMultiplier"),
+             QString::number(vscMultiplier->value()));
     ChangedSetting();
 }
 
@@ -211,7 +212,8 @@ void frmMain::cmdAutoInput_Click() {
     if (fw::IsVista()) {
         if (MsgBox(fw::FormatMsg(819), vbYesNo | vbInformation | vbDefaultButton2) == vbYes) {
             ctx_.AssistantActive = true;
-            CallIfThere(QStringLiteral("frmWizard"), QStringLiteral("SetUrl"), {QStringLiteral("vista.htm"), true});
+            CallIfThere(QStringLiteral("frmWizard"), QStringLiteral("SetUrl"),
+                        {QStringLiteral("vista.htm"), true});
             setEnabled(false);
             OpenMixerProgram(port_);
             // Only while the help window is really there: it may never have opened.
@@ -248,10 +250,11 @@ void frmMain::cmdAGC_Click() {
             clsMousePointer hourglass;
             ok = port_.AutoAdjustGain();
         }
-        const int multiplier = qBound(vscMultiplier->minimum(), int(ctx_.pause.LevelMultiplier), vscMultiplier->maximum());
+        const int multiplier =
+            qBound(vscMultiplier->minimum(), int(ctx_.pause.LevelMultiplier), vscMultiplier->maximum());
         if (multiplier != vscMultiplier->value()) SetSliderValue(vscMultiplier, multiplier);
-        const int answer =
-            ok ? MsgBox(fw::FormatMsg(821), vbYesNo | vbInformation) : MsgBox(fw::FormatMsg(822), vbYesNo | vbExclamation);
+        const int answer = ok ? MsgBox(fw::FormatMsg(821), vbYesNo | vbInformation)
+                              : MsgBox(fw::FormatMsg(822), vbYesNo | vbExclamation);
         if (answer == vbYes) port_.ProcessMixerSettings(engine::MixerSaveSection);
     }
     setEnabled(true);
@@ -287,7 +290,8 @@ void frmMain::cmdAutoPauseParams_Click() {
     bool cancel = false;
     txtSilenceAmplitude_Validate(cancel);
     const int method = ctx_.pause.DetectSilenceByPeak ? 827 : 828;
-    MsgBox(fw::FormatMsg(826, {txtSilenceAmplitude->text(), txtEndOfSilenceAmplitude->text(), fw::FormatMsg(method)}),
+    MsgBox(fw::FormatMsg(
+               826, {txtSilenceAmplitude->text(), txtEndOfSilenceAmplitude->text(), fw::FormatMsg(method)}),
            vbExclamation);
 }
 

@@ -16,7 +16,8 @@ namespace {
 class AudioTab : public MainWindowTest {
 protected:
     frmMain &OpenTab(const QByteArray &ini = {}) {
-        UserIni("[Options]\r\nNoStartupInfo=1\r\n[Mixer]\r\nInputDevice=0\r\nInputDeviceNames=Line in;Microphone;\r\n" +
+        UserIni("[Options]\r\nNoStartupInfo=1\r\n[Mixer]\r\nInputDevice=0\r\nInputDeviceNames=Line "
+                "in;Microphone;\r\n" +
                 ini);
         form = new frmMain(ctx, engine, {});
         form->Load();
@@ -61,7 +62,8 @@ TEST_F(AudioTab, SaveStoresTheMixerAndResetPutsItBackAndForgetsTheSection) {
     w.cmdSaveMixerSettings->click();
     EXPECT_EQ(Ini(QStringLiteral("MixerRadio One"), QStringLiteral("C010000")), QStringLiteral("20000"));
     EXPECT_EQ(Ini(QStringLiteral("MixerRadio One"), QStringLiteral("C010001")), QStringLiteral("1"));
-    EXPECT_EQ(Ini(QStringLiteral("MixerRadio One"), QStringLiteral("LevelMultiplier")), QStringLiteral("250"));
+    EXPECT_EQ(Ini(QStringLiteral("MixerRadio One"), QStringLiteral("LevelMultiplier")),
+              QStringLiteral("250"));
     w.cmdResetMixerSettings->click();
     EXPECT_EQ(devices.Volume(1).volume.load(), 65535);
     EXPECT_FALSE(devices.Volume(1).mute.load());
@@ -94,7 +96,9 @@ TEST_F(AudioTab, InputSearchFindsTheInputWithSoundAndSelectsIt) {
     devices.Volume(1).volume = 3000;
     for (int a : {fw::forms::vbNo, fw::forms::vbOK, fw::forms::vbYes, fw::forms::vbNo}) ui.answers.enqueue(a);
     bool enabledMeanwhile = true;
-    ui.onBox = [&](const fw::forms::RecordingInteraction::Box &) { enabledMeanwhile = enabledMeanwhile && w.isEnabled(); };
+    ui.onBox = [&](const fw::forms::RecordingInteraction::Box &) {
+        enabledMeanwhile = enabledMeanwhile && w.isEnabled();
+    };
     w.cmdAutoInput_Click();
     EXPECT_EQ(BoxTexts(), QStringList({fw::FormatMsg(819), fw::FormatMsg(815),
                                        fw::FormatMsg(818, {QStringLiteral("Microphone")}),
@@ -125,11 +129,13 @@ TEST_F(AudioTab, OptimiserSetsTheSilenceLevelsFromTheQuietestLevel) {
         EXPECT_EQ(w.txtSilenceAmplitude->text(), QLatin1String(c.silence));
         EXPECT_EQ(w.txtEndOfSilenceAmplitude->text(), QLatin1String(c.endOfSilence));
         EXPECT_EQ(ctx.pause.DetectSilenceByPeak, c.byPeak);
-        EXPECT_EQ(Ini(QStringLiteral("Radio One"), QStringLiteral("SilenceAmplitude")), QLatin1String(c.silence));
+        EXPECT_EQ(Ini(QStringLiteral("Radio One"), QStringLiteral("SilenceAmplitude")),
+                  QLatin1String(c.silence));
         EXPECT_EQ(Ini(QStringLiteral("Radio One"), QStringLiteral("EndOfSilenceAmplitude")),
                   QLatin1String(c.endOfSilence));
-        EXPECT_EQ(BoxTexts(), QStringList{fw::FormatMsg(826, {QLatin1String(c.silence), QLatin1String(c.endOfSilence),
-                                                              fw::FormatMsg(c.byPeak ? 827 : 828)})});
+        EXPECT_EQ(BoxTexts(),
+                  QStringList{fw::FormatMsg(826, {QLatin1String(c.silence), QLatin1String(c.endOfSilence),
+                                                  fw::FormatMsg(c.byPeak ? 827 : 828)})});
     }
     ui.boxes.clear();
     ctx.HistogramMin = 2500;

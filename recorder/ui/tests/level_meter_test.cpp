@@ -12,8 +12,9 @@
 namespace rec::testing {
 namespace {
 
-const QRgb Yellow = qRgb(255, 255, 0), Green = qRgb(0, 255, 0), Red = qRgb(255, 0, 0), White = qRgb(255, 255, 255),
-           Black = qRgb(0, 0, 0), Grey = qRgb(128, 128, 128), Blue = qRgb(0, 0, 255), LightGrey = qRgb(224, 224, 224);
+const QRgb Yellow = qRgb(255, 255, 0), Green = qRgb(0, 255, 0), Red = qRgb(255, 0, 0),
+           White = qRgb(255, 255, 255), Black = qRgb(0, 0, 0), Grey = qRgb(128, 128, 128),
+           Blue = qRgb(0, 0, 255), LightGrey = qRgb(224, 224, 224);
 
 class Meter : public ::testing::Test {
 protected:
@@ -21,9 +22,7 @@ protected:
         meter.Tick({peakLeft, peakRight, history, silence, redraw, histMin, histMax});
     }
     // The colour of the bar column x at the level y (0 = bottom, 32768 = top).
-    QRgb Bar(int x, double level) const {
-        return vu.Image().pixel(x, vu.PixelY(32768 - level));
-    }
+    QRgb Bar(int x, double level) const { return vu.Image().pixel(x, vu.PixelY(32768 - level)); }
     QRgb Column(int i, double level) const {
         return histogram.Image().pixel(i - 1, histogram.PixelY(32768 - level));
     }

@@ -16,12 +16,13 @@
 namespace rec::testing {
 namespace {
 
-const QByteArray kRadioOne = "[Mixer]\r\nAutoUpdate=1\r\n"
-                             "[Radio One]\r\nLengthOfPause=1000\r\nSilenceAmplitude=250\r\nDetectSilenceByPeak=0\r\n"
-                             "EndOfSongDetection=1\r\nDuplicatepartOfSong=1\r\nEndOfSongThreshold0=3250\r\n"
-                             "EndOfSongThreshold1=1500\r\nEndOfSongTimer=90\r\nQuitAfterSilence=10\r\n"
-                             "IgnoreShortSongs=20\r\nPauseDetectionTolerance=7\r\nIgnorePauseFor=120\r\n"
-                             "[MixerRadio One]\r\nLevelMultiplier=250\r\nC000000=32768\r\nC000001=0\r\n";
+const QByteArray kRadioOne =
+    "[Mixer]\r\nAutoUpdate=1\r\n"
+    "[Radio One]\r\nLengthOfPause=1000\r\nSilenceAmplitude=250\r\nDetectSilenceByPeak=0\r\n"
+    "EndOfSongDetection=1\r\nDuplicatepartOfSong=1\r\nEndOfSongThreshold0=3250\r\n"
+    "EndOfSongThreshold1=1500\r\nEndOfSongTimer=90\r\nQuitAfterSilence=10\r\n"
+    "IgnoreShortSongs=20\r\nPauseDetectionTolerance=7\r\nIgnorePauseFor=120\r\n"
+    "[MixerRadio One]\r\nLevelMultiplier=250\r\nC000000=32768\r\nC000001=0\r\n";
 
 class SourceSettings : public MainWindowTest {
 protected:
@@ -45,13 +46,15 @@ protected:
     }
     QMap<QString, QString> Section(const QString &name) const {
         QMap<QString, QString> out;
-        for (const QString &k : ini::KeyNames(userIni, name)) out[k] = ini::GetString(userIni, name, k, QString());
+        for (const QString &k : ini::KeyNames(userIni, name))
+            out[k] = ini::GetString(userIni, name, k, QString());
         return out;
     }
     // Answers the take-over dialog as soon as it shows.
     void AnswerDialog(bool ok, QString *info = nullptr, QStringList *listed = nullptr) {
         QTimer::singleShot(0, [=] {
-            auto *d = qobject_cast<dlgProvider *>(fw::forms::FormRegistry::Instance().Find(QStringLiteral("dlgProvider")));
+            auto *d = qobject_cast<dlgProvider *>(
+                fw::forms::FormRegistry::Instance().Find(QStringLiteral("dlgProvider")));
             ASSERT_TRUE(d);
             if (info) *info = d->lblInfo->text();
             if (listed)
@@ -135,7 +138,8 @@ TEST_F(SourceSettings, ASourceChangeLoadsItsSettingsAndMixerAndStoresOnlyWhatCha
     EXPECT_TRUE(ui.boxes.isEmpty());
 
     // The same source again reads nothing.
-    ini::WriteString(userIni, QStringLiteral("Radio One"), QStringLiteral("SilenceAmplitude"), QStringLiteral("900"));
+    ini::WriteString(userIni, QStringLiteral("Radio One"), QStringLiteral("SilenceAmplitude"),
+                     QStringLiteral("900"));
     TakeUp(QStringLiteral("Radio One"));
     EXPECT_EQ(p.SilenceAmplitude, 250);
 }
@@ -171,8 +175,9 @@ TEST_F(SourceSettings, TakeOverGivesTheNewSourceTheChosenSourcesSettings) {
     EXPECT_EQ(info, fw::FormatMsg(50010, {QStringLiteral("Radio <i>Two</i>")}));
     const auto two = Section(QStringLiteral("Radio <i>Two</i>"));
     const auto one = Section(QStringLiteral("Radio One"));
-    for (const char *key : {"LengthOfPause", "SilenceAmplitude", "DetectSilenceByPeak", "QuitAfterSilence",
-                            "IgnoreShortSongs", "EndOfSongDetection", "DuplicatepartOfSong", "EndOfSongThreshold1"})
+    for (const char *key :
+         {"LengthOfPause", "SilenceAmplitude", "DetectSilenceByPeak", "QuitAfterSilence", "IgnoreShortSongs",
+          "EndOfSongDetection", "DuplicatepartOfSong", "EndOfSongThreshold1"})
         EXPECT_EQ(two.value(QLatin1String(key)), one.value(QLatin1String(key))) << key;
     EXPECT_EQ(two.value(QStringLiteral("EndOfSilenceAmplitude")), QStringLiteral("300"));
     EXPECT_FALSE(two.contains(QStringLiteral("EndOfSongTimer")));
@@ -186,7 +191,8 @@ TEST_F(SourceSettings, TakeOverGivesTheNewSourceTheChosenSourcesSettings) {
     EXPECT_TRUE(ctx.media.IsKnownSource(QStringLiteral("Radio <i>Two</i>")));
 
     // Back to the chosen source: its settings are read again.
-    ini::WriteString(userIni, QStringLiteral("Radio One"), QStringLiteral("SilenceAmplitude"), QStringLiteral("400"));
+    ini::WriteString(userIni, QStringLiteral("Radio One"), QStringLiteral("SilenceAmplitude"),
+                     QStringLiteral("400"));
     TakeUp(QStringLiteral("Radio One"));
     EXPECT_EQ(ctx.pause.SilenceAmplitude, 400);
 }

@@ -12,7 +12,8 @@ namespace rec::testing {
 
 class ToneSource : public audio::CaptureSource {
 public:
-    ToneSource(std::int16_t amplitude, const audio::ModelVolume *volume) : amplitude_(amplitude), volume_(volume) {}
+    ToneSource(std::int16_t amplitude, const audio::ModelVolume *volume)
+        : amplitude_(amplitude), volume_(volume) {}
     bool open(std::uint32_t rate, QString *) override {
         pacer_ = std::make_unique<audio::Pacer>(audio::Pacing::RealTime, rate);
         return true;
@@ -41,7 +42,8 @@ public:
         QString name;
         std::int16_t amplitude;
     };
-    explicit ToneDevices(QList<Tone> tones) : tones_(std::move(tones)), volumes_(std::size_t(tones_.size())) {}
+    explicit ToneDevices(QList<Tone> tones)
+        : tones_(std::move(tones)), volumes_(std::size_t(tones_.size())) {}
 
     QList<audio::DeviceInfo> List(QList<audio::DeviceNote> *notes) override {
         if (notes) notes->clear();

@@ -30,7 +30,8 @@ public:
 
 class Synthetic : public AutoInputHost, public MixerDevices {
 public:
-    explicit Synthetic(std::vector<Device> devices) : devices_(std::move(devices)), volumes_(devices_.size()) {
+    explicit Synthetic(std::vector<Device> devices)
+        : devices_(std::move(devices)), volumes_(devices_.size()) {
         for (std::size_t i = 0; i < devices_.size(); ++i) {
             volumes_[i].volume = devices_[i].volume;
             volumes_[i].mute = devices_[i].muted;
@@ -44,7 +45,8 @@ public:
             AudioBuffer b;
             b.resizeFrames(capture.bufferFrames());
             for (std::size_t i = 0; i < b.samples.size(); ++i)
-                b.samples[i] = std::int16_t((i / 2) % 2 ? -devices_[open_].amplitude : devices_[open_].amplitude);
+                b.samples[i] =
+                    std::int16_t((i / 2) % 2 ? -devices_[open_].amplitude : devices_[open_].amplitude);
             ApplyModelVolume(&volumes_[open_], b.samples.data(), b.samples.size());
             levels.MeasureLevel(b);
         }
@@ -74,7 +76,9 @@ public:
     bool DeviceOpen() override { return open_ >= 0; }
 
     int mixerGetNumDevs() override { return int(devices_.size()); }
-    std::unique_ptr<Mixer> mixerOpen(int index) override { return MakeModelMixer(devices_[index].name, volumes_[index]); }
+    std::unique_ptr<Mixer> mixerOpen(int index) override {
+        return MakeModelMixer(devices_[index].name, volumes_[index]);
+    }
 
     std::int32_t Volume(int i) const { return volumes_[i].volume; }
     bool Muted(int i) const { return volumes_[i].mute; }

@@ -34,9 +34,11 @@ struct FakeMixerState {
     FakeControl *control(std::uint32_t id) {
         int n = 0;
         for (FakeLine &d : destinations) {
-            if (n++ == int(id / 100)) return id % 100 < std::uint32_t(d.controls.size()) ? &d.controls[id % 100] : nullptr;
+            if (n++ == int(id / 100))
+                return id % 100 < std::uint32_t(d.controls.size()) ? &d.controls[id % 100] : nullptr;
             for (FakeLine &s : d.sources)
-                if (n++ == int(id / 100)) return id % 100 < std::uint32_t(s.controls.size()) ? &s.controls[id % 100] : nullptr;
+                if (n++ == int(id / 100))
+                    return id % 100 < std::uint32_t(s.controls.size()) ? &s.controls[id % 100] : nullptr;
         }
         return nullptr;
     }
@@ -64,7 +66,8 @@ public:
         return true;
     }
     bool GetSource(int d, int s, audio::MixerLine *line) override {
-        if (d < 0 || d >= s_.destinations.size() || s < 0 || s >= s_.destinations[d].sources.size()) return false;
+        if (d < 0 || d >= s_.destinations.size() || s < 0 || s >= s_.destinations[d].sources.size())
+            return false;
         fill(s_.destinations[d].sources[s], line, d, s, s_.lineIndex(d, s));
         return true;
     }

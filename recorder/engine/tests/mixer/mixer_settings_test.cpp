@@ -85,7 +85,8 @@ protected:
         return ini::GetString(ini, section, key, QStringLiteral("<missing>"));
     }
     std::int32_t &V(int mixer, int d, int s, int c) {
-        FakeLine &line = s < 0 ? mixers.mixers[mixer].destinations[d] : mixers.mixers[mixer].destinations[d].sources[s];
+        FakeLine &line =
+            s < 0 ? mixers.mixers[mixer].destinations[d] : mixers.mixers[mixer].destinations[d].sources[s];
         return line.controls[c].value;
     }
 
@@ -107,11 +108,11 @@ TEST(MixerKeys, IndicesHaveAtLeastTwoDigits) {
 }
 
 TEST_F(MixerSettings, SaveWritesEveryControlInWalkOrderAfterTheKeptMultiplier) {
-    Write("[MixerRadio One]\r\nC999999=5\r\nOther=x\r\nLevelMultiplier=250\r\n[Radio One]\r\nLengthOfPause=500\r\n");
+    Write("[MixerRadio One]\r\nC999999=5\r\nOther=x\r\nLevelMultiplier=250\r\n[Radio "
+          "One]\r\nLengthOfPause=500\r\n");
     mixer.ProcessMixerSettings(MixerSaveSection);
-    EXPECT_EQ(Keys(media.MixerSection),
-              (Names({"LevelMultiplier", "C000000", "C000001", "C010000", "C01000000", "C01000100",
-                           "C01000101"})));
+    EXPECT_EQ(Keys(media.MixerSection), (Names({"LevelMultiplier", "C000000", "C000001", "C010000",
+                                                "C01000000", "C01000100", "C01000101"})));
     EXPECT_EQ(Value(media.MixerSection, QStringLiteral("LevelMultiplier")), QStringLiteral("250"));
     EXPECT_EQ(Value(media.MixerSection, QStringLiteral("C000000")), QStringLiteral("40000"));
     EXPECT_EQ(Value(media.MixerSection, QStringLiteral("C010000")), QStringLiteral("1")); // selected item
@@ -155,10 +156,10 @@ TEST_F(MixerSettings, LoadClampsToTheBoundsSkipsWhatIsNoNumberAndSetsOnlyWhatDif
           "C01000100=-5\r\nC01000101=\r\n");
     mixer.ProcessMixerSettings(MixerLoadSection);
     EXPECT_EQ(V(0, 0, -1, 0), 65535);
-    EXPECT_EQ(V(0, 0, -1, 1), 0);      // not a number: left alone
-    EXPECT_EQ(V(1, 0, -1, 0), 0);      // the selector now selects item 0
-    EXPECT_EQ(V(1, 0, 1, 0), 0);       // below the bounds: the minimum
-    EXPECT_EQ(V(1, 0, 1, 1), 1);       // empty: left alone
+    EXPECT_EQ(V(0, 0, -1, 1), 0); // not a number: left alone
+    EXPECT_EQ(V(1, 0, -1, 0), 0); // the selector now selects item 0
+    EXPECT_EQ(V(1, 0, 1, 0), 0);  // below the bounds: the minimum
+    EXPECT_EQ(V(1, 0, 1, 1), 1);  // empty: left alone
     EXPECT_EQ(mixers.mixers[0].sets, 1);
     EXPECT_EQ(mixers.mixers[1].sets, 2); // C01000000 already held 1000
     EXPECT_EQ(mixers.closes, mixers.opens);
@@ -207,13 +208,19 @@ TEST_F(MixerSettings, TypeAddressedOperationsOnALine) {
     ASSERT_TRUE(card->GetDestination(0, &dst));
     const QString none;
     EXPECT_EQ(mixer.ProcessLineControls(*card, dst, none, MixerGetControl, MIXERCONTROL_CONTROLTYPE_MUX), 1);
-    EXPECT_EQ(mixer.ProcessLineControls(*card, dst, none, MixerFindMuxItem, MIXERCONTROL_CONTROLTYPE_MUX, 12), 1);
-    EXPECT_EQ(mixer.ProcessLineControls(*card, dst, none, MixerFindMuxItem, MIXERCONTROL_CONTROLTYPE_MUX, 13), -1);
-    EXPECT_EQ(mixer.ProcessLineControls(*card, dst, none, MixerGetMuxLine, MIXERCONTROL_CONTROLTYPE_MUX, 0), 11);
-    EXPECT_EQ(mixer.ProcessLineControls(*card, dst, none, MixerGetMuxLine, MIXERCONTROL_CONTROLTYPE_MUX, 2), -1);
+    EXPECT_EQ(mixer.ProcessLineControls(*card, dst, none, MixerFindMuxItem, MIXERCONTROL_CONTROLTYPE_MUX, 12),
+              1);
+    EXPECT_EQ(mixer.ProcessLineControls(*card, dst, none, MixerFindMuxItem, MIXERCONTROL_CONTROLTYPE_MUX, 13),
+              -1);
+    EXPECT_EQ(mixer.ProcessLineControls(*card, dst, none, MixerGetMuxLine, MIXERCONTROL_CONTROLTYPE_MUX, 0),
+              11);
+    EXPECT_EQ(mixer.ProcessLineControls(*card, dst, none, MixerGetMuxLine, MIXERCONTROL_CONTROLTYPE_MUX, 2),
+              -1);
     // No control of the type on the line.
-    EXPECT_EQ(mixer.ProcessLineControls(*card, dst, none, MixerGetControl, MIXERCONTROL_CONTROLTYPE_VOLUME), -1);
-    EXPECT_EQ(mixer.ProcessLineControls(*card, dst, none, MixerSetControl, MIXERCONTROL_CONTROLTYPE_MUX, 0), -1);
+    EXPECT_EQ(mixer.ProcessLineControls(*card, dst, none, MixerGetControl, MIXERCONTROL_CONTROLTYPE_VOLUME),
+              -1);
+    EXPECT_EQ(mixer.ProcessLineControls(*card, dst, none, MixerSetControl, MIXERCONTROL_CONTROLTYPE_MUX, 0),
+              -1);
     EXPECT_EQ(V(1, 0, -1, 0), 0);
     // Nothing selected reads as the number of items.
     V(1, 0, -1, 0) = 7;

@@ -45,11 +45,12 @@ TEST_F(MixerRun, StoredHalfVolumeRecordsAtHalfTheLevelAndTheMixersAreBackAtExit)
     const struct {
         const char *section, *key, *value;
     } keys[] = {
-        {"Options", "Encoder", "0"},    {"Mixer", "AutoUpdate", "1"}, {"Mixer", "InputDevice", "0"},
+        {"Options", "Encoder", "0"},   {"Mixer", "AutoUpdate", "1"},  {"Mixer", "InputDevice", "0"},
         {"Mixer", "C000000", "32768"}, {"Mixer", "C010000", "20000"},
     };
     for (const auto &k : keys)
-        ASSERT_TRUE(ini::WriteString(ini, QLatin1String(k.section), QLatin1String(k.key), QLatin1String(k.value)));
+        ASSERT_TRUE(
+            ini::WriteString(ini, QLatin1String(k.section), QLatin1String(k.key), QLatin1String(k.value)));
     const QList<int> before = server.SourceVolumes(kMonitor);
     ASSERT_EQ(before, (QList<int>{65536, 65536}));
 

@@ -25,7 +25,8 @@ const std::vector<double> kSongs = {8, 6, 10, 7, 9, 20};
 inline void Append(QByteArray &pcm, double seconds, double hz, double amplitude = 12000) {
     const int frames = int(seconds * kRate);
     for (int i = 0; i < frames; ++i) {
-        const auto v = std::int16_t(hz == 0 ? 0 : std::lround(amplitude * std::sin(2 * M_PI * hz * i / kRate)));
+        const auto v =
+            std::int16_t(hz == 0 ? 0 : std::lround(amplitude * std::sin(2 * M_PI * hz * i / kRate)));
         const std::int16_t frame[2] = {qToLittleEndian(v), qToLittleEndian(v)};
         pcm.append(reinterpret_cast<const char *>(frame), sizeof frame);
     }
