@@ -1,11 +1,13 @@
 #include "platform/audio/pulse_backend.h"
 
-#include "platform/audio/pulse_connection.h"
+#include "platform/audio/pulse_request.h"
 
 #include <QCoreApplication>
 #include <pulse/error.h>
 #include <pulse/pulseaudio.h>
 #include <pulse/simple.h>
+
+#include <chrono>
 
 namespace audio {
 
@@ -83,11 +85,12 @@ private:
 } // namespace
 
 bool ListServerSources(QList<DeviceInfo> *devices, int timeoutMs) {
-    PulseConnection server;
-    if (!server.connect(timeoutMs)) return false;
+    PulseRequest server(timeoutMs);
+    if (!server.Ready()) return false;
     SourceCollector collected;
-    pa_operation *op = pa_context_get_source_info_list(server.context(), onSourceInfo, &collected);
-    if (!server.finish(op, timeoutMs) || !collected.done) return false;
+    if (!server.Run(pa_context_get_source_info_list(server.Context(), onSourceInfo, &collected),
+                    [&] { return collected.done; }))
+        return false;
     *devices += collected.monitors + collected.inputs;
     return true;
 }

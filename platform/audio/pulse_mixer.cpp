@@ -1,6 +1,6 @@
 #include "platform/audio/pulse_mixer.h"
 
-#include "platform/audio/pulse_connection.h"
+#include "platform/audio/pulse_request.h"
 
 #include <cmath>
 
@@ -41,9 +41,10 @@ void onResult(pa_context *, int success, void *user) {
 
 class ServerMixer : public DeviceMixer {
 public:
-    ServerMixer(const QString &source, const QString &shown) : DeviceMixer(shown), source_(source.toUtf8()) {}
-    bool start(int timeoutMs) {
-        if (!server_.connect(timeoutMs)) return false;
+    ServerMixer(const QString &source, const QString &shown, int timeoutMs)
+        : DeviceMixer(shown), source_(source.toUtf8()), server_(timeoutMs) {}
+    bool start() {
+        if (!server_.Ready()) return false;
         SourceState s;
         return read(&s) && s.found;
     }
@@ -63,34 +64,37 @@ protected:
         const auto target = pa_volume_t(std::nearbyint(double(volume) * PA_VOLUME_NORM / MixerVolumeMax));
         pa_cvolume scaled = s.volume;
         pa_cvolume_scale(&scaled, target);
-        Result r;
-        pa_operation *op = pa_context_set_source_volume_by_name(server_.context(), source_.constData(),
-                                                                &scaled, onResult, &r);
-        return server_.finish(op, RequestMs) && r.ok;
+        return request(pa_context_set_source_volume_by_name(server_.Context(), source_.constData(), &scaled,
+                                                            onResult, &result_));
     }
     bool writeMute(bool mute) override {
-        Result r;
-        pa_operation *op = pa_context_set_source_mute_by_name(server_.context(), source_.constData(),
-                                                              mute ? 1 : 0, onResult, &r);
-        return server_.finish(op, RequestMs) && r.ok;
+        return request(pa_context_set_source_mute_by_name(server_.Context(), source_.constData(), mute ? 1 : 0,
+                                                          onResult, &result_));
     }
 
 private:
+    // A change request; true when the server carried it out.
+    bool request(pa_operation *op) {
+        result_ = Result{}; // its answer arrives only while the loop runs below
+        server_.Extend(RequestMs);
+        return server_.Run(op, [this] { return result_.done; }) && result_.ok;
+    }
     bool read(SourceState *s) {
-        pa_operation *op =
-            pa_context_get_source_info_by_name(server_.context(), source_.constData(), onSource, s);
-        return server_.finish(op, RequestMs) && s->done;
+        server_.Extend(RequestMs);
+        return server_.Run(pa_context_get_source_info_by_name(server_.Context(), source_.constData(), onSource, s),
+                           [&] { return s->done; });
     }
 
     QByteArray source_;
-    PulseConnection server_;
+    PulseRequest server_;
+    Result result_;
 };
 
 } // namespace
 
 std::unique_ptr<Mixer> MakeServerMixer(const QString &sourceName, const QString &shownName, int timeoutMs) {
-    auto mixer = std::make_unique<ServerMixer>(sourceName, shownName);
-    if (!mixer->start(timeoutMs)) return nullptr;
+    auto mixer = std::make_unique<ServerMixer>(sourceName, shownName, timeoutMs);
+    if (!mixer->start()) return nullptr;
     return mixer;
 }
 

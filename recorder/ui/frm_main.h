@@ -71,6 +71,9 @@ public:
     void vscMultiplier_Change();
     void vscMultiplier_Scroll();
     void cmdAutoPauseParams_Click();
+    void cmdStartStop_Click();
+    void cmdQuickRecord_Click();
+    void cmdSkipThisRecording_Click();
 
     // The screen's twips per pixel (whole numbers), as positions in the INI are kept in twips.
     int TwipsPerPixelX = 15;

@@ -7,6 +7,7 @@
 #include "framework/forms/vb_controls.h"
 #include "framework/hardcore_tools.h"
 #include "framework/localizer.h"
+#include "framework/sound_scheme.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/dlg_provider.h"
 #include "recorder/ui/frm_main.h"
@@ -78,6 +79,18 @@ void RecorderEngine::connectRecordingFrame() {
                      [this] { controls_->cmdQuickRecord_Click(); });
     QObject::connect(w.cmdSkipThisRecording, &QPushButton::clicked, &w,
                      [this] { controls_->cmdSkipThisRecording_Click(); });
+}
+
+void RecorderEngine::SaveSoundScheme() {
+    fw::SaveSoundScheme();
+}
+
+void RecorderEngine::DisableSoundScheme() {
+    fw::DisableSoundScheme();
+}
+
+void RecorderEngine::RestoreSoundScheme() {
+    fw::RestoreSoundScheme();
 }
 
 void RecorderEngine::WindowClosing() {
