@@ -68,8 +68,8 @@ protected:
                                                             onResult, &result_));
     }
     bool writeMute(bool mute) override {
-        return request(pa_context_set_source_mute_by_name(server_.Context(), source_.constData(), mute ? 1 : 0,
-                                                          onResult, &result_));
+        return request(pa_context_set_source_mute_by_name(server_.Context(), source_.constData(),
+                                                          mute ? 1 : 0, onResult, &result_));
     }
 
 private:
@@ -81,8 +81,9 @@ private:
     }
     bool read(SourceState *s) {
         server_.Extend(RequestMs);
-        return server_.Run(pa_context_get_source_info_by_name(server_.Context(), source_.constData(), onSource, s),
-                           [&] { return s->done; });
+        return server_.Run(
+            pa_context_get_source_info_by_name(server_.Context(), source_.constData(), onSource, s),
+            [&] { return s->done; });
     }
 
     QByteArray source_;

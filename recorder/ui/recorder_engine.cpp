@@ -13,9 +13,6 @@
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/source_settings.h"
 
-#include <QLineEdit>
-#include <QScrollBar>
-#include <QSlider>
 #include <QTimer>
 
 namespace rec {
