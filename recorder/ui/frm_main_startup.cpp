@@ -118,6 +118,7 @@ void frmMain::Form_Load() {
     SkipFailure([&] { ShowForms(); });
     hourglass.reset();
     QCoreApplication::processEvents();
+    SkipFailure([&] { FillWatchListBoxes(); });
 }
 
 void frmMain::AddEncoderFolderToPath() {

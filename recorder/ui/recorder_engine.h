@@ -67,6 +67,7 @@ public:
     bool AutoAdjustGain() override { return autoInput_.AutoAdjustGain(); }
     int InputDeviceId() const override { return capture_.InputDeviceId; }
     const engine::LevelHistoryList *LevelHistory() const override { return &capture_.LevelHistory; }
+    void CheckForUpdate(bool manual) override { update_.CheckForUpdate(manual); }
 
     // EncodeHost
     void AddToWatchList(int index, const QString &song) override;
@@ -94,6 +95,10 @@ public:
     // cmbInputDevices Click: closes the open device and opens the chosen one.
     void cmbInputDevices_Click();
 
+    // Another source of media data (tests); set before the window is built.
+    void SetProviderFactory(ProviderFactory &factory) { providerFactory_ = &factory; }
+    providers::ProviderContext &providerContext() { return providerContext_; }
+
     engine::WaveIn &waveIn() { return waveIn_; }
     engine::CaptureState &capture() { return capture_; }
     engine::modMixer &mixer() { return mixer_; }
@@ -103,7 +108,7 @@ public:
 private:
     void connectRecordingFrame();
     void jobEnded(const engine::EncodeResult &result);
-    void unloadWhenJobsEnded();
+    void endWhenDone();
 
     RecorderContext &ctx_;
     frmMain *window_ = nullptr;
@@ -120,11 +125,11 @@ private:
     engine::modMixer mixer_;
     engine::AutoInput autoInput_;
     engine::AudioWriter writer_;
-    engine::WatchListSet watchLists_;
     engine::Transfer transfer_;
     RecorderEngineCalls calls_;
     providers::ProviderContext providerContext_;
     NoSourceProviders providers_;
+    ProviderFactory *providerFactory_ = &providers_;
     NoUpdateCheck update_;
     StorageFreeSpace freeSpace_;
     providers::CurrentProviderSlot provider_;
@@ -133,7 +138,6 @@ private:
     std::unique_ptr<RecordingControls> controls_;
     QStringList jobFiles_; // the temporary WAVs of the encoder jobs still running
     int runningJobs_ = 0;
-    bool quitPending_ = false;
     bool closing_ = false;
     bool templatesLoaded_ = false;
 };
