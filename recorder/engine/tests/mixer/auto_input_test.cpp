@@ -4,6 +4,7 @@
 #include "platform/audio/model_mixer.h"
 #include "recorder/engine/auto_input.h"
 #include "recorder/engine/level_pause.h"
+#include "recorder/engine/tests/mixer/fake_mixers.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +45,10 @@ public:
             if (open_ < 0 || now_ - openedAt_ < devices_[open_].lateMs) continue;
             AudioBuffer b;
             b.resizeFrames(capture.bufferFrames());
+            const std::int16_t a = signal ? signal() : devices_[open_].amplitude;
             for (std::size_t i = 0; i < b.samples.size(); ++i)
-                b.samples[i] =
-                    std::int16_t((i / 2) % 2 ? -devices_[open_].amplitude : devices_[open_].amplitude);
-            ApplyModelVolume(&volumes_[open_], b.samples.data(), b.samples.size());
+                b.samples[i] = std::int16_t((i / 2) % 2 ? -a : a);
+            if (!signal) ApplyModelVolume(&volumes_[open_], b.samples.data(), b.samples.size());
             levels.MeasureLevel(b);
         }
     }
@@ -94,6 +95,8 @@ public:
     AutoInput assistant{*this, mixer, settings, level, capture};
     QStringList asked, yes;
     QList<int> opened;
+    // The level heard instead of the device's own tone through its volume.
+    std::function<std::int16_t()> signal;
 
 private:
     std::vector<Device> devices_;
@@ -214,6 +217,88 @@ TEST(RecentPeak, ReadsTheLastNPlusOneEntriesAndSkipsCloseMarkers) {
     s.capture.LevelHistory.Add(7000);
     s.capture.LevelHistory.NegateNewest();
     EXPECT_EQ(s.assistant.RecentPeak(10), 7000);
+}
+
+// A card with an input selector on its recording destination: "Line" (line 11) carries no
+// sound, "Mic" (line 12) carries amplitude through its own volume when the selector picks it.
+struct SelectorCard {
+    explicit SelectorCard(std::int16_t amplitude) {
+        FakeMixerState card;
+        FakeLine dst;
+        dst.lineId = 10;
+        FakeControl mux;
+        mux.type = MIXERCONTROL_CONTROLTYPE_MUX;
+        mux.items = 2;
+        mux.max = 1;
+        mux.itemLines = {11, 12};
+        FakeControl mute;
+        mute.type = MIXERCONTROL_CONTROLTYPE_MUTE;
+        mute.max = 1;
+        mute.value = 1;
+        dst.controls = {mux, mute};
+        for (std::uint32_t id : {11u, 12u}) {
+            FakeLine src;
+            src.name = id == 11 ? QStringLiteral("Line") : QStringLiteral("Mic");
+            src.lineId = id;
+            src.componentType = MIXERLINE_COMPONENTTYPE_SRC_LINE;
+            FakeControl volume;
+            volume.value = 1000 * std::int32_t(id);
+            src.controls = {volume};
+            dst.sources << src;
+        }
+        card.destinations = {dst};
+        mixers.mixers.push_back(card);
+        host.signal = [this, amplitude] {
+            FakeLine &d = mixers.mixers[0].destinations[0];
+            if (d.controls[1].value != 0 || d.controls[0].value != 1) return std::int16_t(0);
+            return std::int16_t(std::int64_t(amplitude) * d.sources[1].controls[0].value / 65535);
+        };
+        host.OpenWaveIn(0);
+    }
+    std::int32_t &Selected() { return mixers.mixers[0].destinations[0].controls[0].value; }
+    std::int32_t &Muted() { return mixers.mixers[0].destinations[0].controls[1].value; }
+    std::int32_t &Volume(int s) { return mixers.mixers[0].destinations[0].sources[s].controls[0].value; }
+
+    Synthetic host{{Device{QStringLiteral("Card")}}};
+    FakeMixers mixers;
+    modMixer mixer{mixers, host.ini, host.media};
+    AutoInput assistant{host, mixer, host.settings, host.level, host.capture, false};
+};
+
+TEST(InputSearchWithASelector, TriesEachItemAtFullVolumeAndPutsBackWhatWasRefused) {
+    SelectorCard card(8000);
+    card.Selected() = 0;
+    card.host.yes << QStringLiteral("Mic");
+    EXPECT_EQ(card.assistant.AutoSelectInput(), QStringLiteral("Mic"));
+    EXPECT_EQ(card.host.asked, QStringList{QStringLiteral("Mic")});
+    EXPECT_EQ(card.Selected(), 1);
+    EXPECT_EQ(card.Muted(), 0);
+    EXPECT_EQ(card.Volume(1), 65535);
+    EXPECT_EQ(card.Volume(0), 11000); // tried, silent, back as it was
+
+    SelectorCard refused(8000);
+    refused.Selected() = 0;
+    EXPECT_EQ(refused.assistant.AutoSelectInput(), QString());
+    EXPECT_EQ(refused.host.asked, QStringList{QStringLiteral("Mic")});
+    EXPECT_EQ(refused.Selected(), 0);
+    EXPECT_EQ(refused.Muted(), 1);
+    EXPECT_EQ(refused.Volume(0), 11000);
+    EXPECT_EQ(refused.Volume(1), 12000);
+}
+
+TEST(GainControlWithASelector, AdjustsTheSelectedSourceLine) {
+    SelectorCard card(16384);
+    card.Selected() = 1;
+    card.Muted() = 0;
+    EXPECT_TRUE(card.assistant.AutoAdjustGain());
+    EXPECT_EQ(card.Volume(1), 65535);
+    EXPECT_EQ(card.host.settings.LevelMultiplier, 180);
+
+    SelectorCard none(16384);
+    none.Selected() = 5; // nothing selected
+    none.Muted() = 0;
+    EXPECT_FALSE(none.assistant.AutoAdjustGain());
+    EXPECT_EQ(none.Volume(1), 12000);
 }
 
 } // namespace
