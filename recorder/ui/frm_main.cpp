@@ -4,6 +4,7 @@
 #include "framework/app_globals.h"
 #include "framework/forms/form_registry.h"
 #include "framework/forms/one_line_list.h"
+#include "framework/forms/single_instance.h"
 #include "framework/forms/tab_strip.h"
 #include "framework/forms/user_interaction.h"
 #include "framework/locale_formats.h"
@@ -11,7 +12,6 @@
 #include "platform/ini/ini.h"
 #include "recorder/ui/control_factory.h"
 #include "recorder/ui/level_meter.h"
-#include "recorder/ui/single_instance.h"
 #include "recorder/ui/skip_failure.h"
 
 #include <QApplication>
@@ -219,6 +219,8 @@ void frmMain::RegisterProcedures() {
     p.Add(QStringLiteral("cmdGetEncoder_Click"), this, &frmMain::cmdGetEncoder_Click);
     p.Add(QStringLiteral("chkQuickButtons_Click"), this, &frmMain::chkQuickButtons_Click);
     p.Add(QStringLiteral("cmdAppSearch_Click"), this, &frmMain::cmdAppSearch_Click);
+    p.Add(QStringLiteral("cmdLaunchURL_Click"), this, &frmMain::cmdLaunchURL_Click);
+    p.Add(QStringLiteral("cmdGetStationID_Click"), this, &frmMain::cmdGetStationID_Click);
     p.Add(QStringLiteral("cmdStartStop_Click"), this, &frmMain::cmdStartStop_Click);
     p.Add(QStringLiteral("cmdQuickRecord_Click"), this, &frmMain::cmdQuickRecord_Click);
     p.Add(QStringLiteral("cmdSkipThisRecording_Click"), this, &frmMain::cmdSkipThisRecording_Click);

@@ -26,13 +26,14 @@ class QSystemTrayIcon;
 namespace fw::forms {
 class OneLineList;
 class PictureBox;
+class SingleInstance;
 class TabStrip;
 } // namespace fw::forms
 
 namespace rec {
 
 class LevelMeter;
-class SingleInstance;
+class StationBrowser;
 
 class frmMain : public fw::forms::Form {
     Q_OBJECT
@@ -71,6 +72,13 @@ public:
     void vscMultiplier_Change();
     void vscMultiplier_Scroll();
     void cmdAutoPauseParams_Click();
+    void cmdLaunchURL_Click();
+    void cmdGetStationID_Click();
+
+    // A station page launched from the station list is loading in objWebBrowser.
+    bool PageLoading = false;
+    // objWebBrowser's browser, and the program's own window the web-page provider searches.
+    StationBrowser *stationBrowser = nullptr;
     void cmdStartStop_Click();
     void cmdQuickRecord_Click();
     void cmdSkipThisRecording_Click();
@@ -266,6 +274,7 @@ private:
     void BuildHiddenControls();
     void ConnectHandlers();
     void ConnectRecordingHandlers();
+    void ConnectStationBrowser();
     void ConnectAudioHandlers();
     void ConnectPauseHandlers();
     void ConnectEncoderHandlers();
@@ -325,8 +334,8 @@ private:
     RecorderContext &ctx_;
     EnginePort &port_;
     CommandLine commandLine_;
-    std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<LevelMeter> meter_;
+    std::unique_ptr<fw::forms::SingleInstance> instance_;
     QStackedLayout *pages_ = nullptr;
     QStringList tabKeys_, tabTags_;
     int previousTab_ = 0;
