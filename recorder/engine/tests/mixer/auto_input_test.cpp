@@ -226,24 +226,13 @@ struct SelectorCard {
         FakeMixerState card;
         FakeLine dst;
         dst.lineId = 10;
-        FakeControl mux;
-        mux.type = MIXERCONTROL_CONTROLTYPE_MUX;
-        mux.items = 2;
-        mux.max = 1;
-        mux.itemLines = {11, 12};
-        FakeControl mute;
-        mute.type = MIXERCONTROL_CONTROLTYPE_MUTE;
-        mute.max = 1;
-        mute.value = 1;
-        dst.controls = {mux, mute};
+        dst.controls = {Selector({11, 12}, 0), Mute(1)};
         for (std::uint32_t id : {11u, 12u}) {
             FakeLine src;
             src.name = id == 11 ? QStringLiteral("Line") : QStringLiteral("Mic");
             src.lineId = id;
             src.componentType = MIXERLINE_COMPONENTTYPE_SRC_LINE;
-            FakeControl volume;
-            volume.value = 1000 * std::int32_t(id);
-            src.controls = {volume};
+            src.controls = {testing::Volume(1000 * std::int32_t(id))};
             dst.sources << src;
         }
         card.destinations = {dst};

@@ -17,6 +17,29 @@ struct FakeControl {
     QList<std::uint32_t> itemLines; // input selector: the line id of each item
 };
 
+inline FakeControl Volume(std::int32_t v) {
+    FakeControl c;
+    c.value = v;
+    return c;
+}
+inline FakeControl Mute(std::int32_t v) {
+    FakeControl c;
+    c.type = audio::MIXERCONTROL_CONTROLTYPE_MUTE;
+    c.max = 1;
+    c.value = v;
+    return c;
+}
+// An input selector whose items stand for lines; selected: the item selected.
+inline FakeControl Selector(QList<std::uint32_t> lines, std::int32_t selected) {
+    FakeControl c;
+    c.type = audio::MIXERCONTROL_CONTROLTYPE_MUX;
+    c.items = std::uint32_t(lines.size());
+    c.max = std::int32_t(lines.size()) - 1;
+    c.value = selected;
+    c.itemLines = std::move(lines);
+    return c;
+}
+
 struct FakeLine {
     QString name;
     std::uint32_t lineId = 0;

@@ -19,19 +19,6 @@ QStringList Names(std::initializer_list<const char *> names) {
     return out;
 }
 
-FakeControl Volume(std::int32_t v) {
-    FakeControl c;
-    c.value = v;
-    return c;
-}
-FakeControl Mute(std::int32_t v) {
-    FakeControl c;
-    c.type = MIXERCONTROL_CONTROLTYPE_MUTE;
-    c.max = 1;
-    c.value = v;
-    return c;
-}
-
 // Mixer 0: a device of its own (destination with volume and mute). Mixer 1: a card with an
 // input selector on its recording destination and two source lines with a volume each.
 FakeMixers TwoMixers() {
@@ -48,13 +35,7 @@ FakeMixers TwoMixers() {
     card.name = QStringLiteral("Card");
     FakeLine dst;
     dst.lineId = 10;
-    FakeControl mux;
-    mux.type = MIXERCONTROL_CONTROLTYPE_MUX;
-    mux.items = 2;
-    mux.max = 1;
-    mux.value = 1;
-    mux.itemLines = {11, 12};
-    dst.controls = {mux};
+    dst.controls = {Selector({11, 12}, 1)};
     FakeLine a, b;
     a.lineId = 11;
     a.componentType = MIXERLINE_COMPONENTTYPE_SRC_LINE;
