@@ -4,13 +4,14 @@
 #include "framework/app_globals.h"
 #include "framework/forms/form_registry.h"
 #include "framework/forms/one_line_list.h"
+#include "framework/forms/single_instance.h"
 #include "framework/forms/tab_strip.h"
 #include "framework/forms/user_interaction.h"
 #include "framework/locale_formats.h"
 #include "framework/localizer.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/control_factory.h"
-#include "framework/forms/single_instance.h"
+#include "recorder/ui/level_meter.h"
 #include "recorder/ui/skip_failure.h"
 
 #include <QApplication>
@@ -274,6 +275,7 @@ void frmMain::tbsMain_Click() {
         ctx_.level.PeakRight = 0;
         ctx_.RedrawHistogram = true;
         tmrVU->SetEnabled(true);
+        ShowMixerProgram();
     } else if (key == u"TAB_LOGFILE") {
         // The caption's date is the text two characters after its first "-".
         const QDate today = QDate::currentDate();

@@ -25,12 +25,14 @@ class QSystemTrayIcon;
 
 namespace fw::forms {
 class OneLineList;
+class PictureBox;
 class SingleInstance;
 class TabStrip;
 } // namespace fw::forms
 
 namespace rec {
 
+class LevelMeter;
 class StationBrowser;
 
 class frmMain : public fw::forms::Form {
@@ -41,6 +43,8 @@ public:
     ~frmMain() override;
 
     RecorderContext &Context() { return ctx_; }
+    EnginePort &Port() { return port_; }
+    LevelMeter &Meter() { return *meter_; }
     bool EndedEarly() const { return endedEarly_; }
 
     // Public procedures (also callable by name from help pages).
@@ -60,6 +64,14 @@ public:
     void cmdGetEncoder_Click(std::int16_t Index);
     void chkQuickButtons_Click();
     void cmdAppSearch_Click(std::int16_t Index);
+    void cmdAutoInput_Click();
+    void cmdAGC_Click();
+    void cmdOpenMixer_Click();
+    void cmdResetMixerSettings_Click();
+    void cmdSaveMixerSettings_Click();
+    void vscMultiplier_Change();
+    void vscMultiplier_Scroll();
+    void cmdAutoPauseParams_Click();
     void cmdLaunchURL_Click();
     void cmdGetStationID_Click();
 
@@ -136,10 +148,10 @@ public:
     QPushButton *cmdOpenMixer = nullptr;
     QPushButton *cmdResetMixerSettings = nullptr;
     QPushButton *cmdSaveMixerSettings = nullptr;
-    QLabel *picVUMeter = nullptr;
+    fw::forms::PictureBox *picVUMeter = nullptr;
     QScrollBar *vscMultiplier = nullptr;
     QLabel *lblMultiplier = nullptr;
-    QLabel *picHistogram = nullptr;
+    fw::forms::PictureBox *picHistogram = nullptr;
     QLabel *lblHistogramMax = nullptr;
     QLabel *lblHistogramMin = nullptr;
 
@@ -316,10 +328,13 @@ private:
     void lstEncodeDelay_Scroll();
     void sldEndOfSongThreshold_Change(int Index);
     void sldEndOfSongThreshold_Scroll(int Index);
+    void tmrVU_Timer();
+    void ShowMixerProgram();
 
     RecorderContext &ctx_;
     EnginePort &port_;
     CommandLine commandLine_;
+    std::unique_ptr<LevelMeter> meter_;
     std::unique_ptr<fw::forms::SingleInstance> instance_;
     QStackedLayout *pages_ = nullptr;
     QStringList tabKeys_, tabTags_;
