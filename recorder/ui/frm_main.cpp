@@ -58,14 +58,17 @@ frmMain::frmMain(RecorderContext &ctx, EnginePort &port, const QStringList &comm
     fw::forms::SetFormLocKey(this, 100);
     setWindowTitle(QStringLiteral("Sonvale"));
     BuildWindow();
+    BuildTrayMenu();
     ConnectHandlers();
     RegisterProcedures();
+    RegisterSmallWindows();
     port_.Attach(*this);
     qApp->installEventFilter(this);
 }
 
 frmMain::~frmMain() {
     if (qApp) qApp->removeEventFilter(this);
+    ReleaseSmallWindows();
 }
 
 void frmMain::BuildWindow() {

@@ -31,8 +31,6 @@ using namespace fw::forms;
 
 namespace {
 
-const QString kTrayTip = QStringLiteral("Sonvale by Bremwick");
-
 QString ProductName() {
     const QString p = shell::GetVersionInfo().productName;
     return p.isEmpty() ? QStringLiteral("Sonvale") : p;
@@ -182,15 +180,6 @@ void frmMain::StartUserProgram(QCheckBox *chk, QLineEdit *file, QLineEdit *param
     fw::WriteLog({QStringLiteral("START"), file->text(), params->text()});
     const int code = port_.StartProgram(file->text(), params->text(), FolderOf(file->text()));
     if (code <= 32) fw::WriteLog({QStringLiteral("ERROR"), fw::GetShellErrorText(code)});
-}
-
-void frmMain::AddTrayIcon() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
-    TrayTip = kTrayTip.left(63);
-    TrayIcon = new QSystemTrayIcon(icons::ProgramIcon(0), this);
-    TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
-    TrayIcon->setToolTip(TrayTip);
-    TrayIcon->show();
 }
 
 void frmMain::ShowForms() {

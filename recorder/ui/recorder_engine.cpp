@@ -7,6 +7,8 @@
 #include "framework/localizer.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/frm_main.h"
+#include "recorder/ui/windows/frm_cover_buttons.h"
+#include "recorder/ui/windows/small_windows.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -132,6 +134,11 @@ void RecorderEngine::SettingsChanged(RecorderContext &ctx) {
         transfer_.templates = engine::LoadEncoderTemplates(s.FixedIniFile);
         templatesLoaded_ = true;
     }
+}
+
+void RecorderEngine::SaveCoverImage() {
+    // A cover that cannot be written leaves the song without one; the song goes on.
+    if (frmCoverButtons *cover = LoadedCoverButtons()) cover->SaveImage();
 }
 
 void RecorderEngine::RaisePriority() {

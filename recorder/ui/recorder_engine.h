@@ -52,6 +52,7 @@ public:
     void ReleaseProvider() override;
     QStringList FilesInUseByEncoders() override;
     DeferredReport Deferred() override;
+    QString RecordingBaseName() const override { return wav_.RecordingBaseName; }
 
     // EncodeHost
     void AddToWatchList(int index, const QString &song) override;
@@ -59,7 +60,7 @@ public:
     void ShowError(int message, const QVariantList &params) override;
 
     // WavFileEvents
-    void SaveCoverImage() override {}
+    void SaveCoverImage() override;
     void StartEncodeTimer() override;
     void RedrawHistogram() override { ctx_.RedrawHistogram = true; }
 
