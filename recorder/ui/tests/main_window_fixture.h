@@ -42,6 +42,7 @@ public:
     void DiscardRecording() override { calls << QStringLiteral("DiscardRecording"); }
     QStringList FilesInUseByEncoders() override { return inUse; }
     DeferredReport Deferred() override { return deferred; }
+    QString RecordingBaseName() const override { return baseName; }
     int StartProgram(const QString &file, const QString &params, const QString &folder) override {
         calls << QStringLiteral("StartProgram %1 [%2] %3").arg(file, params, folder);
         return startResult;
@@ -56,6 +57,7 @@ public:
     QList<int> encoders;
     QStringList inUse;
     DeferredReport deferred;
+    QString baseName;
     int startResult = 42;
     int ends = 0;
 };

@@ -82,7 +82,7 @@ void frmCoverButtons::BuildControls() {
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(pal);
     artwork_ = artwork::CoverFrame(kWidth, kHeight, kKeyColour);
-    setMask(QBitmap::fromImage(artwork_.toImage().createMaskFromColor(kKeyColour.rgb(), Qt::MaskOutColor)));
+    setMask(QBitmap::fromImage(artwork_.toImage().createMaskFromColor(kKeyColour.rgb(), Qt::MaskInColor)));
 
     coverFrame_ = Design(36, 36, 1200, 1200);
     imgCover = make::Label(this, QStringLiteral("imgCover"), -1, 0, QString());
