@@ -15,7 +15,7 @@ QPixmap CoverFrame(int width, int height, QColor key) {
     face.setColorAt(1, QColor(40, 44, 52));
     g.setPen(QColor(24, 26, 30));
     g.setBrush(face);
-    g.drawRoundedRect(QRect(0, 0, width - 1, height - 1), 12, 12);
+    g.drawRoundedRect(QRect(0, 0, width - 1, height - 1), 6, 6);
     g.setPen(QColor(150, 156, 170));
     g.setBrush(QColor(192, 192, 192));
     g.drawRect(QRect(2, 2, width - 5, width - 5));

@@ -14,7 +14,6 @@
 #include "recorder/ui/windows/help_keys.h"
 #include "recorder/ui/windows/small_window_place.h"
 
-#include <QBitmap>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +32,23 @@ QRect Design(int left, int top, int width, int height) {
 }
 
 const QByteArray kNoCover(1, '\0');
+
+// Every pixel that is not the key colour, row by row.
+QRegion OpaquePart(const QImage &image, QColor key) {
+    QRegion region;
+    for (int y = 0; y < image.height(); ++y) {
+        int start = -1;
+        for (int x = 0; x <= image.width(); ++x) {
+            const bool opaque = x < image.width() && QColor(image.pixel(x, y)) != key;
+            if (opaque && start < 0) start = x;
+            if (!opaque && start >= 0) {
+                region += QRect(start, y, x - start, 1);
+                start = -1;
+            }
+        }
+    }
+    return region;
+}
 
 QLabel *TextLabel(QWidget *parent, const QString &name, const QRect &at, QColor colour, bool wrap) {
     QLabel *l = make::Label(parent, name, -1, 0, QString());
@@ -82,7 +98,7 @@ void frmCoverButtons::BuildControls() {
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(pal);
     artwork_ = artwork::CoverFrame(kWidth, kHeight, kKeyColour);
-    setMask(QBitmap::fromImage(artwork_.toImage().createMaskFromColor(kKeyColour.rgb(), Qt::MaskInColor)));
+    setMask(OpaquePart(artwork_.toImage(), kKeyColour));
 
     coverFrame_ = Design(36, 36, 1200, 1200);
     imgCover = make::Label(this, QStringLiteral("imgCover"), -1, 0, QString());
