@@ -30,7 +30,7 @@ QLabel *Symbol(QWidget *parent, const QString &name, int index, const QRect &at,
     QLabel *l = make::Label(parent, name, index, 0, QString());
     l->setPixmap(pixmap);
     l->setGeometry(at);
-    l->setEnabled(false);
+    // Clicks go to the button below; the symbol keeps its colours.
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
