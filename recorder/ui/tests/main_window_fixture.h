@@ -62,6 +62,16 @@ public:
     int ends = 0;
 };
 
+// The help window as the windows call it: the pages asked for, " online" marking online ones.
+class FakeWizard : public fw::forms::Form {
+public:
+    FakeWizard() : Form(QStringLiteral("frmWizard")) {
+        procedures_.Add(QStringLiteral("SetUrl"), this, &FakeWizard::SetUrl);
+    }
+    void SetUrl(QString url, bool online) { urls << url + (online ? QStringLiteral(" online") : QString()); }
+    QStringList urls;
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {

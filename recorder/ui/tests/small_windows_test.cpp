@@ -25,15 +25,6 @@ namespace {
 using fw::forms::CheckValue;
 using fw::forms::SetCheckValue;
 
-class FakeWizard : public fw::forms::Form {
-public:
-    FakeWizard() : Form(QStringLiteral("frmWizard")) {
-        procedures_.Add(QStringLiteral("SetUrl"), this, &FakeWizard::SetUrl);
-    }
-    void SetUrl(QString url, bool online) { urls << url + (online ? QStringLiteral(" online") : QString()); }
-    QStringList urls;
-};
-
 class SmallWindows : public MainWindowTest {
 protected:
     frmMain &OpenWith(const QByteArray &quickButtons) {

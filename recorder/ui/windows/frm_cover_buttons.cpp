@@ -79,11 +79,9 @@ QLabel *Picture(QWidget *parent, const QString &name, int index, const QRect &at
 } // namespace
 
 frmCoverButtons::frmCoverButtons(frmMain &main, std::function<QString()> recordingBaseName)
-    : Form(QStringLiteral("frmCoverButtons"), nullptr,
-           Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      main_(main), recordingBaseName_(std::move(recordingBaseName)) {
-    setProperty("Tag", QStringLiteral("quickbuttons"));
-    setWindowTitle(QStringLiteral("Sonvale"));
+    : SmallControlWindow(QStringLiteral("frmCoverButtons"), main,
+                         Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      recordingBaseName_(std::move(recordingBaseName)) {
     ShownCover = kNoCover;
     KeptCover = kNoCover;
     BuildControls();
@@ -238,40 +236,13 @@ void frmCoverButtons::mnuContextItem_Click(int Index) {
             fw::forms::SetCheckValue(main_.chkQuickButtons, 1);
             hide();
             break;
-        case 30: {
-            fw::forms::Form *quick =
-                fw::forms::FormRegistry::Instance().DefaultInstance(QStringLiteral("frmQuickButtons"));
-            if (!quick) return;
-            main_.ActiveOverlay = quick;
-            ini::WriteString(main_.Context().settings.UserIniFile, QStringLiteral("QuickButtons"),
-                             QStringLiteral("OldView"), QStringLiteral("1"));
-            quick->move(frameGeometry().topLeft());
-            quick->show();
-            hide();
+        case 30:
+            SwitchTo(QStringLiteral("frmQuickButtons"), QStringLiteral("1"));
             break;
-        }
         default:
             break;
         }
     });
-}
-
-void frmCoverButtons::Form_QueryUnload(bool &cancel, int unloadMode) {
-    if (unloadMode != fw::forms::vbFormControlMenu) return;
-    SkipFailure([&] { fw::forms::SetCheckValue(main_.chkQuickButtons, 1); });
-    cancel = true;
-}
-
-void frmCoverButtons::keyPressEvent(QKeyEvent *event) {
-    if (keyBusy_) return Form::keyPressEvent(event);
-    keyBusy_ = true;
-    const bool handled =
-        HandleSmallWindowHelpKey(*event, property("Tag").toString(), main_.Context().AssistantActive);
-    keyBusy_ = false;
-    if (handled)
-        event->accept();
-    else
-        Form::keyPressEvent(event);
 }
 
 void frmCoverButtons::CancelTransfer() {

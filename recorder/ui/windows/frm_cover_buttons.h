@@ -4,8 +4,8 @@
 // three picture buttons. It also owns the cover images: LoadImage downloads and shows the
 // cover of the current media data, SaveImage stores the cover kept for a finished recording
 // beside its temporary WAV, where the song naming gives it the song's name.
-#include "framework/forms/form.h"
 #include "platform/net/http_client.h"
+#include "recorder/ui/windows/small_control_window.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -26,7 +26,7 @@ namespace rec {
 
 class frmMain;
 
-class frmCoverButtons : public fw::forms::Form {
+class frmCoverButtons : public SmallControlWindow {
     Q_OBJECT
 public:
     // recordingBaseName: the base name of the recording in progress ("" when none).
@@ -64,8 +64,6 @@ public:
 
 protected:
     void Form_Load() override;
-    void Form_QueryUnload(bool &cancel, int unloadMode) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -81,7 +79,6 @@ private:
     void ToggleMainWindow();
     void SaveImageByName();
 
-    frmMain &main_;
     std::function<QString()> recordingBaseName_;
     net::HttpClient inet_;
     QPointer<QObject> transfer_; // the download in progress; deleting it cancels it
@@ -93,7 +90,6 @@ private:
     Qt::KeyboardModifiers pressModifiers_;
     QPoint dragOffset_;
     bool dragging_ = false;
-    bool keyBusy_ = false;
 };
 
 } // namespace rec

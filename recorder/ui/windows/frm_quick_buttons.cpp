@@ -38,12 +38,9 @@ QLabel *Symbol(QWidget *parent, const QString &name, int index, const QRect &at,
 } // namespace
 
 frmQuickButtons::frmQuickButtons(frmMain &main)
-    : Form(QStringLiteral("frmQuickButtons"), nullptr,
-           Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-               Qt::WindowStaysOnTopHint),
-      main_(main) {
-    setProperty("Tag", QStringLiteral("quickbuttons"));
-    setWindowTitle(QStringLiteral("Sonvale"));
+    : SmallControlWindow(QStringLiteral("frmQuickButtons"), main,
+                         Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     setFont(font);
@@ -128,35 +125,8 @@ void frmQuickButtons::showEvent(QShowEvent *event) {
     }
 }
 
-void frmQuickButtons::Form_QueryUnload(bool &cancel, int unloadMode) {
-    if (unloadMode != fw::forms::vbFormControlMenu) return;
-    // The close box only hides the bar, through the main window's box.
-    SkipFailure([&] { fw::forms::SetCheckValue(main_.chkQuickButtons, 1); });
-    cancel = true;
-}
-
 void frmQuickButtons::cmdSwitchDesign_Click() {
-    fw::forms::Form *cover =
-        fw::forms::FormRegistry::Instance().DefaultInstance(QStringLiteral("frmCoverButtons"));
-    if (!cover) return;
-    main_.ActiveOverlay = cover;
-    ini::WriteString(main_.Context().settings.UserIniFile, QStringLiteral("QuickButtons"),
-                     QStringLiteral("OldView"), QStringLiteral("0"));
-    cover->move(frameGeometry().topLeft());
-    cover->show();
-    hide();
-}
-
-void frmQuickButtons::keyPressEvent(QKeyEvent *event) {
-    if (keyBusy_) return Form::keyPressEvent(event);
-    keyBusy_ = true;
-    const bool handled =
-        HandleSmallWindowHelpKey(*event, property("Tag").toString(), main_.Context().AssistantActive);
-    keyBusy_ = false;
-    if (handled)
-        event->accept();
-    else
-        Form::keyPressEvent(event);
+    SwitchTo(QStringLiteral("frmCoverButtons"), QStringLiteral("0"));
 }
 
 } // namespace rec

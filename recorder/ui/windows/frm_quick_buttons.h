@@ -3,16 +3,14 @@
 // window with Record/Stop, Quick recording and Skip, a button that switches to the cover
 // window and one that shows or hides the main window. Its buttons act through frmMain's; the
 // main window keeps its caption and button states up to date.
-#include "framework/forms/form.h"
+#include "recorder/ui/windows/small_control_window.h"
 
 class QLabel;
 class QPushButton;
 
 namespace rec {
 
-class frmMain;
-
-class frmQuickButtons : public fw::forms::Form {
+class frmQuickButtons : public SmallControlWindow {
     Q_OBJECT
 public:
     explicit frmQuickButtons(frmMain &main);
@@ -32,16 +30,12 @@ public:
 
 protected:
     void Form_Load() override;
-    void Form_QueryUnload(bool &cancel, int unloadMode) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void cmdSwitchDesign_Click();
     void PlaceAtTopRight();
 
-    frmMain &main_;
-    bool keyBusy_ = false;
     bool defaultPlace_ = false;
 };
 
