@@ -59,6 +59,8 @@ public:
     // folder is cleared.
     virtual QStringList FilesInUseByEncoders() { return {}; }
     virtual DeferredReport Deferred() { return {}; }
+    // Polls the capture buffers (the multimedia timer's tick).
+    virtual void PollWaveInBuffers() {}
     // The base name of the temporary recording in progress ("" when none).
     virtual QString RecordingBaseName() const { return {}; }
 

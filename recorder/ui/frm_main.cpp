@@ -219,6 +219,7 @@ void frmMain::RegisterProcedures() {
     p.Add(QStringLiteral("cmdGetEncoder_Click"), this, &frmMain::cmdGetEncoder_Click);
     p.Add(QStringLiteral("chkQuickButtons_Click"), this, &frmMain::chkQuickButtons_Click);
     p.Add(QStringLiteral("cmdAppSearch_Click"), this, &frmMain::cmdAppSearch_Click);
+    p.Add(QStringLiteral("mmTimer_Timer"), this, &frmMain::mmTimer_Timer);
 }
 
 void frmMain::Quit() {

@@ -66,6 +66,8 @@ public:
     // no double clicks) restores the window; the menu items 10, 15, 20 and 90.
     void TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason);
     void mnuTaskbarItem_Click(int Index);
+    // The multimedia timer's event: polls the capture buffers; the argument is not used.
+    void mmTimer_Timer(std::int32_t lMilliseconds);
     QAction *mnuTaskbarItem(int Index) const;
 
     // The screen's twips per pixel (whole numbers), as positions in the INI are kept in twips.

@@ -1,5 +1,6 @@
 // The recorder in the notification area: the icon (added when a notification area is there,
-// also one that appears after the start), what activating it does, and the tray menu.
+// also one that appears after the start), what activating it does, and the tray menu; and the
+// multimedia timer's event.
 #include "framework/forms/vb_controls.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/icons.h"
@@ -118,6 +119,10 @@ void frmMain::mnuTaskbarItem_Click(int Index) {
             break;
         }
     });
+}
+
+void frmMain::mmTimer_Timer(std::int32_t) {
+    port_.PollWaveInBuffers();
 }
 
 } // namespace rec

@@ -53,6 +53,7 @@ public:
     QStringList FilesInUseByEncoders() override;
     DeferredReport Deferred() override;
     QString RecordingBaseName() const override { return wav_.RecordingBaseName; }
+    void PollWaveInBuffers() override { waveIn_.PollWaveInBuffers(); }
 
     // EncodeHost
     void AddToWatchList(int index, const QString &song) override;

@@ -43,6 +43,7 @@ public:
     QStringList FilesInUseByEncoders() override { return inUse; }
     DeferredReport Deferred() override { return deferred; }
     QString RecordingBaseName() const override { return baseName; }
+    void PollWaveInBuffers() override { calls << QStringLiteral("PollWaveInBuffers"); }
     int StartProgram(const QString &file, const QString &params, const QString &folder) override {
         calls << QStringLiteral("StartProgram %1 [%2] %3").arg(file, params, folder);
         return startResult;

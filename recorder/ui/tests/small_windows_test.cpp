@@ -146,6 +146,13 @@ TEST_F(SmallWindows, QuitFromTheTrayWaitsForTheEndOfTheSongWhenSoSet) {
     EXPECT_EQ(CheckValue(f.chkStopRecording[0]), 1);
 }
 
+TEST_F(SmallWindows, TheMultimediaTimersEventPollsTheCaptureBuffers) {
+    frmMain &f = Open();
+    QVariantList args{150};
+    f.CallByName(QStringLiteral("mmtimer_timer"), args);
+    EXPECT_EQ(port.calls.count(QStringLiteral("PollWaveInBuffers")), 1);
+}
+
 TEST_F(SmallWindows, WithoutAStoredPlaceEachWindowGoesToItsOwnDefault) {
     frmMain &f = Open();
     frmQuickButtons *bar = LoadedQuickButtons();
