@@ -1,6 +1,8 @@
-// A cover through the recorder's own engine: a song recorded from a capture device keeps the
+// Covers through the recorder's own engine: a song recorded from a capture device keeps the
 // picture downloaded for it, stored beside the temporary WAV and renamed with it when the song
-// gets its name; a song whose address gave no picture keeps none.
+// gets its name and is encoded; a song whose address gave no picture (an error page, a body
+// over the size cap, a 404, a redirect to a local file) keeps none.
+#include "framework/app_globals.h"
 #include "platform/audio/demo_source.h"
 #include "recorder/engine/wav_file.h"
 #include "recorder/ui/recorder_engine.h"
@@ -81,24 +83,33 @@ protected:
     RecorderEngine engine{ctx, devices};
 };
 
-TEST_F(CoverRecording, AKeptSongTakesItsOwnCoverAlongWhenItIsNamed) {
+TEST_F(CoverRecording, AKeptSongTakesOnlyItsOwnPictureAlongWhenItIsNamed) {
     const QByteArray jpeg = Jpeg();
     testsupport::HttpTestServer server;
-    QFile picture(server.Folder() + QStringLiteral("/cover.jpg"));
-    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
-    picture.write(jpeg);
-    picture.close();
-    QFile page(server.Folder() + QStringLiteral("/page.jpg"));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html>" + QByteArray(4000, ' ') + "</html>");
-    page.close();
-    if (!server.Start(QJsonObject{
-            {QStringLiteral("/cover.jpg"), QJsonObject{{QStringLiteral("file"), picture.fileName()}}},
-            {QStringLiteral("/page.jpg"), QJsonObject{{QStringLiteral("file"), page.fileName()}}}}))
-        GTEST_SKIP() << "no test HTTP server: " << server.Error().toStdString();
+    const auto file = [&](const char *name, const QByteArray &bytes) {
+        QFile f(server.Folder() + u'/' + QLatin1String(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return QJsonObject{{QStringLiteral("file"), f.fileName()}};
+    };
+    QJsonObject missing = file("missing.jpg", jpeg);
+    missing.insert(QStringLiteral("status"), 404);
+    const QJsonObject routes{
+        {QStringLiteral("/cover.jpg"), file("cover.jpg", jpeg)},
+        {QStringLiteral("/page.jpg"), file("page.jpg", "<html>" + QByteArray(4000, ' ') + "</html>")},
+        {QStringLiteral("/huge.jpg"), file("huge.jpg", jpeg + QByteArray(1000001, 'x'))},
+        {QStringLiteral("/missing.jpg"), missing},
+        {QStringLiteral("/local.jpg"),
+         QJsonObject{{QStringLiteral("status"), 302},
+                     {QStringLiteral("headers"),
+                      QJsonObject{{QStringLiteral("Location"), QStringLiteral("file:///etc/hostname")}}}}},
+    };
+    if (!server.Start(routes)) GTEST_SKIP() << "no test HTTP server: " << server.Error().toStdString();
 
     fw::forms::SetDontAsk(true);
-    UserIni("[Options]\r\nNoStartupInfo=1\r\nStoreCoverImage=1\r\nDelTemp=0\r\nEncodeOffline=1\r\n[Mixer]\r\n"
+    QFile::copy(QStringLiteral(SONVALE_SOURCE_DIR "/data/SonvaleFix.ini"),
+                programFolder + QStringLiteral("/SonvaleFix.ini"));
+    UserIni("[Options]\r\nNoStartupInfo=1\r\nStoreCoverImage=1\r\nDelTemp=0\r\nEncoder=0\r\n[Mixer]\r\n"
             "InputDevice=0\r\nInputDeviceNames=Line in;\r\n");
     form = new frmMain(ctx, engine, {});
     form->Load();
@@ -109,20 +120,39 @@ TEST_F(CoverRecording, AKeptSongTakesItsOwnCoverAlongWhenItIsNamed) {
     ctx.media.ProvidersEnable = true;
     engine.SettingsChanged(ctx);
 
+    const struct {
+        const char *path, *title;
+        bool cover;
+    } cases[] = {{"/cover.jpg", "Picture", true},
+                 {"/page.jpg", "Html page", false},
+                 {"/huge.jpg", "Too large", false},
+                 {"/missing.jpg", "Not found", false},
+                 {"/local.jpg", "Local file", false}};
     const QString folder = engine::RecordingFolder();
-    const QString first =
-        RecordSong(w, QStringLiteral("With cover"), server.Url(QStringLiteral("/cover.jpg")).toString());
-    ASSERT_FALSE(first.isEmpty());
-    EXPECT_FALSE(QFile::exists(folder + u'/' + first + QStringLiteral(".jpg"))) << "renamed with the song";
-    QFile named(folder + QStringLiteral("/Artist - With cover.jpg"));
-    ASSERT_TRUE(named.open(QIODevice::ReadOnly)) << QDir(folder).entryList().join(u',').toStdString();
-    EXPECT_EQ(named.readAll(), jpeg);
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Artist - With cover.wav")));
-
-    RecordSong(w, QStringLiteral("Without cover"), server.Url(QStringLiteral("/page.jpg")).toString());
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Artist - Without cover.wav")))
-        << QDir(folder).entryList().join(u',').toStdString();
-    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Artist - Without cover.jpg")));
+    const QString music = fw::app().Paths[fw::MusicPath];
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString name = QStringLiteral("Artist - ") + QLatin1String(c.title);
+        const QString base =
+            RecordSong(w, QLatin1String(c.title), server.Url(QLatin1String(c.path)).toString());
+        ASSERT_FALSE(base.isEmpty());
+        EXPECT_FALSE(QFile::exists(folder + u'/' + base + QStringLiteral(".jpg"))) << "renamed with the song";
+        EXPECT_TRUE(QFile::exists(folder + u'/' + name + QStringLiteral(".wav")))
+            << QDir(folder).entryList().join(u',').toStdString();
+        QFile cover(folder + u'/' + name + QStringLiteral(".jpg"));
+        EXPECT_EQ(cover.exists(), c.cover);
+        if (c.cover) {
+            ASSERT_TRUE(cover.open(QIODevice::ReadOnly));
+            EXPECT_EQ(cover.readAll(), jpeg);
+        }
+        // The encoded song carries the same name.
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(music + u'/' + name + QStringLiteral(".wav")) && t.elapsed() < 15000)
+            QTest::qWait(50);
+        EXPECT_TRUE(QFile::exists(music + u'/' + name + QStringLiteral(".wav")))
+            << QDir(music).entryList().join(u',').toStdString();
+    }
 }
 
 } // namespace
