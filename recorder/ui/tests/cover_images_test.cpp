@@ -63,6 +63,9 @@ protected:
             {QStringLiteral("/huge.bmp"), file("huge.bmp", huge)},
             {QStringLiteral("/missing.jpg"), missing},
             {QStringLiteral("/tiny.png"), file("tiny.png", QByteArray(200, 'p'))},
+            {QStringLiteral("/slow.jpg"),
+             QJsonObject{{QStringLiteral("file"), dir + QStringLiteral("/cover.jpg")},
+                         {QStringLiteral("delay"), 1}}},
             {QStringLiteral("/local.jpg"),
              QJsonObject{{QStringLiteral("status"), 302},
                          {QStringLiteral("headers"), QJsonObject{{QStringLiteral("Location"),
@@ -135,6 +138,25 @@ TEST_F(CoverImages, TheSameAddressIsFetchedOnceAndGifAddressesNever) {
     EXPECT_TRUE(cover->imgCover->pixmap().isNull());
     EXPECT_TRUE(cover->tmrHide->isActive());
     EXPECT_EQ(cover->LastCoverAddress, Url("/anim.GIF"));
+}
+
+TEST_F(CoverImages, ADownloadForAnEarlierSongNeverArrivesForTheNextOne) {
+    START_SERVER_OR_SKIP();
+    frmCoverButtons *cover = OpenCover();
+    ctx.pause.EndOfSongDetection = 0;
+    for (const QString &next :
+         {QStringLiteral(""), Url("/next.gif"), QStringLiteral("file:///etc/hostname")}) {
+        SCOPED_TRACE(next.toStdString());
+        cover->LoadImage(Url("/slow.jpg"));
+        ASSERT_TRUE(cover->Downloading());
+        cover->LoadImage(next);
+        EXPECT_FALSE(cover->Downloading());
+        QTest::qWait(1500);
+        EXPECT_FALSE(HoldsCover(cover->ShownCover));
+        EXPECT_FALSE(HoldsCover(cover->KeptCover));
+        EXPECT_TRUE(cover->imgCover->pixmap().isNull());
+        cover->LoadImage(QStringLiteral("reset"));
+    }
 }
 
 TEST_F(CoverImages, AddressesOtherThanWebOnesAreNeverFetchedAndTriedAgain) {
@@ -242,8 +264,7 @@ TEST(CoverDecoding, TellsThePictureFromItsContentOnly) {
     EXPECT_EQ(DecodeCover(Picture(40, 30, "BMP")).size(), QSize(40, 30));
     EXPECT_TRUE(DecodeCover(QByteArray(5000, 'x')).isNull());
     EXPECT_TRUE(DecodeCover("<html>" + QByteArray(5000, ' ') + "</html>").isNull());
-    EXPECT_TRUE(DecodeCover(png.left(png.size() / 3) + QByteArray(10, '\0')).isNull() ||
-                DecodeCover(png.left(png.size() / 3)).size() == QSize(40, 30));
+    EXPECT_TRUE(DecodeCover(png.left(png.size() / 3)).isNull()) << "a cut picture is none";
     // A header that claims a picture larger than allowed is refused before decoding.
     EXPECT_TRUE(DecodeCover(Picture(kCoverMaxSide + 1, 2, "BMP")).isNull());
 }

@@ -260,8 +260,9 @@ void frmCoverButtons::LoadImage(QString address) {
     imgCover->clear();
     ShownCover = kNoCover;
     shownAddress_.clear();
+    // A download still running is for an earlier song: its cover must not arrive for this one.
+    CancelTransfer();
     if (!address.isEmpty() && address.right(3).compare(u"gif", Qt::CaseInsensitive) != 0) {
-        CancelTransfer();
         // Addresses come from media data: only http and https are fetched; any other address
         // counts as a download that could not start, so the same address is tried again.
         const QUrl url(address);
