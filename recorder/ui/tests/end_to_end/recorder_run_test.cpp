@@ -1,7 +1,7 @@
 // The real recorder, started as a user would start it, records a WAV file of songs played
 // through the file capture device until a timed recording ends it, and quits by itself.
 // Runs in real time: the file device plays at the pace of the audio.
-#include "platform/ini/ini.h"
+#include "recorder/ui/tests/end_to_end/run_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,54 +76,27 @@ double DurationOf(const QString &file) {
 class RecorderRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        for (const char *sub : {"home", "config/Sonvale", "data", "cache", "runtime", "music", "temp", "log"})
-            ASSERT_TRUE(QDir().mkpath(path(QLatin1String(sub))));
-        QFile::setPermissions(path(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(run.Make());
         ASSERT_TRUE(WriteSongsWav(path(QStringLiteral("songs.wav"))));
-        writeUserIni();
-    }
-
-    QString path(const QString &sub) const { return root.path() + u'/' + sub; }
-
-    // The first-run copy of the shipped INI with folders inside the test folder, MP3 output,
-    // no first-run help and pause recognition fit for the tones.
-    void writeUserIni() {
-        const QString ini = path(QStringLiteral("config/Sonvale/Sonvale.ini"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(SONVALE_SOURCE_DIR "/data/Sonvale.ini"), ini));
-        QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const struct {
-            const char *section, *key;
-            QString value;
-        } keys[] = {
-            {"General", "Language", QStringLiteral("english")},
+        // MP3 output and pause recognition fit for the tones: half a second of silence ends a
+        // song; songs of 3 s and more are kept.
+        ASSERT_TRUE(run.WriteUserIni({
             {"General", "LogToFile", QStringLiteral("1")},
-            {"Options", "TempPath", path(QStringLiteral("temp"))},
-            {"Options", "MusicPath", path(QStringLiteral("music"))},
-            {"Options", "LogFilePath", path(QStringLiteral("log"))},
-            {"Options", "NoStartupInfo", QStringLiteral("1")},
             {"Options", "Encoder", QStringLiteral("1")},
             {"Options", "UseMusicSubfolder", QStringLiteral("0")},
             {"DoNotChange", "EncodeDelay", QStringLiteral("1000")},
-            // Half a second of silence ends a song; songs of 3 s and more are kept.
             {"NoStationData", "LengthOfPause", QStringLiteral("500")},
             {"NoStationData", "IgnoreShortSongs", QStringLiteral("3")},
-        };
-        for (const auto &k : keys)
-            ASSERT_TRUE(ini::WriteString(ini, QLatin1String(k.section), QLatin1String(k.key), k.value));
+        }));
     }
 
-    QTemporaryDir root;
+    QString path(const QString &sub) const { return run.Path(sub); }
+
+    testsupport::RunFolder run;
 };
 
 TEST_F(RecorderRun, TimedRecordingOfAFileEndsByItselfWithOneMp3PerSong) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+    QProcessEnvironment env = run.Environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("SONVALE_CAPTURE_FILE"), path(QStringLiteral("songs.wav")));
     QProcess recorder;
@@ -143,15 +116,7 @@ TEST_F(RecorderRun, TimedRecordingOfAFileEndsByItselfWithOneMp3PerSong) {
     EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(recorder.exitCode(), 0);
 
-    // The daily logs (yyyymmdd.log; two when the run passed midnight), not the encoders' log.
-    QString text;
-    const QDir logFolder(path(QStringLiteral("log")));
-    for (const QString &name :
-         logFolder.entryList({QStringLiteral("????????.log")}, QDir::Files, QDir::Name)) {
-        QFile log(logFolder.filePath(name));
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        text += QString::fromUtf8(log.readAll());
-    }
+    const QString text = run.Log();
     EXPECT_TRUE(text.contains(QStringLiteral("\tSTART"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\tEND "))) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("\tMP3 ")), qsizetype(kSongs.size())) << text.toStdString();

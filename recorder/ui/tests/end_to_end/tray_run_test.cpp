@@ -2,7 +2,7 @@
 // chosen design appears, the tray icon registers, and "Quit" from the tray menu ends the
 // program in order. The display (Xvfb), the session bus and the notification area are started
 // here and stopped by their pids; the test skips when one of them cannot start.
-#include "platform/ini/ini.h"
+#include "recorder/ui/tests/end_to_end/run_folder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,17 +71,8 @@ public:
 class TrayRun : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        for (const char *sub : {"home", "config/Sonvale", "data", "cache", "runtime", "music", "temp", "log"})
-            ASSERT_TRUE(QDir().mkpath(Path(QLatin1String(sub))));
-        QFile::setPermissions(Path(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), Path(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), Path(QStringLiteral("cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path(QStringLiteral("runtime")));
+        ASSERT_TRUE(run.Make());
+        env = run.Environment();
 
         QByteArray line;
         if (!display.Start(QStringLiteral("Xvfb"),
@@ -112,30 +103,11 @@ protected:
         if (!sox.waitForFinished(30000) || sox.exitCode() != 0) GTEST_SKIP() << "sox could not make the WAV";
         env.insert(QStringLiteral("SONVALE_CAPTURE_FILE"), Path(QStringLiteral("songs.wav")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        WriteUserIni();
+        ASSERT_TRUE(run.WriteUserIni({{"QuickButtons", "Visible", QStringLiteral("1")},
+                                      {"QuickButtons", "OldView", QString::number(GetParam())}}));
     }
 
-    QString Path(const QString &sub) const { return root.path() + u'/' + sub; }
-
-    void WriteUserIni() {
-        const QString ini = Path(QStringLiteral("config/Sonvale/Sonvale.ini"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(SONVALE_SOURCE_DIR "/data/Sonvale.ini"), ini));
-        QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const struct {
-            const char *section, *key;
-            QString value;
-        } keys[] = {
-            {"General", "Language", QStringLiteral("english")},
-            {"Options", "TempPath", Path(QStringLiteral("temp"))},
-            {"Options", "MusicPath", Path(QStringLiteral("music"))},
-            {"Options", "LogFilePath", Path(QStringLiteral("log"))},
-            {"Options", "NoStartupInfo", QStringLiteral("1")},
-            {"QuickButtons", "Visible", QStringLiteral("1")},
-            {"QuickButtons", "OldView", QString::number(GetParam())},
-        };
-        for (const auto &k : keys)
-            ASSERT_TRUE(ini::WriteString(ini, QLatin1String(k.section), QLatin1String(k.key), k.value));
-    }
+    QString Path(const QString &sub) const { return run.Path(sub); }
 
     // The X windows of the display, one a line, with their sizes.
     QString Windows() {
@@ -146,18 +118,7 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
-    QString Log() const {
-        QString text;
-        const QDir folder(Path(QStringLiteral("log")));
-        for (const QString &name :
-             folder.entryList({QStringLiteral("????????.log")}, QDir::Files, QDir::Name)) {
-            QFile f(folder.filePath(name));
-            if (f.open(QIODevice::ReadOnly)) text += QString::fromUtf8(f.readAll());
-        }
-        return text;
-    }
-
-    QTemporaryDir root;
+    testsupport::RunFolder run;
     QProcessEnvironment env;
     Helper display, bus, tray;
 };
@@ -180,10 +141,10 @@ TEST_P(TrayRun, TheSmallWindowAppearsAndQuitFromTheTrayMenuEndsTheProgram) {
     ASSERT_TRUE(ended) << "the recorder did not end";
     recorder.pid = 0;
     EXPECT_EQ(recorder.process.exitCode(), 0);
-    const QString log = Log();
+    const QString log = run.Log();
     EXPECT_TRUE(log.contains(QStringLiteral("\tSTART"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("\tEND "))) << log.toStdString();
-    const QString ini = Path(QStringLiteral("config/Sonvale/Sonvale.ini"));
+    const QString ini = run.Ini();
     EXPECT_EQ(ini::GetString(ini, QStringLiteral("QuickButtons"), QStringLiteral("Visible"), QString()),
               QStringLiteral("1"));
 }
