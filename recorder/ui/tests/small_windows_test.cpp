@@ -87,7 +87,7 @@ TEST_F(SmallWindows, ASingleClickRestoresOnlyWhereTheTrayReportsNoDoubleClicks) 
     EXPECT_TRUE(f.isVisible());
 }
 
-TEST_F(SmallWindows, TrayMenuHasItsItemsTranslated) {
+TEST_F(SmallWindows, TrayMenuAndSmallWindowsAreTranslated) {
     ini::WriteString(userIni, QStringLiteral("General"), QStringLiteral("Language"),
                      QStringLiteral("deutsch"));
     frmMain &f = Open();
@@ -98,6 +98,11 @@ TEST_F(SmallWindows, TrayMenuHasItsItemsTranslated) {
                                      QStringLiteral("-"), QStringLiteral("S&chnellaufnahme"),
                                      QStringLiteral("-"), QStringLiteral("&Beenden")}));
     EXPECT_EQ(fw::forms::IndexOf(f.mnuTaskbarItem(90)), 90);
+    // The small windows are translated at their load too.
+    EXPECT_EQ(LoadedQuickButtons()->cmdQuickRecord->text(), QStringLiteral("      Schnellaufnahme"));
+    EXPECT_EQ(LoadedQuickButtons()->cmdMinMax->toolTip(), QStringLiteral("Hauptfenster ein- oder ausblenden"));
+    EXPECT_EQ(LoadedCoverButtons()->mnuContext->actions().last()->text(),
+              QStringLiteral("Schnelltasten-Design wechseln"));
 }
 
 TEST_F(SmallWindows, TrayMenuRestoresTogglesTheSmallWindowAndRecordsQuickly) {
