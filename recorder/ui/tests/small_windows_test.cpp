@@ -100,7 +100,8 @@ TEST_F(SmallWindows, TrayMenuAndSmallWindowsAreTranslated) {
     EXPECT_EQ(fw::forms::IndexOf(f.mnuTaskbarItem(90)), 90);
     // The small windows are translated at their load too.
     EXPECT_EQ(LoadedQuickButtons()->cmdQuickRecord->text(), QStringLiteral("      Schnellaufnahme"));
-    EXPECT_EQ(LoadedQuickButtons()->cmdMinMax->toolTip(), QStringLiteral("Hauptfenster ein- oder ausblenden"));
+    EXPECT_EQ(LoadedQuickButtons()->cmdMinMax->toolTip(),
+              QStringLiteral("Hauptfenster ein- oder ausblenden"));
     EXPECT_EQ(LoadedCoverButtons()->mnuContext->actions().last()->text(),
               QStringLiteral("Schnelltasten-Design wechseln"));
 }
@@ -360,6 +361,34 @@ TEST_F(SmallWindows, TextsShowOnAMouseMoveAndHideAgainWhileNoTitleIsKnown) {
     QTest::qWait(200);
     EXPECT_TRUE(cover->lblSong->isVisible());
     EXPECT_TRUE(cover->shpTop->isVisible());
+}
+
+TEST_F(SmallWindows, TheCoverWindowFollowsADragAndOpensItsMenuOnAPlainRightClick) {
+    Open();
+    frmCoverButtons *cover = LoadedCoverButtons();
+    cover->show();
+    cover->move(200, 200);
+    const QPointF inside(50, 50);
+    const auto send = [&](QEvent::Type type, QPointF global, Qt::MouseButton button, Qt::MouseButtons held,
+                          Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QMouseEvent e(type, global - QPointF(cover->pos()), global, button, held, mods);
+        QCoreApplication::sendEvent(cover, &e);
+    };
+    send(QEvent::MouseButtonPress, inside + QPointF(200, 200), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, inside + QPointF(230, 260), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, inside + QPointF(230, 260), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(cover->pos(), QPoint(230, 260));
+    EXPECT_FALSE(cover->mnuContext->isVisible());
+
+    const QPointF at = inside + QPointF(cover->pos());
+    send(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+    send(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_FALSE(cover->mnuContext->isVisible());
+    send(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    EXPECT_TRUE(cover->mnuContext->isVisible());
+    cover->mnuContext->hide();
+    EXPECT_EQ(cover->pos(), QPoint(230, 260));
 }
 
 TEST_F(SmallWindows, HelpKeysOpenTheSmallWindowsPage) {
