@@ -61,6 +61,9 @@ public:
     void cmdGetEncoder_Click(std::int16_t Index);
     void chkQuickButtons_Click();
     void cmdAppSearch_Click(std::int16_t Index);
+    void cmdStartStop_Click();
+    void cmdQuickRecord_Click();
+    void cmdSkipThisRecording_Click();
 
     // The notification icon: a double click (or the single activation of a tray that reports
     // no double clicks) restores the window; the menu items 10, 15, 20 and 90.

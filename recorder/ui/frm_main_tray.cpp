@@ -107,7 +107,7 @@ void frmMain::mnuTaskbarItem_Click(int Index) {
             SetCheckValue(chkQuickButtons, CheckValue(chkQuickButtons) == 0 ? 1 : 0);
             break;
         case 20:
-            cmdQuickRecord->click();
+            cmdQuickRecord_Click();
             break;
         case 90:
             // The normal close request, once the menu's handler has returned; it may be

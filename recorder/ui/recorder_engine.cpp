@@ -5,6 +5,7 @@
 #include "framework/forms/user_interaction.h"
 #include "framework/forms/vb_controls.h"
 #include "framework/localizer.h"
+#include "framework/sound_scheme.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/windows/frm_cover_buttons.h"
@@ -73,6 +74,18 @@ void RecorderEngine::connectRecordingFrame() {
                      [this] { controls_->cmdQuickRecord_Click(); });
     QObject::connect(w.cmdSkipThisRecording, &QPushButton::clicked, &w,
                      [this] { controls_->cmdSkipThisRecording_Click(); });
+}
+
+void RecorderEngine::SaveSoundScheme() {
+    fw::SaveSoundScheme();
+}
+
+void RecorderEngine::DisableSoundScheme() {
+    fw::DisableSoundScheme();
+}
+
+void RecorderEngine::RestoreSoundScheme() {
+    fw::RestoreSoundScheme();
 }
 
 void RecorderEngine::WindowClosing() {

@@ -46,6 +46,10 @@ public:
     void RaisePriority() override;
     void DiscardRecording() override;
     void MediaDataSwitched(bool on) override;
+    // The system sounds, silenced while recording when the option is set.
+    void SaveSoundScheme() override;
+    void DisableSoundScheme() override;
+    void RestoreSoundScheme() override;
     void CloseWavFile() override;
     void CloseWaveIn() override;
     void EncodeFile() override;

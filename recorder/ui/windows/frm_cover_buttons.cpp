@@ -11,7 +11,6 @@
 #include "recorder/ui/skip_failure.h"
 #include "recorder/ui/windows/cover_artwork.h"
 #include "recorder/ui/windows/cover_image.h"
-#include "recorder/ui/windows/help_keys.h"
 #include "recorder/ui/windows/small_window_place.h"
 
 #include <QGuiApplication>
@@ -133,10 +132,10 @@ void frmCoverButtons::BuildControls() {
         imgSkip[i] = Picture(picButtons, QStringLiteral("imgSkip"), i, Design(741, 0, 455, 234),
                              icons::SkipArrow(10, i == 1));
     imgSkip[1]->setVisible(false);
-    fw::forms::OnWidgetClick(imgStart, [this] { main_.cmdStartStop->click(); });
-    fw::forms::OnWidgetClick(imgStop, [this] { main_.cmdStartStop->click(); });
-    fw::forms::OnWidgetClick(imgStartStop, [this] { main_.cmdQuickRecord->click(); });
-    fw::forms::OnWidgetClick(imgSkip[1], [this] { main_.cmdSkipThisRecording->click(); });
+    fw::forms::OnWidgetClick(imgStart, [this] { main_.cmdStartStop_Click(); });
+    fw::forms::OnWidgetClick(imgStop, [this] { main_.cmdStartStop_Click(); });
+    fw::forms::OnWidgetClick(imgStartStop, [this] { main_.cmdQuickRecord_Click(); });
+    fw::forms::OnWidgetClick(imgSkip[1], [this] { main_.cmdSkipThisRecording_Click(); });
 
     tmrHide = new fw::forms::VbTimer(this, QStringLiteral("tmrHide"), 2000);
     connect(tmrHide, &QTimer::timeout, this, [this] { tmrHide_Timer(); });

@@ -8,7 +8,6 @@
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/icons.h"
 #include "recorder/ui/skip_failure.h"
-#include "recorder/ui/windows/help_keys.h"
 #include "recorder/ui/windows/small_window_place.h"
 
 #include <QGuiApplication>
@@ -85,10 +84,10 @@ frmQuickButtons::frmQuickButtons(frmMain &main)
     }
 
     // The buttons act as the main window's own.
-    connect(cmdStartStop, &QPushButton::clicked, this, [this] { main_.cmdStartStop->click(); });
-    connect(cmdQuickRecord, &QPushButton::clicked, this, [this] { main_.cmdQuickRecord->click(); });
+    connect(cmdStartStop, &QPushButton::clicked, this, [this] { main_.cmdStartStop_Click(); });
+    connect(cmdQuickRecord, &QPushButton::clicked, this, [this] { main_.cmdQuickRecord_Click(); });
     connect(cmdSkipThisRecording, &QPushButton::clicked, this,
-            [this] { main_.cmdSkipThisRecording->click(); });
+            [this] { main_.cmdSkipThisRecording_Click(); });
     connect(cmdMinMax, &QPushButton::clicked, this, [this] { main_.setVisible(!main_.isVisible()); });
     connect(cmdSwitchDesign, &QPushButton::clicked, this, [this] { cmdSwitchDesign_Click(); });
 }

@@ -2,10 +2,10 @@
 
 #include "framework/forms/form_registry.h"
 #include "framework/forms/vb_controls.h"
+#include "framework/help/frm_wizard.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/skip_failure.h"
-#include "recorder/ui/windows/help_keys.h"
 
 #include <QKeyEvent>
 
@@ -27,8 +27,8 @@ void SmallControlWindow::Form_QueryUnload(bool &cancel, int unloadMode) {
 void SmallControlWindow::keyPressEvent(QKeyEvent *event) {
     if (keyBusy_) return Form::keyPressEvent(event);
     keyBusy_ = true;
-    const bool handled =
-        HandleSmallWindowHelpKey(*event, property("Tag").toString(), main_.Context().AssistantActive);
+    const bool handled = fw::help::HandleHelpKey(event->key(), event->modifiers(), property("Tag").toString(),
+                                                 &main_.Context().AssistantActive);
     keyBusy_ = false;
     if (handled)
         event->accept();
