@@ -199,6 +199,8 @@ void frmMain::ConnectHandlers() {
     ConnectOptionsHandlers();
     ConnectFolderHandlers();
     ConnectWatchListHandlers();
+    ConnectLogFileHandlers();
+    ConnectAboutHandlers();
 }
 
 void frmMain::RegisterProcedures() {
@@ -223,6 +225,8 @@ void frmMain::RegisterProcedures() {
     p.Add(QStringLiteral("cmdStartStop_Click"), this, &frmMain::cmdStartStop_Click);
     p.Add(QStringLiteral("cmdQuickRecord_Click"), this, &frmMain::cmdQuickRecord_Click);
     p.Add(QStringLiteral("cmdSkipThisRecording_Click"), this, &frmMain::cmdSkipThisRecording_Click);
+    RegisterFolderProcedures();
+    RegisterWatchListProcedures();
 }
 
 // The recording buttons' handlers belong to the engine, which listens to their clicks.

@@ -64,6 +64,16 @@ public:
     void cmdStartStop_Click();
     void cmdQuickRecord_Click();
     void cmdSkipThisRecording_Click();
+    // Folders, log file and information tabs.
+    void cmdGetDir_Click(std::int16_t Index);
+    void cmdNews_Click();
+    void cmdCheckUpdateNow_Click();
+    void cmdDeleteLogFiles_Click();
+    void cmdOpenLogFile_Click();
+    // Watch-list tabs. AddToWatchList trims the caller's Song.
+    void cmdAddToWatchList_Click(std::int16_t Index);
+    void AddToWatchList(std::int16_t Index, QString &Song);
+    void cmdDeleteFromWatchList_Click(std::int16_t Index);
 
     // The notification icon: a double click (or the single activation of a tray that reports
     // no double clicks) restores the window; the menu items 10, 15, 20 and 90.
@@ -205,6 +215,7 @@ public:
     QPushButton *cmdDeleteFromWatchList[2] = {};
     QPushButton *cmdEditWatchList[2] = {};
     QCheckBox *chkAutoExclude = nullptr;
+    std::int16_t DragButton = 0; // buttons held during the last drag over a list: 1 left, 2 right
 
     // Information
     QLabel *picTaskBar[4] = {};
@@ -262,7 +273,11 @@ private:
     void ConnectOptions2Handlers();
     void ConnectFolderHandlers();
     void ConnectWatchListHandlers();
+    void ConnectLogFileHandlers();
+    void ConnectAboutHandlers();
     void RegisterProcedures();
+    void RegisterFolderProcedures();
+    void RegisterWatchListProcedures();
 
     // Start-up and shutdown steps.
     void AddEncoderFolderToPath();
@@ -287,6 +302,15 @@ private:
     void tbsMain_Click();
     void chkStationDataEnable_Click();
     void ShowLogFile(const QString &path);
+    QString PickLogFile();
+    bool StoreFolder(int index, const QString &chosen);
+    void OpenLink(const QString &address, bool mail);
+    void FillWatchListBoxes();
+    void FillWatchListBox(int index);
+    void RefreshWatchList(int index);
+    void cmdEditWatchList_Click(int index);
+    bool lstWatch_DragEvent(int index, QEvent *e);
+    void lstWatch_OLEDragDrop(int index, const QStringList &files);
     void ChangedSetting();
     void WriteIni(const QString &section, const QString &key, const QString &value);
     void WriteSourceKey(const QString &key, const QString &value);
@@ -313,6 +337,7 @@ private:
     bool bufferFlagChanged_ = false;
     bool endedEarly_ = false;
     bool hideAtStart_ = false;
+    bool showingLog_ = false;
     QTimer *trayWatch_ = nullptr;           // waits for a notification area that comes later
     QStringList smallWindowMakers_;         // the small windows' makers this window set
     QList<QPointer<QWidget>> smallWindows_; // the small windows made by them

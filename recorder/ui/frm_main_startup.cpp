@@ -116,6 +116,7 @@ void frmMain::Form_Load() {
     SkipFailure([&] { ShowForms(); });
     hourglass.reset();
     QCoreApplication::processEvents();
+    SkipFailure([&] { FillWatchListBoxes(); });
 }
 
 void frmMain::AddEncoderFolderToPath() {

@@ -58,6 +58,7 @@ public:
     DeferredReport Deferred() override;
     QString RecordingBaseName() const override { return wav_.RecordingBaseName; }
     void PollWaveInBuffers() override { waveIn_.PollWaveInBuffers(); }
+    void CheckForUpdate(bool manual) override { update_.CheckForUpdate(manual); }
 
     // EncodeHost
     void AddToWatchList(int index, const QString &song) override;
@@ -77,6 +78,10 @@ public:
     // cmbInputDevices Click: closes the open device and opens the chosen one.
     void cmbInputDevices_Click();
 
+    // Another source of media data (tests); set before the window is built.
+    void SetProviderFactory(ProviderFactory &factory) { providerFactory_ = &factory; }
+    providers::ProviderContext &providerContext() { return providerContext_; }
+
     engine::WaveIn &waveIn() { return waveIn_; }
     engine::CaptureState &capture() { return capture_; }
     Supervisor *supervisor() { return supervisor_.get(); }
@@ -84,7 +89,7 @@ public:
 private:
     void connectRecordingFrame();
     void jobEnded(const engine::EncodeResult &result);
-    void unloadWhenJobsEnded();
+    void endWhenDone();
 
     RecorderContext &ctx_;
     frmMain *window_ = nullptr;
@@ -98,11 +103,11 @@ private:
     WaveInWindowView waveInView_;
     engine::WaveIn waveIn_;
     engine::AudioWriter writer_;
-    engine::WatchListSet watchLists_;
     engine::Transfer transfer_;
     RecorderEngineCalls calls_;
     providers::ProviderContext providerContext_;
     NoSourceProviders providers_;
+    ProviderFactory *providerFactory_ = &providers_;
     NoUpdateCheck update_;
     StorageFreeSpace freeSpace_;
     providers::CurrentProviderSlot provider_;
@@ -111,7 +116,6 @@ private:
     std::unique_ptr<RecordingControls> controls_;
     QStringList jobFiles_; // the temporary WAVs of the encoder jobs still running
     int runningJobs_ = 0;
-    bool quitPending_ = false;
     bool closing_ = false;
     bool templatesLoaded_ = false;
 };
