@@ -210,6 +210,8 @@ void frmMain::ShowForms() {
     ActiveOverlay = ctx_.settings.QuickButtonsOldView ? quick : cover;
     SetCheckValue(chkQuickButtons, ctx_.settings.QuickButtonsVisible ? 0 : 1);
     if (ActiveOverlay) ActiveOverlay->setVisible(ctx_.settings.QuickButtonsVisible);
+    // The small window shows beside the main window, which keeps the keyboard.
+    if (isVisible()) activateWindow();
 }
 
 } // namespace rec

@@ -15,6 +15,8 @@ SmallControlWindow::SmallControlWindow(const QString &name, frmMain &main, Qt::W
     : Form(name, nullptr, flags), main_(main) {
     setProperty("Tag", QStringLiteral("quickbuttons"));
     setWindowTitle(QStringLiteral("Sonvale"));
+    // Appearing beside the main window, it leaves the keyboard where the user works.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 void SmallControlWindow::Form_QueryUnload(bool &cancel, int unloadMode) {
