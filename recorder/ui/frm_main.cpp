@@ -10,7 +10,7 @@
 #include "framework/localizer.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/control_factory.h"
-#include "recorder/ui/single_instance.h"
+#include "framework/forms/single_instance.h"
 #include "recorder/ui/skip_failure.h"
 
 #include <QApplication>
@@ -222,6 +222,8 @@ void frmMain::RegisterProcedures() {
     p.Add(QStringLiteral("chkQuickButtons_Click"), this, &frmMain::chkQuickButtons_Click);
     p.Add(QStringLiteral("cmdAppSearch_Click"), this, &frmMain::cmdAppSearch_Click);
     p.Add(QStringLiteral("mmTimer_Timer"), this, &frmMain::mmTimer_Timer);
+    p.Add(QStringLiteral("cmdLaunchURL_Click"), this, &frmMain::cmdLaunchURL_Click);
+    p.Add(QStringLiteral("cmdGetStationID_Click"), this, &frmMain::cmdGetStationID_Click);
     p.Add(QStringLiteral("cmdStartStop_Click"), this, &frmMain::cmdStartStop_Click);
     p.Add(QStringLiteral("cmdQuickRecord_Click"), this, &frmMain::cmdQuickRecord_Click);
     p.Add(QStringLiteral("cmdSkipThisRecording_Click"), this, &frmMain::cmdSkipThisRecording_Click);

@@ -27,12 +27,13 @@ class QStackedLayout;
 
 namespace fw::forms {
 class OneLineList;
+class SingleInstance;
 class TabStrip;
 } // namespace fw::forms
 
 namespace rec {
 
-class SingleInstance;
+class StationBrowser;
 
 class frmMain : public fw::forms::Form {
     Q_OBJECT
@@ -61,6 +62,13 @@ public:
     void cmdGetEncoder_Click(std::int16_t Index);
     void chkQuickButtons_Click();
     void cmdAppSearch_Click(std::int16_t Index);
+    void cmdLaunchURL_Click();
+    void cmdGetStationID_Click();
+
+    // A station page launched from the station list is loading in objWebBrowser.
+    bool PageLoading = false;
+    // objWebBrowser's browser, and the program's own window the web-page provider searches.
+    StationBrowser *stationBrowser = nullptr;
     void cmdStartStop_Click();
     void cmdQuickRecord_Click();
     void cmdSkipThisRecording_Click();
@@ -266,6 +274,7 @@ private:
     void BuildHiddenControls();
     void ConnectHandlers();
     void ConnectRecordingHandlers();
+    void ConnectStationBrowser();
     void ConnectAudioHandlers();
     void ConnectPauseHandlers();
     void ConnectEncoderHandlers();
@@ -327,7 +336,7 @@ private:
     RecorderContext &ctx_;
     EnginePort &port_;
     CommandLine commandLine_;
-    std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<fw::forms::SingleInstance> instance_;
     QStackedLayout *pages_ = nullptr;
     QStringList tabKeys_, tabTags_;
     int previousTab_ = 0;
