@@ -2,7 +2,7 @@
 // chosen design appears, the tray icon registers, and "Quit" from the tray menu ends the
 // program in order. The display (Xvfb), the session bus and the notification area are started
 // here and stopped by their pids; the test skips when one of them cannot start.
-#include "recorder/ui/tests/end_to_end/run_folder.h"
+#include "recorder/ui/tests/end_to_end/run_support.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,8 +71,8 @@ public:
 class TrayRun : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(run.Make());
-        env = run.Environment();
+        ASSERT_TRUE(run.valid());
+        env = run.environment(Path(QStringLiteral("songs.wav")));
 
         QByteArray line;
         if (!display.Start(QStringLiteral("Xvfb"),
@@ -101,13 +101,12 @@ protected:
                    Path(QStringLiteral("songs.wav")), QStringLiteral("synth"), QStringLiteral("20"),
                    QStringLiteral("sine"), QStringLiteral("440")});
         if (!sox.waitForFinished(30000) || sox.exitCode() != 0) GTEST_SKIP() << "sox could not make the WAV";
-        env.insert(QStringLiteral("SONVALE_CAPTURE_FILE"), Path(QStringLiteral("songs.wav")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        ASSERT_TRUE(run.WriteUserIni({{"QuickButtons", "Visible", QStringLiteral("1")},
-                                      {"QuickButtons", "OldView", QString::number(GetParam())}}));
+        run.writeUserIni({{"QuickButtons", "Visible", QStringLiteral("1")},
+                          {"QuickButtons", "OldView", QString::number(GetParam())}});
     }
 
-    QString Path(const QString &sub) const { return run.Path(sub); }
+    QString Path(const QString &sub) const { return run.path(sub); }
 
     // The X windows of the display, one a line, with their sizes.
     QString Windows() {
@@ -118,7 +117,7 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
-    testsupport::RunFolder run;
+    e2e::RunFolders run;
     QProcessEnvironment env;
     Helper display, bus, tray;
 };
@@ -141,10 +140,10 @@ TEST_P(TrayRun, TheSmallWindowAppearsAndQuitFromTheTrayMenuEndsTheProgram) {
     ASSERT_TRUE(ended) << "the recorder did not end";
     recorder.pid = 0;
     EXPECT_EQ(recorder.process.exitCode(), 0);
-    const QString log = run.Log();
+    const QString log = run.logText();
     EXPECT_TRUE(log.contains(QStringLiteral("\tSTART"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("\tEND "))) << log.toStdString();
-    const QString ini = run.Ini();
+    const QString ini = run.userIni();
     EXPECT_EQ(ini::GetString(ini, QStringLiteral("QuickButtons"), QStringLiteral("Visible"), QString()),
               QStringLiteral("1"));
 }
