@@ -18,18 +18,12 @@
 #include "recorder/ui/supervisor/provider_factory.h"
 #include "recorder/ui/supervisor/recording_controls.h"
 #include "recorder/ui/supervisor/supervisor.h"
-#include "recorder/ui/supervisor/update_check.h"
+#include "recorder/ui/update_request.h"
 #include "recorder/ui/window_views.h"
 
 #include <memory>
 
 namespace rec {
-
-// Until the update check is built there is never a newer version.
-class NoUpdateCheck : public UpdateCheck {
-public:
-    void CheckForUpdate(bool) override {}
-};
 
 class RecorderEngine : public EnginePort,
                        public engine::EncodeHost,
@@ -111,7 +105,7 @@ private:
     std::unique_ptr<desktop::Desktop> desktop_; // the windows the web-page provider searches
     RecorderProviders providers_;
     ProviderFactory *providerFactory_ = &providers_;
-    NoUpdateCheck update_;
+    UpdateRequest update_;
     StorageFreeSpace freeSpace_;
     providers::CurrentProviderSlot provider_;
     std::unique_ptr<SupervisorWindowView> view_;
