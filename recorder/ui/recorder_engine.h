@@ -12,6 +12,7 @@
 #include "recorder/engine/wave_in.h"
 #include "recorder/providers/current_provider.h"
 #include "recorder/providers/provider_host.h"
+#include "recorder/providers/window_tree_lookup.h"
 #include "recorder/ui/engine_port.h"
 #include "recorder/ui/supervisor/engine_calls.h"
 #include "recorder/ui/supervisor/free_space.h"
@@ -103,6 +104,7 @@ private:
     RecorderEngineCalls calls_;
     providers::ProviderContext providerContext_;
     std::unique_ptr<desktop::Desktop> desktop_; // the windows the web-page provider searches
+    providers::WindowTreeLookup windows_;       // where the Media Player provider looks
     RecorderProviders providers_;
     ProviderFactory *providerFactory_ = &providers_;
     UpdateRequest update_;
