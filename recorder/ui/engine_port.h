@@ -77,6 +77,10 @@ public:
     // folder is cleared.
     virtual QStringList FilesInUseByEncoders() { return {}; }
     virtual DeferredReport Deferred() { return {}; }
+    // Polls the capture buffers (the multimedia timer's tick).
+    virtual void PollWaveInBuffers() {}
+    // The base name of the temporary recording in progress ("" when none).
+    virtual QString RecordingBaseName() const { return {}; }
 
     // Starts a user program (the start and stop programs): the parameters are split into
     // arguments, never given to a shell. Returns a shell-execute style code (> 32 = started).

@@ -59,14 +59,17 @@ frmMain::frmMain(RecorderContext &ctx, EnginePort &port, const QStringList &comm
     fw::forms::SetFormLocKey(this, 100);
     setWindowTitle(QStringLiteral("Sonvale"));
     BuildWindow();
+    BuildTrayMenu();
     ConnectHandlers();
     RegisterProcedures();
+    RegisterSmallWindows();
     port_.Attach(*this);
     qApp->installEventFilter(this);
 }
 
 frmMain::~frmMain() {
     if (qApp) qApp->removeEventFilter(this);
+    ReleaseSmallWindows();
 }
 
 void frmMain::BuildWindow() {
@@ -219,6 +222,7 @@ void frmMain::RegisterProcedures() {
     p.Add(QStringLiteral("cmdGetEncoder_Click"), this, &frmMain::cmdGetEncoder_Click);
     p.Add(QStringLiteral("chkQuickButtons_Click"), this, &frmMain::chkQuickButtons_Click);
     p.Add(QStringLiteral("cmdAppSearch_Click"), this, &frmMain::cmdAppSearch_Click);
+    p.Add(QStringLiteral("mmTimer_Timer"), this, &frmMain::mmTimer_Timer);
     p.Add(QStringLiteral("cmdLaunchURL_Click"), this, &frmMain::cmdLaunchURL_Click);
     p.Add(QStringLiteral("cmdGetStationID_Click"), this, &frmMain::cmdGetStationID_Click);
     p.Add(QStringLiteral("cmdStartStop_Click"), this, &frmMain::cmdStartStop_Click);

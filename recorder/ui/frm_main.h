@@ -11,8 +11,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
+#include <QSystemTrayIcon>
 
 #include <memory>
 
@@ -20,8 +22,8 @@ class QListWidget;
 class QPlainTextEdit;
 class QScrollBar;
 class QSlider;
+class QMenu;
 class QStackedLayout;
-class QSystemTrayIcon;
 
 namespace fw::forms {
 class OneLineList;
@@ -92,6 +94,14 @@ public:
     void cmdAddToWatchList_Click(std::int16_t Index);
     void AddToWatchList(std::int16_t Index, QString &Song);
     void cmdDeleteFromWatchList_Click(std::int16_t Index);
+
+    // The notification icon: a double click (or the single activation of a tray that reports
+    // no double clicks) restores the window; the menu items 10, 15, 20 and 90.
+    void TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason);
+    void mnuTaskbarItem_Click(int Index);
+    // The multimedia timer's event: polls the capture buffers; the argument is not used.
+    void mmTimer_Timer(std::int32_t lMilliseconds);
+    QAction *mnuTaskbarItem(int Index) const;
 
     // The screen's twips per pixel (whole numbers), as positions in the INI are kept in twips.
     int TwipsPerPixelX = 15;
@@ -245,6 +255,8 @@ public:
 
     // Values the start-up keeps for later handlers.
     QSystemTrayIcon *TrayIcon = nullptr;
+    QMenu *mnuTaskbar = nullptr;
+    bool TrayTriggerOnly = false; // the tray reports activations, never double clicks
     QString TrayTip;
     QWidget *ActiveOverlay = nullptr;
     double ScaleFactorX = 1, ScaleFactorY = 1;
@@ -297,6 +309,10 @@ private:
     void ApplySwitches();
     void StartUserProgram(QCheckBox *chk, QLineEdit *file, QLineEdit *params);
     void AddTrayIcon();
+    void BuildTrayMenu();
+    void RestoreFromTray();
+    void RegisterSmallWindows();
+    void ReleaseSmallWindows();
     void ShowForms();
     void DeleteTemporaryFolder();
     void ReportDeferred();
@@ -346,6 +362,9 @@ private:
     bool endedEarly_ = false;
     bool hideAtStart_ = false;
     bool showingLog_ = false;
+    QTimer *trayWatch_ = nullptr;           // waits for a notification area that comes later
+    QStringList smallWindowMakers_;         // the small windows' makers this window set
+    QList<QPointer<QWidget>> smallWindows_; // the small windows made by them
 };
 
 } // namespace rec

@@ -12,6 +12,8 @@
 #include "recorder/ui/dlg_provider.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/source_settings.h"
+#include "recorder/ui/windows/frm_cover_buttons.h"
+#include "recorder/ui/windows/small_windows.h"
 #include "recorder/ui/station_browser.h"
 
 #include <QTimer>
@@ -162,6 +164,11 @@ void RecorderEngine::SettingsChanged(RecorderContext &ctx) {
         transfer_.templates = engine::LoadEncoderTemplates(s.FixedIniFile);
         templatesLoaded_ = true;
     }
+}
+
+void RecorderEngine::SaveCoverImage() {
+    // A cover that cannot be written leaves the song without one; the song goes on.
+    if (frmCoverButtons *cover = LoadedCoverButtons()) cover->SaveImage();
 }
 
 void RecorderEngine::RaisePriority() {

@@ -64,6 +64,8 @@ public:
     bool AutoAdjustGain() override { return autoInput_.AutoAdjustGain(); }
     int InputDeviceId() const override { return capture_.InputDeviceId; }
     const engine::LevelHistoryList *LevelHistory() const override { return &capture_.LevelHistory; }
+    QString RecordingBaseName() const override { return wav_.RecordingBaseName; }
+    void PollWaveInBuffers() override { waveIn_.PollWaveInBuffers(); }
     void CheckForUpdate(bool manual) override { update_.CheckForUpdate(manual); }
 
     // EncodeHost
@@ -72,7 +74,7 @@ public:
     void ShowError(int message, const QVariantList &params) override;
 
     // WavFileEvents
-    void SaveCoverImage() override {}
+    void SaveCoverImage() override;
     void StartEncodeTimer() override;
     void RedrawHistogram() override { ctx_.RedrawHistogram = true; }
 
