@@ -1,0 +1,68 @@
+#include "tests/support/private_bus.h"
+#include <QFile>
+#include <QStandardPaths>
+
+namespace testsupport {
+
+PrivateBus::~PrivateBus() {
+    for (const QString &name : m_connections) QDBusConnection::disconnectFromBus(name);
+    if (m_daemon && m_daemon->state() != QProcess::NotRunning) {
+        m_daemon->terminate();
+        if (!m_daemon->waitForFinished(3000)) {
+            m_daemon->kill();
+            m_daemon->waitForFinished(3000);
+        }
+    }
+}
+
+bool PrivateBus::start(QString *whyNot) {
+    auto fail = [whyNot](const QString &reason) {
+        if (whyNot) *whyNot = reason;
+        return false;
+    };
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty()) return fail(QStringLiteral("dbus-daemon is not installed"));
+    if (!m_dir.isValid()) return fail(QStringLiteral("no temporary folder"));
+    const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)) return fail(QStringLiteral("cannot write the bus configuration"));
+    file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+               "<busconfig>\n  <type>session</type>\n  <listen>unix:dir=");
+    file.write(m_dir.path().toUtf8());
+    file.write("</listen>\n  <auth>EXTERNAL</auth>\n"
+               "  <policy context=\"default\">\n"
+               "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+               "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n"
+               "  </policy>\n</busconfig>\n");
+    file.close();
+
+    m_daemon = std::make_unique<QProcess>();
+    m_daemon->setProcessChannelMode(QProcess::SeparateChannels);
+    m_daemon->start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                             QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    if (!m_daemon->waitForStarted(5000)) return fail(QStringLiteral("dbus-daemon did not start"));
+    while (!m_daemon->canReadLine()) {
+        if (!m_daemon->waitForReadyRead(5000))
+            return fail(QStringLiteral("dbus-daemon printed no address: ") +
+                        QString::fromLocal8Bit(m_daemon->readAllStandardError()));
+    }
+    m_address = QString::fromUtf8(m_daemon->readLine()).trimmed();
+    if (m_address.isEmpty()) return fail(QStringLiteral("dbus-daemon printed an empty address"));
+    QDBusConnection probe = connect(QStringLiteral("sonvale-test-probe"));
+    if (!probe.isConnected()) return fail(QStringLiteral("cannot connect to the private bus"));
+    return true;
+}
+
+QDBusConnection PrivateBus::connect(const QString &connectionName) const {
+    auto *self = const_cast<PrivateBus *>(this);
+    if (!self->m_connections.contains(connectionName)) self->m_connections << connectionName;
+    return QDBusConnection::connectToBus(m_address, connectionName);
+}
+
+QProcessEnvironment PrivateBus::environment(QProcessEnvironment base) const {
+    base.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    return base;
+}
+
+} // namespace testsupport

@@ -1,0 +1,35 @@
+#pragma once
+// A private session bus for one test: its own dbus-daemon (no service activation), stopped by
+// its pid when the object goes. Tests skip when the daemon cannot start.
+#include <QDBusConnection>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testsupport {
+
+class PrivateBus {
+public:
+    PrivateBus() = default;
+    ~PrivateBus();
+    PrivateBus(const PrivateBus &) = delete;
+    PrivateBus &operator=(const PrivateBus &) = delete;
+
+    // Starts the daemon; false with a reason when it cannot.
+    bool start(QString *whyNot = nullptr);
+    QString address() const { return m_address; }
+    // A connection of this process to the bus under its own connection name.
+    QDBusConnection connect(const QString &connectionName) const;
+    // The environment for a program that should use this bus as its session bus.
+    QProcessEnvironment environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_daemon;
+    QString m_address;
+    QStringList m_connections;
+};
+
+} // namespace testsupport
