@@ -49,9 +49,12 @@ int RunHost(const HostKind &kind, int argc, char **argv) {
         std::fflush(nullptr);
         ::_exit(0);
     });
-    // Unloading the only window ends the program.
-    QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
     desktop::DesktopPublisher publisher(kind.programName, window);
+    // Unloading the only window ends the program.
+    QObject::connect(window, &QObject::destroyed, &app, [&] {
+        publisher.stop();
+        QCoreApplication::quit();
+    });
     publisher.start();
     window->Show();
     const int rc = app.exec();
