@@ -152,7 +152,10 @@ void frmMain::buildControls() {
         view->setContextMenuPolicy(kind_.player ? Qt::NoContextMenu : Qt::CustomContextMenu);
         if (!kind_.player) connect(view, &QWidget::customContextMenuRequested, this, [this] { ShowSystemMenu(); });
         objBrowser[std::size_t(i)] = view;
-        connect(page, &QWebEnginePage::loadStarted, view, [view] { view->setProperty("busy", true); });
+        connect(page, &QWebEnginePage::loadStarted, this, [this, i, view] {
+            view->setProperty("busy", true);
+            forwards_[std::size_t(i)].reset(); // the new document gets its own bridge
+        });
         connect(page, &QWebEnginePage::loadFinished, this, [this, i, view](bool ok) {
             view->setProperty("busy", false);
             if (ok) documentComplete(i);
@@ -291,8 +294,14 @@ void frmMain::Form_Load() {
 void frmMain::placeFromStoredPosition() {
     const QList<int> pos = SplitPlacement(mtFormSizeAndPosition);
     if (pos[0] != 0 && pos[1] != 0) move(pos[0] / twipsPerPixel(), pos[1] / twipsPerPixel());
-    const QSize frame = frameGeometry().size() - size();
-    resize(600 - frame.width(), 200 - frame.height());
+    setOuterSize(600, 200);
+}
+
+void frmMain::setOuterSize(int w, int h) {
+    create(); // the frame is known once the window exists
+    QMargins frame;
+    if (windowHandle()) frame = windowHandle()->frameMargins();
+    resize(w - frame.left() - frame.right(), h - frame.top() - frame.bottom());
 }
 
 void frmMain::Form_Unload(bool &) {
@@ -539,8 +548,7 @@ void frmMain::tmrError_Timer() {
         objBrowser[std::size_t(i)]->move(0, 0);
         QCoreApplication::processEvents();
     }
-    const QSize frame = frameGeometry().size() - size();
-    resize(620 - frame.width(), 595 - frame.height());
+    setOuterSize(620, 595);
 }
 
 // --- Proxy ---

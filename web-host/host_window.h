@@ -104,6 +104,7 @@ protected:
 private:
     void buildControls();
     void placeFromStoredPosition();
+    void setOuterSize(int w, int h);
     void lblSettings_Click(int index);
     void chkUseProxy_Click();
     void documentComplete(int index);

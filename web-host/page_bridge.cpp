@@ -12,31 +12,36 @@ namespace {
 const char *const kWatcher = R"JS(
 (function () {
   if (typeof qt === 'undefined' || !qt.webChannelTransport) return;
+  function field(n) {
+    return document.getElementById(n) || document.getElementsByName(n)[0] || null;
+  }
+  var bridge = null, queue = [];
+  function report(param) {
+    var proc = field('Pellisto_Proc');
+    var call = [proc ? String(proc.value) : '', String(param.value)];
+    if (bridge) bridge.paramChanged(call[0], call[1]); else queue.push(call);
+  }
+  var first = field('Pellisto_Param');
+  var last = first ? String(first.value) : null;
+  document.addEventListener('change', function (e) {
+    var t = e.target;
+    if (t && (t.id === 'Pellisto_Param' || t.name === 'Pellisto_Param')) {
+      last = String(t.value);
+      report(t);
+    }
+  }, true);
+  // Page script that only sets the value raises no event: notice it all the same.
+  setInterval(function () {
+    var p = field('Pellisto_Param');
+    if (!p) { last = null; return; }
+    var v = String(p.value);
+    if (last !== null && v !== last) report(p);
+    last = v;
+  }, 100);
   new QWebChannel(qt.webChannelTransport, function (channel) {
-    var bridge = channel.objects.sonvaleBridge;
-    function field(n) {
-      return document.getElementById(n) || document.getElementsByName(n)[0] || null;
-    }
-    function report(param) {
-      var proc = field('Pellisto_Proc');
-      bridge.paramChanged(proc ? String(proc.value) : '', String(param.value));
-    }
-    var last = null;
-    document.addEventListener('change', function (e) {
-      var t = e.target;
-      if (t && (t.id === 'Pellisto_Param' || t.name === 'Pellisto_Param')) {
-        last = String(t.value);
-        report(t);
-      }
-    }, true);
-    // Page script that only sets the value raises no event: notice it all the same.
-    setInterval(function () {
-      var p = field('Pellisto_Param');
-      if (!p) { last = null; return; }
-      var v = String(p.value);
-      if (last !== null && v !== last) report(p);
-      last = v;
-    }, 100);
+    bridge = channel.objects.sonvaleBridge;
+    queue.forEach(function (c) { bridge.paramChanged(c[0], c[1]); });
+    queue = [];
   });
 })();
 )JS";

@@ -104,19 +104,37 @@ private:
         pending_ = rest;
         upstream_ = new QTcpSocket(this);
         connect(upstream_, &QTcpSocket::connected, this, &Session::upstreamConnected);
-        connect(upstream_, &QTcpSocket::readyRead, this, [this] { client_->write(upstream_->readAll()); });
+        connect(upstream_, &QTcpSocket::readyRead, this, &Session::readUpstream);
         connect(upstream_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
             if (upstreamReady_) return;
             if (route_.direct()) owner_->recordFailure(targetHost_, targetPort_, NetError(e));
             fail("502 Bad Gateway");
         });
         connect(upstream_, &QTcpSocket::disconnected, this, [this] {
-            client_->write(upstream_->readAll());
+            readUpstream();
+            if (!answerHead_.isEmpty()) client_->write(answerHead_);
+            answerHead_.clear();
             client_->disconnectFromHost();
         });
         connect(client_, &QTcpSocket::disconnected, upstream_, &QTcpSocket::disconnectFromHost);
         if (route_.direct()) upstream_->connectToHost(targetHost_, targetPort_);
         else upstream_->connectToHost(route_.host, route_.port);
+    }
+
+    // Plain requests: the answer says the connection closes after it, so the browser never
+    // sends a second request down a pipe that leads to the first one's server.
+    void readUpstream() {
+        if (method_ == "CONNECT" || answerHeadDone_) {
+            client_->write(upstream_->readAll());
+            return;
+        }
+        answerHead_ += upstream_->readAll();
+        const qsizetype lineEnd = answerHead_.indexOf("\r\n");
+        if (lineEnd < 0) return;
+        answerHeadDone_ = true;
+        client_->write(answerHead_.left(lineEnd + 2) + "Connection: close\r\nProxy-Connection: close\r\n" +
+                       answerHead_.mid(lineEnd + 2));
+        answerHead_.clear();
     }
 
     void upstreamConnected() {
@@ -148,6 +166,8 @@ private:
     ProxyRoute route_;
     QTcpSocket *upstream_ = nullptr;
     bool upstreamReady_ = false;
+    QByteArray answerHead_;
+    bool answerHeadDone_ = false;
 };
 
 } // namespace
