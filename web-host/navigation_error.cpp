@@ -104,7 +104,8 @@ std::int32_t NavigationStatus(LoadErrorDomain domain, int errorCode) {
     case -7:    // TIMED_OUT
     case -118:  // CONNECTION_TIMED_OUT
         return Inet(0x800C000B);
-    case -10:  // ACCESS_DENIED
+    case -10:   // ACCESS_DENIED
+    case -312:  // UNSAFE_PORT
         return Inet(0x800C000E);
     case -100:  // CONNECTION_CLOSED
     case -101:  // CONNECTION_RESET

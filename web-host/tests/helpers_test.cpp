@@ -145,6 +145,7 @@ TEST(NavigationErrors, LoadErrorsMapOntoTheStatusTable) {
         {LoadErrorDomain::Certificate, -202, "800C000E"},
         {LoadErrorDomain::Connection, -302, "800C000D"},
         {LoadErrorDomain::Connection, -310, "800C0014"},
+        {LoadErrorDomain::Connection, -312, "800C000E"}, // a port the browser never uses
         {LoadErrorDomain::Connection, -999, "800C0008"},
     };
     for (const Case &c : cases)

@@ -6,11 +6,25 @@
 
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 using namespace webhosttest;
 using webhost::HostKind;
 
 using NavigationTest = HostWindowTest;
+
+namespace {
+
+// A loopback address where nothing listens.
+QString RefusedAddress() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1/refused.htm").arg(port);
+}
+
+} // namespace
 
 TEST_F(NavigationTest, MessagesCarryTheMappedStatusAndTwoErrorsGiveOneReset) {
     testsupport::HttpTestServer server;
@@ -20,7 +34,8 @@ TEST_F(NavigationTest, MessagesCarryTheMappedStatusAndTwoErrorsGiveOneReset) {
     ASSERT_TRUE(WaitHandled(0));
     EXPECT_FALSE(window->HostCode[0].isEmpty());
     QSignalSpy resets(window->tmrError, &QTimer::timeout);
-    window->objBrowser[1]->setUrl(QUrl(QStringLiteral("http://127.0.0.1:1/refused.htm")));
+    const QString refused = RefusedAddress();
+    window->objBrowser[1]->setUrl(QUrl(refused));
     window->objBrowser[2]->setUrl(server.Url(QStringLiteral("/missing.htm")));
     ASSERT_TRUE(WaitFor([&] { return ui.boxes.size() >= 2; }));
     QStringList statusLines;
@@ -30,8 +45,8 @@ TEST_F(NavigationTest, MessagesCarryTheMappedStatusAndTwoErrorsGiveOneReset) {
         statusLines << box.text.mid(box.text.indexOf(QStringLiteral("Index: ")));
     }
     statusLines.sort();
-    EXPECT_EQ(statusLines[0], QStringLiteral("Index: 1\r\nURL: http://127.0.0.1:1/refused.htm\r\nStatus: 800C0004 "
-                                             "(Unable to connect to server.)"));
+    EXPECT_EQ(statusLines[0], QStringLiteral("Index: 1\r\nURL: ") + refused +
+                                  QStringLiteral("\r\nStatus: 800C0004 (Unable to connect to server.)"));
     EXPECT_EQ(statusLines[1], QStringLiteral("Index: 2\r\nURL: ") + server.Url(QStringLiteral("/missing.htm")).toString() +
                                   QStringLiteral("\r\nStatus: 404 (Object not found.)"));
     ASSERT_TRUE(WaitFor([&] { return resets.size() >= 1; }, 5000));
@@ -68,7 +83,7 @@ TEST_F(NavigationTest, InformationWindowClosesAfterANavigationError) {
     WriteFile(site + QStringLiteral("/index.htm"), QStringLiteral("<html><body>x</body></html>"));
     Open(HostKind::Quibbet());
     ASSERT_TRUE(WaitHandled(0));
-    window->objBrowser[1]->setUrl(QUrl(QStringLiteral("http://127.0.0.1:1/")));
+    window->objBrowser[1]->setUrl(QUrl(RefusedAddress()));
     ASSERT_TRUE(WaitFor([&] { return window.isNull(); }));
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].title, QStringLiteral("Quibbet · Navigation Error"));
