@@ -6,7 +6,7 @@ namespace vb {
 
 template <class T> void Collection<T>::Add(const T &value, const QString &key, int before, int after) {
     if (before != 0 && after != 0) throw InvalidCallError();
-    if (find(key) >= 0) throw DuplicateKeyError();
+    if (Exists(key)) throw DuplicateKeyError();
     size_t pos = items_.size();
     if (before != 0) {
         if (before < 1 || before > Count()) throw InvalidCallError();
@@ -16,6 +16,7 @@ template <class T> void Collection<T>::Add(const T &value, const QString &key, i
         pos = size_t(after);
     }
     items_.insert(items_.begin() + std::ptrdiff_t(pos), Entry{key, value});
+    if (!key.isEmpty()) keys_.insert(Fold(key));
 }
 
 template <class T> const T &Collection<T>::Item(int index) const {
@@ -44,12 +45,15 @@ template <class T> QString Collection<T>::KeyAt(int index) const {
 
 template <class T> void Collection<T>::Remove(int index) {
     if (index < 1 || index > Count()) throw InvalidCallError();
+    const QString &key = items_[size_t(index - 1)].key;
+    if (!key.isEmpty()) keys_.remove(Fold(key));
     items_.erase(items_.begin() + (index - 1));
 }
 
 template <class T> void Collection<T>::Remove(const QString &key) {
     const int i = find(key);
     if (i < 0) throw InvalidCallError();
+    keys_.remove(Fold(items_[size_t(i)].key));
     items_.erase(items_.begin() + i);
 }
 

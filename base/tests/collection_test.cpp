@@ -58,6 +58,33 @@ TEST(Collection, KeysAreUniqueIgnoringCase) {
     EXPECT_EQ(col.Item(1), 10);
 }
 
+// Key lookups agree with the case-insensitive comparison, beyond ASCII too.
+TEST(Collection, KeyLookupsFoldCaseAsTheComparisonDoes) {
+    const QString pairs[][2] = {
+        {u"Ärger über"_s, u"äRGER ÜBER"_s},
+        {u"\U00010400x"_s, u"\U00010428X"_s},
+        {u"straße"_s, u"STRASSE"_s},
+        {u"Σίσυφος"_s, u"ΣΊΣΥΦΟΣ"_s},
+        {u"İ"_s, u"i"_s},
+        {u"a b"_s, u"a  b"_s},
+    };
+    for (const auto &p : pairs) {
+        SCOPED_TRACE(p[1].toStdString());
+        Collection<int> col;
+        col.Add(1, p[0]);
+        EXPECT_EQ(col.Exists(p[1]), p[0].compare(p[1], Qt::CaseInsensitive) == 0);
+    }
+    Collection<int> col;
+    for (int i = 0; i < 20000; ++i) col.Add(i, u"Song %1"_s.arg(i));
+    EXPECT_TRUE(col.Exists(u"SONG 19999"_s));
+    col.Remove(1);
+    EXPECT_FALSE(col.Exists(u"song 0"_s));
+    col.Clear();
+    EXPECT_FALSE(col.Exists(u"song 5"_s));
+    col.Add(5, u"song 5"_s);
+    EXPECT_EQ(col.Item(u"SONG 5"_s), 5);
+}
+
 TEST(Collection, RemovesByIndexOrKey) {
     Collection<int> col;
     for (int i = 1; i <= 4; ++i) col.Add(i, u"k"_s + QString::number(i));

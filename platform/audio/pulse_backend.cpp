@@ -1,5 +1,7 @@
 #include "platform/audio/pulse_backend.h"
 
+#include "platform/audio/pulse_request.h"
+
 #include <QCoreApplication>
 #include <pulse/error.h>
 #include <pulse/pulseaudio.h>
@@ -36,18 +38,6 @@ void onSourceInfo(pa_context *, const pa_source_info *info, int eol, void *user)
     d.dwFormats = WAVE_FORMAT_4S16 | WAVE_FORMAT_48S16;
     d.monitor = info->monitor_of_sink != PA_INVALID_INDEX;
     (d.monitor ? c->monitors : c->inputs).append(d);
-}
-
-// Runs the main loop until done() holds or the deadline passes.
-template <typename Done>
-bool runUntil(pa_mainloop *loop, std::chrono::steady_clock::time_point deadline, Done done) {
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        if (pa_mainloop_prepare(loop, 20000) < 0 || pa_mainloop_poll(loop) < 0 ||
-            pa_mainloop_dispatch(loop) < 0)
-            return false;
-    }
-    return true;
 }
 
 class ServerSource : public CaptureSource {
@@ -95,30 +85,14 @@ private:
 } // namespace
 
 bool ListServerSources(QList<DeviceInfo> *devices, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    pa_mainloop *loop = pa_mainloop_new();
-    if (!loop) return false;
-    pa_context *context = pa_context_new(pa_mainloop_get_api(loop), clientName().constData());
-    bool answered = false;
-    if (context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-        auto state = [context] { return pa_context_get_state(context); };
-        const bool ready = runUntil(loop, deadline, [&] {
-            const pa_context_state_t s = state();
-            return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
-        });
-        if (ready && state() == PA_CONTEXT_READY) {
-            SourceCollector collected;
-            if (pa_operation *op = pa_context_get_source_info_list(context, onSourceInfo, &collected)) {
-                answered = runUntil(loop, deadline, [&] { return collected.done; });
-                pa_operation_unref(op);
-            }
-            if (answered) *devices += collected.monitors + collected.inputs;
-        }
-        pa_context_disconnect(context);
-    }
-    if (context) pa_context_unref(context);
-    pa_mainloop_free(loop);
-    return answered;
+    PulseRequest server(timeoutMs);
+    if (!server.Ready()) return false;
+    SourceCollector collected;
+    if (!server.Run(pa_context_get_source_info_list(server.Context(), onSourceInfo, &collected),
+                    [&] { return collected.done; }))
+        return false;
+    *devices += collected.monitors + collected.inputs;
+    return true;
 }
 
 std::unique_ptr<CaptureSource> MakeServerSource(const QString &sourceName) {

@@ -5,10 +5,11 @@
 #include "framework/hardcore_tools.h"
 #include "recorder/engine/transfer.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <optional>
 
 namespace engine {
 
@@ -17,28 +18,62 @@ QString WatchListSet::ListFile(int index) {
            (index == Include ? QStringLiteral("/Include.txt") : QStringLiteral("/Exclude.txt"));
 }
 
+namespace {
+
+// The whole file, or nothing when it cannot be read.
+std::optional<QByteArray> ReadAll(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+bool WatchListSet::InSync(int index, const QString &path) const {
+    const FileState &s = files_[index];
+    if (!QFileInfo::exists(path)) return true; // nothing there that a save could lose
+    if (!s.known || s.path != path) return false;
+    const std::optional<QByteArray> now = ReadAll(path);
+    return now && *now == s.content;
+}
+
+void WatchListSet::Remember(int index, const QString &path, const QByteArray &content) {
+    files_[index] = {path, content, true};
+}
+
 bool WatchListSet::LoadWatchList(int index) {
     if (index != Include && index != Exclude) return false;
-    QFile f(ListFile(index));
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QString path = ListFile(index);
+    const std::optional<QByteArray> bytes = ReadAll(path);
+    if (!bytes) return false;
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(lineEnd);
-    vb::Collection<QString> &list = WatchLists[index];
-    list.Clear();
-    for (const QString &line : lines) {
-        QCoreApplication::processEvents();
+    const QStringList lines = QString::fromUtf8(*bytes).split(lineEnd);
+    WatchLists[index].Clear();
+    for (const QString &line : lines)
         if (!line.isEmpty()) AddEntry(index, line);
-    }
+    Remember(index, path, *bytes);
     return true;
 }
 
 bool WatchListSet::SaveWatchList(int index) {
     if (index != Include && index != Exclude) return false;
-    QSaveFile f(ListFile(index));
-    if (!f.open(QIODevice::WriteOnly)) return false;
+    const QString path = ListFile(index);
+    if (!InSync(index, path)) return false;
+    QByteArray content;
     const vb::Collection<QString> &list = WatchLists[index];
-    for (int i = 1; i <= list.Count(); ++i) f.write((list.Item(i) + QStringLiteral("\r\n")).toUtf8());
-    return f.commit();
+    for (int i = 1; i <= list.Count(); ++i) content += (list.Item(i) + QStringLiteral("\r\n")).toUtf8();
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.commit()) return false;
+    Remember(index, path, content);
+    return true;
+}
+
+bool WatchListSet::RefreshWatchList(int index) {
+    if (index != Include && index != Exclude) return false;
+    const QString path = ListFile(index);
+    return !InSync(index, path) && LoadWatchList(index);
 }
 
 bool WatchListSet::AddEntry(int index, const QString &pattern) {

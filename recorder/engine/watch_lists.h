@@ -5,6 +5,7 @@
 #include "base/collection.h"
 #include "recorder/engine/song_data.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace engine {
@@ -22,8 +23,14 @@ public:
     // Replaces the list by the file's lines (a line equal but for case to an earlier one is
     // dropped). False, with the list unchanged, when the file cannot be opened.
     bool LoadWatchList(int index);
-    // Writes the list, each entry followed by CR LF. False on any error.
+    // Writes the list, each entry followed by CR LF. False on any error, and without writing
+    // when the file exists but was not read since it was last changed elsewhere: a list that
+    // could not be read, or that was edited outside, is never replaced from memory.
     bool SaveWatchList(int index);
+    // Reads the list again when its file changed since it was last read or written here
+    // (an edit in the editor, another folder); true when the list was read again. Called
+    // before every change, so edits made elsewhere are never lost.
+    bool RefreshWatchList(int index);
     // Adds an entry (false when the list holds it already, ignoring case, or index is not 0
     // or 1). The caller saves the list.
     bool AddEntry(int index, const QString &pattern);
@@ -35,6 +42,17 @@ public:
     // Whether name matches an entry of the list, ignoring case. An entry that is no valid
     // pattern matches nothing.
     bool Matches(int index, const QString &name) const;
+
+private:
+    // The file as this program last read or wrote it.
+    struct FileState {
+        QString path;
+        QByteArray content;
+        bool known = false;
+    };
+    bool InSync(int index, const QString &path) const;
+    void Remember(int index, const QString &path, const QByteArray &content);
+    FileState files_[2];
 };
 
 } // namespace engine

@@ -136,9 +136,18 @@ WavFile::WriteResult WavFile::WriteAudio(const AudioBuffer &buffer) {
 }
 
 bool WavFile::WriteBufferToWav(const AudioBuffer &buffer, bool endOfSong) {
-    if (!silenceMode() || !flags_.CaptureToFile) return true;
+    if (!silenceMode()) return true;
+    if (endOfSong) afterPause_ = true;
+    if (!flags_.CaptureToFile) return true;
     if (!IsOpen()) {
         if (endOfSong) return true;
+        // A song that begins after a pause is the next song: recording armed for the next
+        // song keeps it. Audio from before the first pause may be the middle of a song.
+        if (afterPause_ && flags_.StartWithNextSong) {
+            flags_.RecordNow = true;
+            flags_.StartWithNextSong = false;
+        }
+        afterPause_ = false;
         if (!OpenWavFile()) return false;
     }
     switch (WriteAudio(buffer)) {

@@ -65,6 +65,9 @@ public:
     riff::Status WriteInfoChunk(const QStringList &ids, const QStringList &values);
     // Closes the open file unfinished and deletes it and its cover (a recording given up).
     void DiscardWavFile();
+    // The next file opened holds the current song even after a pause (a song that was
+    // skipped before it began), not the next song that recording waits for.
+    void NextFileIsCurrentSong() { afterPause_ = false; }
 
     enum class WriteResult { Written, OpenFailed, WriteFailed };
     // Appends a buffer's recorded bytes to the open file (the ring writer's path). A song that
@@ -93,6 +96,7 @@ private:
     DeferredErrorState &errors_;
     WavFileEvents &events_;
 
+    bool afterPause_ = false; // silence mode: a pause began since the last file was opened
     riff::RiffFile WavHandle;
     riff::ChunkInfo riffChunk_, fmtChunk_, dataChunk_;
 };

@@ -44,6 +44,9 @@ public:
     // The external program behind an encoder format is there (WAV 44.1 kHz always is).
     virtual bool EncoderPresent(int format);
 
+    // The check for a newer version; manual: asked for by the user.
+    virtual void CheckForUpdate(bool manual) { (void)manual; }
+
     virtual void MixerTakeSnapshot() {}
     virtual void MixerRestoreSnapshot() {}
     virtual void SaveSoundScheme() {}

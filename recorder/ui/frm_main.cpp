@@ -196,6 +196,8 @@ void frmMain::ConnectHandlers() {
     ConnectOptionsHandlers();
     ConnectFolderHandlers();
     ConnectWatchListHandlers();
+    ConnectLogFileHandlers();
+    ConnectAboutHandlers();
 }
 
 void frmMain::RegisterProcedures() {
@@ -216,6 +218,24 @@ void frmMain::RegisterProcedures() {
     p.Add(QStringLiteral("cmdGetEncoder_Click"), this, &frmMain::cmdGetEncoder_Click);
     p.Add(QStringLiteral("chkQuickButtons_Click"), this, &frmMain::chkQuickButtons_Click);
     p.Add(QStringLiteral("cmdAppSearch_Click"), this, &frmMain::cmdAppSearch_Click);
+    p.Add(QStringLiteral("cmdStartStop_Click"), this, &frmMain::cmdStartStop_Click);
+    p.Add(QStringLiteral("cmdQuickRecord_Click"), this, &frmMain::cmdQuickRecord_Click);
+    p.Add(QStringLiteral("cmdSkipThisRecording_Click"), this, &frmMain::cmdSkipThisRecording_Click);
+    RegisterFolderProcedures();
+    RegisterWatchListProcedures();
+}
+
+// The recording buttons' handlers belong to the engine, which listens to their clicks.
+void frmMain::cmdStartStop_Click() {
+    Q_EMIT cmdStartStop->clicked(false);
+}
+
+void frmMain::cmdQuickRecord_Click() {
+    Q_EMIT cmdQuickRecord->clicked(false);
+}
+
+void frmMain::cmdSkipThisRecording_Click() {
+    Q_EMIT cmdSkipThisRecording->clicked(false);
 }
 
 void frmMain::Quit() {

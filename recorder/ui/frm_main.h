@@ -59,6 +59,19 @@ public:
     void cmdGetEncoder_Click(std::int16_t Index);
     void chkQuickButtons_Click();
     void cmdAppSearch_Click(std::int16_t Index);
+    void cmdStartStop_Click();
+    void cmdQuickRecord_Click();
+    void cmdSkipThisRecording_Click();
+    // Folders, log file and information tabs.
+    void cmdGetDir_Click(std::int16_t Index);
+    void cmdNews_Click();
+    void cmdCheckUpdateNow_Click();
+    void cmdDeleteLogFiles_Click();
+    void cmdOpenLogFile_Click();
+    // Watch-list tabs. AddToWatchList trims the caller's Song.
+    void cmdAddToWatchList_Click(std::int16_t Index);
+    void AddToWatchList(std::int16_t Index, QString &Song);
+    void cmdDeleteFromWatchList_Click(std::int16_t Index);
 
     // The screen's twips per pixel (whole numbers), as positions in the INI are kept in twips.
     int TwipsPerPixelX = 15;
@@ -192,6 +205,7 @@ public:
     QPushButton *cmdDeleteFromWatchList[2] = {};
     QPushButton *cmdEditWatchList[2] = {};
     QCheckBox *chkAutoExclude = nullptr;
+    std::int16_t DragButton = 0; // buttons held during the last drag over a list: 1 left, 2 right
 
     // Information
     QLabel *picTaskBar[4] = {};
@@ -247,7 +261,11 @@ private:
     void ConnectOptions2Handlers();
     void ConnectFolderHandlers();
     void ConnectWatchListHandlers();
+    void ConnectLogFileHandlers();
+    void ConnectAboutHandlers();
     void RegisterProcedures();
+    void RegisterFolderProcedures();
+    void RegisterWatchListProcedures();
 
     // Start-up and shutdown steps.
     void AddEncoderFolderToPath();
@@ -268,6 +286,15 @@ private:
     void tbsMain_Click();
     void chkStationDataEnable_Click();
     void ShowLogFile(const QString &path);
+    QString PickLogFile();
+    bool StoreFolder(int index, const QString &chosen);
+    void OpenLink(const QString &address, bool mail);
+    void FillWatchListBoxes();
+    void FillWatchListBox(int index);
+    void RefreshWatchList(int index);
+    void cmdEditWatchList_Click(int index);
+    bool lstWatch_DragEvent(int index, QEvent *e);
+    void lstWatch_OLEDragDrop(int index, const QStringList &files);
     void ChangedSetting();
     void WriteIni(const QString &section, const QString &key, const QString &value);
     void WriteSourceKey(const QString &key, const QString &value);
@@ -294,6 +321,7 @@ private:
     bool bufferFlagChanged_ = false;
     bool endedEarly_ = false;
     bool hideAtStart_ = false;
+    bool showingLog_ = false;
 };
 
 } // namespace rec

@@ -3,6 +3,7 @@
 #include "base/convert.h"
 #include "framework/app_globals.h"
 #include "framework/forms/form_registry.h"
+#include "framework/forms/twips.h"
 #include "framework/forms/user_interaction.h"
 #include "framework/localizer.h"
 #include "framework/log.h"
@@ -89,11 +90,7 @@ void frmMain::Form_Unload(bool &) {
         if (!ActiveOverlay) return;
         const QRect g = ActiveOverlay->frameGeometry();
         WriteIni(QStringLiteral("QuickButtons"), QStringLiteral("Pos"),
-                 QStringLiteral("%1;%2;%3;%4")
-                     .arg(g.x() * TwipsPerPixelX)
-                     .arg(g.y() * TwipsPerPixelY)
-                     .arg(g.width() * TwipsPerPixelX)
-                     .arg(g.height() * TwipsPerPixelY));
+                 fw::forms::WindowPosText(g, {TwipsPerPixelX, TwipsPerPixelY}));
         WriteIni(QStringLiteral("QuickButtons"), QStringLiteral("Visible"),
                  ActiveOverlay->isVisible() ? QStringLiteral("1") : QStringLiteral("0"));
     });
@@ -137,15 +134,12 @@ void frmMain::SaveWindowPlacement() {
     const int state = StateOf(this);
     if (state == 0) {
         const QRect g = frameGeometry();
-        const int now[4] = {g.x() * TwipsPerPixelX, g.y() * TwipsPerPixelY, g.width() * TwipsPerPixelX,
-                            g.height() * TwipsPerPixelY};
-        QStringList stored = ctx_.settings.FormPos.split(u';');
-        while (stored.size() < 4) stored << QString();
-        bool differs = false;
-        for (int i = 0; i < 4; ++i) differs = differs || vb::Val(stored[i]) != now[i];
+        const fw::forms::TwipsPerPixel twips{TwipsPerPixelX, TwipsPerPixelY};
+        const fw::forms::StoredPos stored = fw::forms::ParseWindowPos(ctx_.settings.FormPos);
+        const bool differs = stored.left != g.x() * twips.x || stored.top != g.y() * twips.y ||
+                             stored.width != g.width() * twips.x || stored.height != g.height() * twips.y;
         if (differs)
-            WriteIni(QStringLiteral("Form"), QStringLiteral("Pos"),
-                     QStringLiteral("%1;%2;%3;%4").arg(now[0]).arg(now[1]).arg(now[2]).arg(now[3]));
+            WriteIni(QStringLiteral("Form"), QStringLiteral("Pos"), fw::forms::WindowPosText(g, twips));
     }
     if (state != 1 && state != ctx_.settings.FormState)
         WriteIni(QStringLiteral("Form"), QStringLiteral("State"), QString::number(state));

@@ -6,6 +6,7 @@
 #include "framework/forms/localize_controls.h"
 #include "framework/forms/mouse_pointer.h"
 #include "framework/forms/tab_strip.h"
+#include "framework/forms/twips.h"
 #include "framework/forms/user_interaction.h"
 #include "framework/hardcore_tools.h"
 #include "framework/localizer.h"
@@ -71,10 +72,9 @@ void frmMain::Form_Load() {
 
     const auto &v = shell::GetVersionInfo();
     lblVersion->setText(QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision));
-    const double dpiX = screen() ? screen()->logicalDotsPerInchX() : 96;
-    const double dpiY = screen() ? screen()->logicalDotsPerInchY() : 96;
-    TwipsPerPixelX = qMax(1, int(vb::RoundHalfEven(1440.0 / dpiX)));
-    TwipsPerPixelY = qMax(1, int(vb::RoundHalfEven(1440.0 / dpiY)));
+    const fw::forms::TwipsPerPixel twips = fw::forms::ScreenTwipsPerPixel(this);
+    TwipsPerPixelX = twips.x;
+    TwipsPerPixelY = twips.y;
     ScaleFactorX = TwipsPerPixelX / 12.0;
     ScaleFactorY = TwipsPerPixelY / 12.0;
 
@@ -118,6 +118,7 @@ void frmMain::Form_Load() {
     SkipFailure([&] { ShowForms(); });
     hourglass.reset();
     QCoreApplication::processEvents();
+    SkipFailure([&] { FillWatchListBoxes(); });
 }
 
 void frmMain::AddEncoderFolderToPath() {
@@ -154,11 +155,10 @@ void frmMain::CreateWorkingFolders() {
 }
 
 void frmMain::RestoreWindowPosition() {
-    QStringList pos = ctx_.settings.FormPos.split(u';');
-    while (pos.size() < 4) pos << QString();
-    const double left = vb::RoundHalfEven(vb::Val(pos[0]));
-    const double top = vb::RoundHalfEven(vb::Val(pos[1]));
-    if (left != 0 && top != 0) move(int(left / TwipsPerPixelX), int(top / TwipsPerPixelY));
+    const fw::forms::StoredPos pos = fw::forms::ParseWindowPos(ctx_.settings.FormPos);
+    const double left = vb::RoundHalfEven(pos.left);
+    const double top = vb::RoundHalfEven(pos.top);
+    if (left != 0 && top != 0) move(fw::forms::PixelsOf(left, top, {TwipsPerPixelX, TwipsPerPixelY}));
 }
 
 void frmMain::ApplySwitches() {

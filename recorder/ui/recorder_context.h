@@ -6,6 +6,7 @@
 #include "recorder/engine/level_pause_state.h"
 #include "recorder/engine/recording_flags.h"
 #include "recorder/engine/song_data.h"
+#include "recorder/engine/watch_lists.h"
 #include "recorder/ui/recorder_settings.h"
 
 namespace rec {
@@ -17,6 +18,7 @@ struct RecorderContext {
     engine::LevelState level;
     engine::MediaData media;
     engine::RecordingFlags flags;
+    engine::WatchListSet watchLists; // one copy for the engine and the watch-list tabs
 
     QString ProgramFolder = shell::ProgramFolder(); // templates, fixed INI, language files
     bool UpdateSwitch = false;                      // "-update"

@@ -5,6 +5,7 @@
 #include "framework/forms/user_interaction.h"
 #include "framework/forms/vb_controls.h"
 #include "framework/localizer.h"
+#include "framework/sound_scheme.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/frm_main.h"
 
@@ -22,8 +23,8 @@ RecorderEngine::RecorderEngine(RecorderContext &ctx, audio::DeviceCatalog &devic
       levels_(capture_, ctx.pause, ctx.level, wav_),
       waveIn_(ctx.capture, capture_, levels_, waveInView_, mmTimer_, devices),
       writer_(capture_, ctx.pause, cut_, ctx.flags, wav_), transfer_(ctx.media, ctx.flags, ctx.pause, *this),
-      calls_(ctx, waveIn_, writer_, wav_, watchLists_, transfer_), providerContext_{ctx.media, ctx.level,
-                                                                                    ctx.flags, *this},
+      calls_(ctx, waveIn_, writer_, wav_, ctx.watchLists, transfer_), providerContext_{ctx.media, ctx.level,
+                                                                                       ctx.flags, *this},
       providers_(providerContext_) {
     transfer_.jobEnded = [this](const engine::EncodeResult &r, bool) { jobEnded(r); };
     calls_.encoded = [this](const engine::EncodeResult &r) {
@@ -43,11 +44,15 @@ void RecorderEngine::Attach(frmMain &w) {
     window_ = &w;
     waveInView_.Attach(w);
     view_ = std::make_unique<SupervisorWindowView>(w);
-    supervisor_ = std::make_unique<Supervisor>(ctx_, capture_, provider_, *view_,
-                                               SupervisorServices{calls_, providers_, update_, freeSpace_});
+    supervisor_ =
+        std::make_unique<Supervisor>(ctx_, capture_, provider_, *view_,
+                                     SupervisorServices{calls_, *providerFactory_, update_, freeSpace_});
     controls_ = std::make_unique<RecordingControls>(ctx_, *view_, calls_, supervisor_->state());
 
-    QObject::connect(w.tmr1Second, &QTimer::timeout, &w, [this] { supervisor_->tmr1Second_Timer(); });
+    QObject::connect(w.tmr1Second, &QTimer::timeout, &w, [this] {
+        supervisor_->tmr1Second_Timer();
+        endWhenDone();
+    });
     QObject::connect(w.tmrGetMediaData, &QTimer::timeout, &w,
                      [this] { supervisor_->tmrGetMediaData_Timer(); });
     QObject::connect(w.tmrEncodeFile, &QTimer::timeout, &w, [this] { supervisor_->tmrEncodeFile_Timer(); });
@@ -73,9 +78,20 @@ void RecorderEngine::connectRecordingFrame() {
                      [this] { controls_->cmdSkipThisRecording_Click(); });
 }
 
+void RecorderEngine::SaveSoundScheme() {
+    fw::SaveSoundScheme();
+}
+
+void RecorderEngine::DisableSoundScheme() {
+    fw::DisableSoundScheme();
+}
+
+void RecorderEngine::RestoreSoundScheme() {
+    fw::RestoreSoundScheme();
+}
+
 void RecorderEngine::WindowClosing() {
     closing_ = true;
-    quitPending_ = false;
     if (supervisor_) supervisor_->Stop();
 }
 
@@ -144,7 +160,7 @@ void RecorderEngine::DiscardRecording() {
 
 void RecorderEngine::MediaDataSwitched(bool on) {
     provider_.Release();
-    if (!on) providers_.NewNoSourceProvider(provider_);
+    if (!on) providerFactory_->NewNoSourceProvider(provider_);
 }
 
 void RecorderEngine::CloseWavFile() {
@@ -177,27 +193,30 @@ DeferredReport RecorderEngine::Deferred() {
 }
 
 void RecorderEngine::AddToWatchList(int index, const QString &song) {
-    if (watchLists_.AddEntry(index, song)) watchLists_.SaveWatchList(index);
+    // Through the window, so the entry shows in its list box at once.
+    QString name = song;
+    if (window_) window_->AddToWatchList(std::int16_t(index), name);
 }
 
 void RecorderEngine::UnloadMain() {
-    // The shutdown itself encodes the last song; it needs no second unload.
-    if (closing_) return;
     // The song is handed over only after EncodeFile returns; its job is counted then.
-    quitPending_ = true;
-    QTimer::singleShot(0, window_, [this] { unloadWhenJobsEnded(); });
+    if (window_) QTimer::singleShot(0, window_, [this] { endWhenDone(); });
 }
 
-void RecorderEngine::unloadWhenJobsEnded() {
-    if (!quitPending_ || runningJobs_ > 0 || !window_) return;
-    quitPending_ = false;
+// QuitWhenDone ends the program only once the song that was open when it was set has been
+// closed (kept and handed to its encoder, or discarded) and every encoder job has ended.
+void RecorderEngine::endWhenDone() {
+    // The shutdown itself encodes a last song; it needs no second unload.
+    if (closing_ || !window_ || !ctx_.flags.QuitWhenDone || wav_.IsOpen()) return;
+    ctx_.flags.CaptureToFile = false; // no further song starts
+    if (window_->tmrEncodeFile->Enabled() || runningJobs_ > 0) return;
     window_->Unload(vbFormCode);
 }
 
 void RecorderEngine::jobEnded(const engine::EncodeResult &r) {
     jobFiles_.removeOne(r.tempBase + QStringLiteral(".wav"));
     runningJobs_ = qMax(0, runningJobs_ - 1);
-    unloadWhenJobsEnded();
+    endWhenDone();
 }
 
 void RecorderEngine::ShowError(int message, const QVariantList &params) {

@@ -46,12 +46,17 @@ public:
     void RaisePriority() override;
     void DiscardRecording() override;
     void MediaDataSwitched(bool on) override;
+    // The system sounds, silenced while recording when the option is set.
+    void SaveSoundScheme() override;
+    void DisableSoundScheme() override;
+    void RestoreSoundScheme() override;
     void CloseWavFile() override;
     void CloseWaveIn() override;
     void EncodeFile() override;
     void ReleaseProvider() override;
     QStringList FilesInUseByEncoders() override;
     DeferredReport Deferred() override;
+    void CheckForUpdate(bool manual) override { update_.CheckForUpdate(manual); }
 
     // EncodeHost
     void AddToWatchList(int index, const QString &song) override;
@@ -71,6 +76,10 @@ public:
     // cmbInputDevices Click: closes the open device and opens the chosen one.
     void cmbInputDevices_Click();
 
+    // Another source of media data (tests); set before the window is built.
+    void SetProviderFactory(ProviderFactory &factory) { providerFactory_ = &factory; }
+    providers::ProviderContext &providerContext() { return providerContext_; }
+
     engine::WaveIn &waveIn() { return waveIn_; }
     engine::CaptureState &capture() { return capture_; }
     Supervisor *supervisor() { return supervisor_.get(); }
@@ -78,7 +87,7 @@ public:
 private:
     void connectRecordingFrame();
     void jobEnded(const engine::EncodeResult &result);
-    void unloadWhenJobsEnded();
+    void endWhenDone();
 
     RecorderContext &ctx_;
     frmMain *window_ = nullptr;
@@ -92,11 +101,11 @@ private:
     WaveInWindowView waveInView_;
     engine::WaveIn waveIn_;
     engine::AudioWriter writer_;
-    engine::WatchListSet watchLists_;
     engine::Transfer transfer_;
     RecorderEngineCalls calls_;
     providers::ProviderContext providerContext_;
     NoSourceProviders providers_;
+    ProviderFactory *providerFactory_ = &providers_;
     NoUpdateCheck update_;
     StorageFreeSpace freeSpace_;
     providers::CurrentProviderSlot provider_;
@@ -105,7 +114,6 @@ private:
     std::unique_ptr<RecordingControls> controls_;
     QStringList jobFiles_; // the temporary WAVs of the encoder jobs still running
     int runningJobs_ = 0;
-    bool quitPending_ = false;
     bool closing_ = false;
     bool templatesLoaded_ = false;
 };

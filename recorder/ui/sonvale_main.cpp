@@ -1,25 +1,6 @@
-// Main: the recorder's entry procedure. It prepares the application and loads the main
-// window, whose load is the whole start-up; the program then runs in the window's events.
-#include "framework/forms/localize_controls.h"
-#include "platform/shell/folders.h"
-#include "recorder/ui/frm_main.h"
-#include "recorder/ui/recorder_engine.h"
-
-#include <QApplication>
+// Main: the recorder's entry procedure.
+#include "recorder/ui/recorder_program.h"
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sonvale"));
-    QApplication::setOrganizationName(QStringLiteral("Quenlor"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    shell::SetVersionInfo({QStringLiteral("Quenlor"), QStringLiteral("Sonvale"), SONVALE_VERSION_MAJOR,
-                           SONVALE_VERSION_MINOR, SONVALE_VERSION_PATCH});
-    fw::forms::InstallLanguageFileReport();
-
-    rec::RecorderContext ctx;
-    rec::RecorderEngine port(ctx);
-    auto *window = new rec::frmMain(ctx, port, QApplication::arguments().mid(1));
-    window->Load();
-    if (window->EndedEarly()) return 0;
-    return QApplication::exec();
+    return rec::RunRecorder(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "platform/process/process.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/icons.h"
+#include "recorder/ui/skip_failure.h"
 
 #include <QFileInfo>
 #include <QSystemTrayIcon>
@@ -119,6 +120,10 @@ QString SupervisorWindowView::SelectedTabKey() const {
 void SupervisorWindowView::SelectTab(const QString &key) {
     w_.SelectTab(key);
 }
+void SupervisorWindowView::SetWizardUrl(const QString &page, bool online) {
+    CallIfThere(QStringLiteral("frmWizard"), QStringLiteral("SetUrl"), {page, online});
+}
+
 void SupervisorWindowView::StartFirstRunScript(const QString &language) {
     const QString script = w_.Context().ProgramFolder + QStringLiteral("/Kelv1st.sh");
     if (!QFileInfo(script).isExecutable()) return;

@@ -39,7 +39,7 @@ public:
     bool NoStartupInfo() const override;
     QString SelectedTabKey() const override;
     void SelectTab(const QString &key) override;
-    void SetWizardUrl(const QString &, bool) override {}
+    void SetWizardUrl(const QString &page, bool online) override;
     void StartFirstRunScript(const QString &language) override;
     void LoadCoverImage(const QString &) override {}
     bool EncodeTimerEnabled() const override;

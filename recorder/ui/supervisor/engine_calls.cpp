@@ -32,6 +32,9 @@ bool RecorderEngineCalls::IsSongExcluded() {
     return watchLists_.IsSongExcluded(ctx_.settings.MusicFileTemplate[1], ctx_.media.LiveSongData,
                                       ctx_.media.SourceName);
 }
+void RecorderEngineCalls::ExcludedSongOpensNext() {
+    wav_.NextFileIsCurrentSong();
+}
 void RecorderEngineCalls::EncodeFile() {
     const engine::EncodeResult r = transfer_.EncodeFile();
     if (encoded) encoded(r);

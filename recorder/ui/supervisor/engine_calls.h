@@ -27,6 +27,7 @@ public:
     void DiscardWavFile() override;
     // The song now playing, named by the song file template as it would be recorded.
     bool IsSongExcluded() override;
+    void ExcludedSongOpensNext() override;
     void EncodeFile() override;
 
     // Told what each EncodeFile handed over (the job to wait for).

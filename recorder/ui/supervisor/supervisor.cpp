@@ -125,6 +125,7 @@ void Supervisor::takeOverSong() {
     if (excluded) {
         f.RecordNow = false;
         f.StartWithNextSong = true;
+        if (!services_.engine.IsWavOpen()) services_.engine.ExcludedSongOpensNext();
     }
 }
 
@@ -177,7 +178,9 @@ void Supervisor::showRecordingState() {
     view_.ShowRecordingState(t);
 }
 
-// A timed recording counts down only while recording; at 0 it stops with the current song.
+// A timed recording counts down only while recording; at 0 it stops with the current song,
+// or at once when no song is open (in a pause, or the stream went silent), instead of
+// waiting for a song end that may never come.
 void Supervisor::countDown() {
     if (view_.CheckValue(RecordingBox::chkStopRecording1) != 1 || !ctx_.flags.RecordNow) return;
     std::int32_t &stopAfter = ctx_.settings.StopAfter;
@@ -185,7 +188,10 @@ void Supervisor::countDown() {
     if (stopAfter % 60 == 0) view_.SetRecordingPeriodText(QString::number(stopAfter / 60));
     if (stopAfter == 0) {
         if (ctx_.settings.QuitAfterRecording) ctx_.flags.QuitWhenDone = true;
-        view_.SetCheckValue(RecordingBox::chkStopRecording0, 1);
+        if (services_.engine.IsWavOpen())
+            view_.SetCheckValue(RecordingBox::chkStopRecording0, 1);
+        else
+            view_.SetCheckValue(RecordingBox::chkStartStop0, 0);
     }
 }
 

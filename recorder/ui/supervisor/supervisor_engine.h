@@ -24,6 +24,9 @@ public:
     virtual void DiscardWavFile() = 0;
     // The current song matches the exclude list. May throw on a malformed pattern.
     virtual bool IsSongExcluded() = 0;
+    // The song found on the exclude list has not begun yet (a pause runs): the next song to
+    // open is that one, not the next song that recording waits for.
+    virtual void ExcludedSongOpensNext() {}
     // Names, moves and encodes the kept song. May throw.
     virtual void EncodeFile() = 0;
 };

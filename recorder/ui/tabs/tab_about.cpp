@@ -1,10 +1,15 @@
 // The Information tab: the program's icon, logo and version, the home page link, news and
 // the manual update check.
+#include "framework/forms/vb_controls.h"
+#include "framework/localizer.h"
+#include "platform/shell/folders.h"
 #include "recorder/ui/control_factory.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/icons.h"
 
+#include <QDesktopServices>
 #include <QGridLayout>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace rec {
@@ -54,6 +59,35 @@ QWidget *frmMain::BuildAboutPage() {
     lay->addLayout(buttons);
     lay->addStretch();
     return page;
+}
+
+void frmMain::ConnectAboutHandlers() {
+    const auto home = [this] { OpenLink(fw::FormatMsg(QStringLiteral("homepage")), false); };
+    for (QLabel *icon : picTaskBar) fw::forms::OnWidgetClick(icon, home);
+    fw::forms::OnWidgetClick(lblHomePage, home);
+    fw::forms::OnWidgetClick(lblMailTo, [this] { OpenLink(fw::FormatMsg(QStringLiteral("email")), true); });
+    connect(cmdNews, &QPushButton::clicked, this, [this] { cmdNews_Click(); });
+    connect(cmdCheckUpdateNow, &QPushButton::clicked, this, [this] { cmdCheckUpdateNow_Click(); });
+}
+
+// The desktop's opener shows a web address (or, for the contact, a mail address) and nothing
+// else a language file might name.
+void frmMain::OpenLink(const QString &address, bool mail) {
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    const bool web = (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+    if (url.isValid() && (web || (mail && scheme == u"mailto"))) QDesktopServices::openUrl(url);
+}
+
+void frmMain::cmdNews_Click() {
+    const auto &v = shell::GetVersionInfo();
+    OpenLink(fw::FormatMsg(QStringLiteral("homepage")) +
+                 QStringLiteral("news.htm?v=%1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision),
+             false);
+}
+
+void frmMain::cmdCheckUpdateNow_Click() {
+    port_.CheckForUpdate(true);
 }
 
 } // namespace rec

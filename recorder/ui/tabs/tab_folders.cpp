@@ -1,15 +1,42 @@
 // The Folders tab: the three working folders and the name templates of the songs.
+#include "framework/app_globals.h"
 #include "framework/forms/focus_events.h"
+#include "framework/forms/user_interaction.h"
 #include "framework/forms/vb_controls.h"
+#include "framework/localizer.h"
 #include "recorder/ui/control_factory.h"
 #include "recorder/ui/frm_main.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QVBoxLayout>
 
 namespace rec {
 
 using namespace fw::forms;
+
+namespace {
+
+constexpr int kFolderTitle = 4800; // %1: the folder's name, 4801 + index
+constexpr int kNoSuchFolder = 811;
+constexpr int kSameAsMusic = 812;
+constexpr int kNextStart = 813;
+
+const QString kFolderKeys[3] = {QStringLiteral("TempPath"), QStringLiteral("MusicPath"),
+                                QStringLiteral("LogFilePath")};
+const int kPathIndex[3] = {fw::TempPath, fw::MusicPath, fw::LogFilePath};
+
+// Folders compare as the file system tells them apart: resolved and case-sensitive.
+QString Canonical(const QString &folder) {
+    const QString c = QFileInfo(folder).canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : c;
+}
+bool SameFolder(const QString &a, const QString &b) {
+    return Canonical(a) == Canonical(b);
+}
+
+} // namespace
 
 QWidget *frmMain::BuildFoldersPage() {
     auto *page = new QWidget;
@@ -61,6 +88,10 @@ QWidget *frmMain::BuildFoldersPage() {
 
 void frmMain::ConnectFolderHandlers() {
     RecorderSettings &s = ctx_.settings;
+    for (int i = 0; i < 3; ++i) {
+        const auto index = std::int16_t(i);
+        connect(cmdGetDir[i], &QPushButton::clicked, this, [this, index] { cmdGetDir_Click(index); });
+    }
     OnClick(chkUseMusicSubfolder, [this, &s] {
         s.UseMusicSubfolder = CheckValue(chkUseMusicSubfolder) != 0;
         WriteIni(QStringLiteral("Options"), QStringLiteral("UseMusicSubfolder"),
@@ -79,6 +110,51 @@ void frmMain::ConnectFolderHandlers() {
                      s.MusicFileTemplate[i]);
             ChangedSetting();
         });
+}
+
+void frmMain::RegisterFolderProcedures() {
+    auto &p = procedures_;
+    p.Add(QStringLiteral("cmdGetDir_Click"), this, &frmMain::cmdGetDir_Click);
+    p.Add(QStringLiteral("cmdNews_Click"), this, &frmMain::cmdNews_Click);
+    p.Add(QStringLiteral("cmdCheckUpdateNow_Click"), this, &frmMain::cmdCheckUpdateNow_Click);
+    p.Add(QStringLiteral("cmdDeleteLogFiles_Click"), this, &frmMain::cmdDeleteLogFiles_Click);
+    p.Add(QStringLiteral("cmdOpenLogFile_Click"), this, &frmMain::cmdOpenLogFile_Click);
+}
+
+// The folder dialog, again while the folder in force does not exist. It ends when the user
+// cancels, and for the temporary folder (which changes only at the next start) also when a
+// new folder was stored.
+void frmMain::cmdGetDir_Click(std::int16_t Index) {
+    if (Index < 0 || Index > 2) return;
+    for (;;) {
+        const QString start = txtPath[Index]->toolTip();
+        const QString title = fw::FormatMsg(kFolderTitle, {fw::FormatMsg(kFolderTitle + 1 + Index)});
+        const QString chosen = BrowseForFolder(this, start, title);
+        if (chosen.isEmpty()) break;
+        const bool stored = !SameFolder(chosen, start) && StoreFolder(Index, chosen);
+        if ((Index == 0 && stored) || QFileInfo(fw::app().Paths[kPathIndex[Index]]).isDir()) break;
+        MsgBox(fw::FormatMsg(kNoSuchFolder), vbExclamation, {}, this);
+    }
+    raise();
+    activateWindow();
+}
+
+// Stores a newly chosen folder; false when it is refused (the temporary and the music
+// folder must differ).
+bool frmMain::StoreFolder(int index, const QString &chosen) {
+    if (index < 2 && SameFolder(chosen, txtPath[1 - index]->toolTip())) {
+        MsgBox(fw::FormatMsg(kSameAsMusic), vbExclamation, {}, this);
+        return false;
+    }
+    WriteIni(QStringLiteral("Options"), kFolderKeys[index], chosen);
+    ShowPath(txtPath[index], chosen);
+    if (index == 0) {
+        MsgBox(fw::FormatMsg(kNextStart), vbInformation, {}, this); // Paths(0) stays until then
+    } else {
+        // Songs are encoded, and the log and watch lists written, into it from now on.
+        fw::app().Paths[kPathIndex[index]] = chosen;
+    }
+    return true;
 }
 
 } // namespace rec

@@ -39,6 +39,10 @@ public:
     void CloseWaveIn() override { calls << QStringLiteral("CloseWaveIn"); }
     void EncodeFile() override { calls << QStringLiteral("EncodeFile"); }
     void ReleaseProvider() override { calls << QStringLiteral("ReleaseProvider"); }
+    void CheckForUpdate(bool manual) override {
+        calls << QStringLiteral("CheckForUpdate %1")
+                     .arg(manual ? QStringLiteral("manual") : QStringLiteral("auto"));
+    }
     void DiscardRecording() override { calls << QStringLiteral("DiscardRecording"); }
     QStringList FilesInUseByEncoders() override { return inUse; }
     DeferredReport Deferred() override { return deferred; }

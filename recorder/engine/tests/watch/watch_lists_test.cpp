@@ -2,7 +2,9 @@
 #include "framework/app_globals.h"
 #include "recorder/engine/watch_lists.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,43 @@ TEST_F(WatchListTest, MissingFileLeavesTheListAsItWas) {
     EXPECT_EQ(ReadList(engine::Exclude), QByteArray("kept\r\n"));
     EXPECT_FALSE(lists.AddEntry(engine::Exclude, QStringLiteral("KEPT")));
     EXPECT_FALSE(lists.AddEntry(2, QStringLiteral("x")));
+}
+
+TEST_F(WatchListTest, AListThatCannotBeReadIsNeverWrittenOver) {
+    // A folder in the file's place: it exists, but reads fail.
+    ASSERT_TRUE(QDir().mkpath(engine::WatchListSet::ListFile(engine::Exclude)));
+    EXPECT_FALSE(lists.LoadWatchList(engine::Exclude));
+    ASSERT_TRUE(lists.AddEntry(engine::Exclude, QStringLiteral("new")));
+    EXPECT_FALSE(lists.SaveWatchList(engine::Exclude));
+    EXPECT_FALSE(lists.RefreshWatchList(engine::Exclude));
+    EXPECT_TRUE(QFileInfo(engine::WatchListSet::ListFile(engine::Exclude)).isDir());
+}
+
+TEST_F(WatchListTest, AListEditedElsewhereIsReadAgainBeforeItIsWritten) {
+    WriteList(engine::Include, "one\r\ntwo\r\n");
+    ASSERT_TRUE(lists.LoadWatchList(engine::Include));
+    EXPECT_FALSE(lists.RefreshWatchList(engine::Include)); // unchanged since it was read
+
+    WriteList(engine::Include, "one\r\ntwo\r\nfrom the editor\r\n");
+    ASSERT_TRUE(lists.AddEntry(engine::Include, QStringLiteral("from memory")));
+    EXPECT_FALSE(lists.SaveWatchList(engine::Include)); // would lose the edit
+    EXPECT_EQ(ReadList(engine::Include), QByteArray("one\r\ntwo\r\nfrom the editor\r\n"));
+
+    EXPECT_TRUE(lists.RefreshWatchList(engine::Include));
+    EXPECT_EQ(Entries(engine::Include),
+              (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("from the editor")}));
+    ASSERT_TRUE(lists.AddEntry(engine::Include, QStringLiteral("added")));
+    ASSERT_TRUE(lists.SaveWatchList(engine::Include));
+    EXPECT_EQ(ReadList(engine::Include), QByteArray("one\r\ntwo\r\nfrom the editor\r\nadded\r\n"));
+    EXPECT_FALSE(lists.RefreshWatchList(engine::Include)); // its own write is no change
+
+    // Another log folder: its list is read before the one in memory may go there.
+    QTemporaryDir other;
+    fw::app().Paths[fw::LogFilePath] = other.path();
+    WriteList(engine::Include, "elsewhere\r\n");
+    EXPECT_FALSE(lists.SaveWatchList(engine::Include));
+    EXPECT_TRUE(lists.RefreshWatchList(engine::Include));
+    EXPECT_EQ(Entries(engine::Include), QStringList{QStringLiteral("elsewhere")});
 }
 
 struct MatchCase {

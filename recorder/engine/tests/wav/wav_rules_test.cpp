@@ -196,6 +196,58 @@ TEST_F(WavRules, SilenceModeMarksTheLevelHistory) {
     EXPECT_FALSE(wav.IsOpen());
 }
 
+// Recording armed for the next song: in silence mode the song whose file opens after a pause
+// is that song, wherever the pause lay; audio from before the first pause may be the middle
+// of a song and stays the current one.
+TEST_F(WavRules, ArmedForTheNextSongTheSongAfterAPauseIsKept) {
+    pause.EndOfSongDetection = 0;
+    pause.LengthOfPause = 1;
+    const auto song = [&](int buffers) {
+        for (int i = 0; i < buffers; ++i) ASSERT_TRUE(wav.WriteBufferToWav(Buffer(3000, 3000), false));
+    };
+    const auto pauseStarts = [&] { ASSERT_TRUE(wav.WriteBufferToWav(Buffer(0, 0), true)); };
+    flags.RecordNow = false;
+    flags.StartWithNextSong = true;
+    song(30); // started in the middle of a song
+    EXPECT_FALSE(flags.RecordNow);
+    pauseStarts(); // not kept; recording goes on with the next song, as before
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_TRUE(flags.RecordNow);
+    EXPECT_FALSE(flags.StartWithNextSong);
+
+    for (const bool armedInThePause : {true, false}) {
+        SCOPED_TRACE(armedInThePause ? "armed in the pause" : "armed before the first pause");
+        flags = engine::RecordingFlags{};
+        flags.CaptureToFile = true;
+        engine::WavFile fresh(capture, pause, settings, flags, media, errors, events);
+        wavPtr = &fresh;
+        if (!armedInThePause) flags.StartWithNextSong = true;
+        ASSERT_TRUE(fresh.WriteBufferToWav(Buffer(0, 0), true)); // the programme starts with a pause
+        if (armedInThePause) flags.StartWithNextSong = true;
+        for (int i = 0; i < 30; ++i) ASSERT_TRUE(fresh.WriteBufferToWav(Buffer(3000, 3000), false));
+        EXPECT_TRUE(flags.RecordNow);
+        EXPECT_FALSE(flags.StartWithNextSong);
+        ASSERT_TRUE(fresh.WriteBufferToWav(Buffer(0, 0), true));
+        EXPECT_EQ(events.encodes, armedInThePause ? 1 : 2) << "the song was kept";
+        fresh.DiscardWavFile();
+        wavPtr = &wav;
+    }
+}
+
+// A song skipped before it began (found on the exclude list during the pause) is not kept.
+TEST_F(WavRules, ASongSkippedInThePauseBeforeItIsNotTheNextSong) {
+    pause.EndOfSongDetection = 0;
+    flags.RecordNow = false;
+    flags.StartWithNextSong = true;
+    ASSERT_TRUE(wav.WriteBufferToWav(Buffer(0, 0), true));
+    wav.NextFileIsCurrentSong();
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(wav.WriteBufferToWav(Buffer(3000, 3000), false));
+    EXPECT_FALSE(flags.RecordNow);
+    ASSERT_TRUE(wav.WriteBufferToWav(Buffer(0, 0), true));
+    EXPECT_EQ(events.encodes, 0);
+    EXPECT_TRUE(flags.RecordNow) << "recording goes on with the song after it";
+}
+
 TEST_F(WavRules, RingModesLeaveTheSilencePathAlone) {
     EXPECT_TRUE(wav.WriteBufferToWav(Buffer(5000, 5000), false));
     EXPECT_FALSE(wav.IsOpen());

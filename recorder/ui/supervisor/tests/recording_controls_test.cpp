@@ -163,6 +163,7 @@ TEST(TimedRecording, ValidatedMinutesSetTheCountdown) {
 TEST(TimedRecording, TwoMinutesCountDownWhileRecordingAndStopWithTheSong) {
     for (bool quitAfter : {false, true}) {
         World w;
+        w.engine.wavOpen = true; // the time runs out inside a song
         w.ctx.settings.QuitAfterRecording = quitAfter;
         w.view.periodText = QStringLiteral("2");
         Do(w, Now);
@@ -179,6 +180,24 @@ TEST(TimedRecording, TwoMinutesCountDownWhileRecordingAndStopWithTheSong) {
         EXPECT_TRUE(w.ctx.flags.RecordNow);
         EXPECT_EQ(w.ctx.flags.QuitWhenDone, quitAfter);
         ExpectInvariants(w, QStringLiteral("end of countdown"));
+    }
+}
+
+TEST(TimedRecording, TimeRunningOutInAPauseEndsTheRecordingAtOnce) {
+    for (bool quitAfter : {false, true}) {
+        World w;
+        w.ctx.settings.QuitAfterRecording = quitAfter;
+        w.view.periodText = QStringLiteral("1");
+        Do(w, Now);
+        Do(w, StopAfter);
+        w.ticks(59);
+        EXPECT_TRUE(w.ctx.flags.RecordNow);
+        w.tick(); // no song is open: none will end to stop the recording
+        EXPECT_EQ(Boxes(w), QStringLiteral("0000"));
+        EXPECT_FALSE(w.ctx.flags.RecordNow);
+        EXPECT_FALSE(w.ctx.flags.StopAtEndOfSong);
+        EXPECT_EQ(w.ctx.flags.QuitWhenDone, quitAfter);
+        ExpectInvariants(w, QStringLiteral("end of countdown in a pause"));
     }
 }
 

@@ -179,6 +179,7 @@ TEST_F(TakeOver, NeedsATitleThatDiffersFromTheRecordedOne) {
 }
 
 TEST_F(TakeOver, ExcludedSongWhileRecordingWaitsForTheNextSong) {
+    w.engine.wavOpen = true;
     w.engine.excluded = true;
     w.view.Click(B::chkStartStop0);
     w.ticks(8);
@@ -186,6 +187,16 @@ TEST_F(TakeOver, ExcludedSongWhileRecordingWaitsForTheNextSong) {
     EXPECT_TRUE(w.ctx.flags.StartWithNextSong);
     EXPECT_EQ(w.view.values[B::chkStartStop0], 0);
     EXPECT_EQ(w.view.values[B::chkStartStop1], 1);
+    EXPECT_FALSE(w.engine.calls.contains(QStringLiteral("excluded song opens next")));
+}
+
+// Taken over in a pause, the excluded song is the one that opens next: it is not kept.
+TEST_F(TakeOver, ExcludedSongTakenOverInAPauseIsNotTheNextSong) {
+    w.engine.excluded = true;
+    w.view.Click(B::chkStartStop0);
+    w.ticks(8);
+    EXPECT_TRUE(w.ctx.flags.StartWithNextSong);
+    EXPECT_TRUE(w.engine.calls.contains(QStringLiteral("excluded song opens next")));
 }
 
 TEST_F(TakeOver, ExcludeListIsNotAskedWhileNotRecording) {

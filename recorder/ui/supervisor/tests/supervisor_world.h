@@ -212,6 +212,7 @@ public:
         if (patternError) throw std::runtime_error("Invalid pattern string");
         return excluded;
     }
+    void ExcludedSongOpensNext() override { calls << QStringLiteral("excluded song opens next"); }
     void EncodeFile() override {
         ++encodes;
         if (encodeError) throw std::runtime_error("encoder template missing");

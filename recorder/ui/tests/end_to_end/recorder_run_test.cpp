@@ -31,14 +31,24 @@ void Append(QByteArray &pcm, double seconds, double hz) {
     }
 }
 
-// 16-bit stereo PCM at 44.1 kHz: the gaps and the tones of the songs.
-bool WriteSongsWav(const QString &path) {
+// A stretch of the programme: a tone (a song) or digital silence (hz 0).
+struct Stretch {
+    double seconds;
+    double hz;
+};
+
+// The programme of kSongs: the gaps and the tones of the songs.
+std::vector<Stretch> SongsProgramme() {
+    std::vector<Stretch> p{{kGap, 0}};
+    for (std::size_t k = 0; k < kSongs.size(); ++k)
+        p.insert(p.end(), {{kSongs[k], 330 + 110 * double(k)}, {kGap, 0}});
+    return p;
+}
+
+// 16-bit stereo PCM at 44.1 kHz.
+bool WriteWav(const QString &path, const std::vector<Stretch> &programme) {
     QByteArray pcm;
-    Append(pcm, kGap, 0);
-    for (std::size_t k = 0; k < kSongs.size(); ++k) {
-        Append(pcm, kSongs[k], 330 + 110 * double(k));
-        Append(pcm, kGap, 0);
-    }
+    for (const Stretch &s : programme) Append(pcm, s.seconds, s.hz);
     QByteArray header;
     const auto u32 = [&](std::uint32_t v) {
         v = qToLittleEndian(v);
@@ -81,7 +91,6 @@ protected:
             ASSERT_TRUE(QDir().mkpath(path(QLatin1String(sub))));
         QFile::setPermissions(path(QStringLiteral("runtime")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        ASSERT_TRUE(WriteSongsWav(path(QStringLiteral("songs.wav"))));
         writeUserIni();
     }
 
@@ -90,7 +99,7 @@ protected:
     // The first-run copy of the shipped INI with folders inside the test folder, MP3 output,
     // no first-run help and pause recognition fit for the tones.
     void writeUserIni() {
-        const QString ini = path(QStringLiteral("config/Sonvale/Sonvale.ini"));
+        const QString ini = userIni();
         ASSERT_TRUE(QFile::copy(QStringLiteral(SONVALE_SOURCE_DIR "/data/Sonvale.ini"), ini));
         QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const struct {
@@ -110,61 +119,158 @@ protected:
             {"NoStationData", "LengthOfPause", QStringLiteral("500")},
             {"NoStationData", "IgnoreShortSongs", QStringLiteral("3")},
         };
-        for (const auto &k : keys)
-            ASSERT_TRUE(ini::WriteString(ini, QLatin1String(k.section), QLatin1String(k.key), k.value));
+        for (const auto &k : keys) setIni(k.section, k.key, k.value);
     }
+    QString userIni() const { return path(QStringLiteral("config/Sonvale/Sonvale.ini")); }
+    void setIni(const char *section, const char *key, const QString &value) {
+        ASSERT_TRUE(ini::WriteString(userIni(), QLatin1String(section), QLatin1String(key), value));
+    }
+
+    // Runs the program as a user would, on the programme played through the file device;
+    // false when it did not end by itself within the time given.
+    bool run(const QString &program, const std::vector<Stretch> &programme, const QStringList &args,
+             int seconds, const QProcessEnvironment &extra = {}) {
+        if (!WriteWav(path(QStringLiteral("songs.wav")), programme)) return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("SONVALE_CAPTURE_FILE"), path(QStringLiteral("songs.wav")));
+        env.insert(extra);
+        QProcess recorder;
+        recorder.setProcessEnvironment(env);
+        recorder.setWorkingDirectory(path(QStringLiteral("home")));
+        recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        recorder.start(program, args);
+        if (!recorder.waitForStarted(10000)) return false;
+        const bool ended = recorder.waitForFinished(seconds * 1000);
+        if (!ended) {
+            recorder.kill();
+            recorder.waitForFinished(5000);
+            return false;
+        }
+        EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(recorder.exitCode(), 0);
+        return true;
+    }
+
+    // The daily logs (yyyymmdd.log; two when the run passed midnight), not the encoders' log.
+    QString dailyLog() const {
+        QString text;
+        const QDir logFolder(path(QStringLiteral("log")));
+        for (const QString &name :
+             logFolder.entryList({QStringLiteral("????????.log")}, QDir::Files, QDir::Name)) {
+            QFile log(logFolder.filePath(name));
+            if (log.open(QIODevice::ReadOnly)) text += QString::fromUtf8(log.readAll());
+        }
+        return text;
+    }
+    // The finished songs in name order.
+    QStringList mp3s() const {
+        return QDir(path(QStringLiteral("music")))
+            .entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name);
+    }
+    double duration(const QString &mp3) const { return DurationOf(path(QStringLiteral("music/")) + mp3); }
 
     QTemporaryDir root;
 };
 
 TEST_F(RecorderRun, TimedRecordingOfAFileEndsByItselfWithOneMp3PerSong) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("SONVALE_CAPTURE_FILE"), path(QStringLiteral("songs.wav")));
-    QProcess recorder;
-    recorder.setProcessEnvironment(env);
-    recorder.setWorkingDirectory(path(QStringLiteral("home")));
-    recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    recorder.start(QStringLiteral(SONVALE_RECORDER),
-                   {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"),
-                    QStringLiteral("-quit"), QStringLiteral("-dontask")});
-    ASSERT_TRUE(recorder.waitForStarted(10000));
-    const bool ended = recorder.waitForFinished(150000);
-    if (!ended) {
-        recorder.kill();
-        recorder.waitForFinished(5000);
-    }
-    ASSERT_TRUE(ended) << "the recorder did not quit by itself";
-    EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(recorder.exitCode(), 0);
+    ASSERT_TRUE(run(QStringLiteral(SONVALE_RECORDER), SongsProgramme(),
+                    {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"),
+                     QStringLiteral("-quit"), QStringLiteral("-dontask")},
+                    150))
+        << "the recorder did not quit by itself";
 
-    // The daily logs (yyyymmdd.log; two when the run passed midnight), not the encoders' log.
-    QString text;
-    const QDir logFolder(path(QStringLiteral("log")));
-    for (const QString &name :
-         logFolder.entryList({QStringLiteral("????????.log")}, QDir::Files, QDir::Name)) {
-        QFile log(logFolder.filePath(name));
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        text += QString::fromUtf8(log.readAll());
-    }
+    const QString text = dailyLog();
     EXPECT_TRUE(text.contains(QStringLiteral("\tSTART"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\tEND "))) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("\tMP3 ")), qsizetype(kSongs.size())) << text.toStdString();
 
-    const QDir music(path(QStringLiteral("music")));
-    const QStringList mp3s = music.entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(mp3s.size(), qsizetype(kSongs.size())) << mp3s.join(u' ').toStdString();
+    const QStringList songs = mp3s();
+    ASSERT_EQ(songs.size(), qsizetype(kSongs.size())) << songs.join(u' ').toStdString();
     // Names are time stamps, so the order of names is the order of the songs. A length within
     // half a second of the song's also means no pause stayed at either end.
     for (std::size_t k = 0; k < kSongs.size(); ++k) {
-        SCOPED_TRACE(mp3s[qsizetype(k)].toStdString());
-        EXPECT_NEAR(DurationOf(music.filePath(mp3s[qsizetype(k)])), kSongs[k], 0.5);
+        SCOPED_TRACE(songs[qsizetype(k)].toStdString());
+        EXPECT_NEAR(duration(songs[qsizetype(k)]), kSongs[k], 0.5);
     }
+}
+
+// The countdown of a quarter of a minute runs out about four seconds into the second song,
+// which follows the first after one second; the first song's encoding starts nine seconds
+// after its end, when the program already waits to quit. The second song is still kept whole.
+TEST_F(RecorderRun, TimedRecordingKeepsTheSongItsTimeRanOutInWhole) {
+    setIni("DoNotChange", "EncodeDelay", QStringLiteral("9000"));
+    ASSERT_TRUE(run(QStringLiteral(SONVALE_RECORDER), {{2, 0}, {9.5, 440}, {1, 0}, {12, 660}, {3, 0}},
+                    {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.25"),
+                     QStringLiteral("-quit"), QStringLiteral("-dontask")},
+                    90))
+        << "the recorder did not quit by itself";
+    const QStringList songs = mp3s();
+    ASSERT_EQ(songs.size(), 2) << songs.join(u' ').toStdString() << dailyLog().toStdString();
+    EXPECT_NEAR(duration(songs[0]), 9.5, 0.5);
+    EXPECT_NEAR(duration(songs[1]), 12, 0.5);
+    EXPECT_TRUE(dailyLog().contains(QStringLiteral("\tEND ")));
+}
+
+// Recording armed with "-auto" during the pause the file starts with keeps the song after it.
+// The stream then stays silent: the countdown runs out in that silence, which no song end
+// follows, and the program ends by itself once the song is encoded.
+TEST_F(RecorderRun, SongAfterAnArmingPauseIsKeptAndTimeRunningOutInSilenceEndsTheRun) {
+    // One silent buffer is a pause: the file's first buffer already starts one.
+    setIni("NoStationData", "LengthOfPause", QStringLiteral("50"));
+    ASSERT_TRUE(run(QStringLiteral(SONVALE_RECORDER), {{2, 0}, {8, 550}, {2, 0}},
+                    {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.25"),
+                     QStringLiteral("-quit"), QStringLiteral("-dontask")},
+                    60))
+        << "the recorder did not quit by itself";
+    const QStringList songs = mp3s();
+    ASSERT_EQ(songs.size(), 1) << songs.join(u' ').toStdString() << dailyLog().toStdString();
+    EXPECT_NEAR(duration(songs[0]), 8, 0.5);
+}
+
+// A long blacklist from the user's log folder is in force from the start, as is the white
+// list; with AutoExclude each recorded song joins the blacklist, and every old line stays.
+TEST_F(RecorderRun, RecordedSongsJoinTheBlacklistAndEveryOldEntryStays) {
+    QByteArray exclude;
+    for (int i = 1; i <= 400; ++i) exclude += QStringLiteral("Artist %1 - Title [%1] #?\r\n").arg(i).toUtf8();
+    exclude += "Banned*\r\nÄrger über alles\r\n";
+    const auto writeFile = [&](const char *name, const QByteArray &bytes) {
+        QFile f(path(QStringLiteral("log/")) + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    writeFile("Exclude.txt", exclude);
+    writeFile("Include.txt", "Banned - Live*\r\n");
+    QFile names(path(QStringLiteral("names.txt")));
+    ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+    names.write("Kept\tOne #1\nBanned\tTwo\nBanned\tLive Three\n");
+    names.close();
+    setIni("Options", "AutoExclude", QStringLiteral("1"));
+    setIni("Test Radio", "LengthOfPause", QStringLiteral("500"));
+    setIni("Test Radio", "IgnoreShortSongs", QStringLiteral("3"));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("SONVALE_TEST_SONG_NAMES"), names.fileName());
+
+    ASSERT_TRUE(run(QStringLiteral(SONVALE_NAMED_SONGS_RECORDER),
+                    {{2, 0}, {7, 440}, {2, 0}, {7, 550}, {2, 0}, {9, 660}, {3, 0}},
+                    {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.25"),
+                     QStringLiteral("-quit"), QStringLiteral("-dontask")},
+                    90, env))
+        << "the recorder did not quit by itself";
+
+    // The second song is on the blacklist; the third too, but the white list wins.
+    EXPECT_EQ(mp3s(),
+              (QStringList{QStringLiteral("Banned - Live Three.mp3"), QStringLiteral("Kept - One #1.mp3")}))
+        << dailyLog().toStdString();
+    QFile after(path(QStringLiteral("log/Exclude.txt")));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(after.readAll()),
+              QString::fromUtf8(exclude) + QStringLiteral("Kept - One [#]1\r\nBanned - Live Three\r\n"));
 }
 
 } // namespace

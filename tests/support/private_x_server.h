@@ -1,0 +1,105 @@
+#pragma once
+// A private X server (Xvfb) for one test, with no window manager, so that windows stand
+// exactly where the programs put them; stopped by its pid. The windows on it are read with
+// xwininfo. Start() returns false with a reason when either is missing; the test then skips.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QString>
+#include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+struct XWindow {
+    QString id, title;
+    QRect geometry; // on the screen
+    bool viewable = false;
+};
+
+class PrivateXServer {
+public:
+    ~PrivateXServer() { Stop(); }
+
+    bool Start(const QString &screen = QStringLiteral("1280x800x24")) {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) return Fail(QStringLiteral("Xvfb not found"));
+        xwininfo_ = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
+        if (xwininfo_.isEmpty()) return Fail(QStringLiteral("xwininfo not found"));
+        for (int n = 90 + int(::getpid() % 400), tries = 0; tries < 50; ++n, ++tries) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
+            process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process_.start(xvfb,
+                           {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                            screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!process_.waitForStarted(10000)) return Fail(QStringLiteral("Xvfb did not start"));
+            pid_ = process_.processId();
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+            for (int i = 0; i < 100 && process_.state() == QProcess::Running && !QFile::exists(socket); ++i)
+                QThread::msleep(50);
+            if (process_.state() == QProcess::Running && QFile::exists(socket)) {
+                display_ = QStringLiteral(":%1").arg(n);
+                return true;
+            }
+            Stop();
+        }
+        return Fail(QStringLiteral("no free display for Xvfb"));
+    }
+
+    void Stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_t(pid_), SIGTERM);
+        process_.waitForFinished(5000);
+        pid_ = 0;
+    }
+
+    QString Display() const { return display_; }
+    QString Error() const { return error_; }
+
+    // The top-level windows of the screen with their titles and places.
+    QList<XWindow> Windows() const {
+        QList<XWindow> out;
+        static const QRegularExpression line(QString::fromLatin1(
+            R"re(^\s+(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))re"));
+        for (const QString &l : Run({QStringLiteral("-root"), QStringLiteral("-children")}).split(u'\n')) {
+            const auto m = line.match(l);
+            if (!m.hasMatch()) continue;
+            XWindow w;
+            w.id = m.captured(1);
+            w.title = m.captured(2);
+            w.geometry = QRect(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(3).toInt(),
+                               m.captured(4).toInt());
+            w.viewable = Run({QStringLiteral("-id"), w.id}).contains(QStringLiteral("IsViewable"));
+            out << w;
+        }
+        return out;
+    }
+
+private:
+    QString Run(const QStringList &args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        p.setProcessEnvironment(env);
+        p.start(xwininfo_, args);
+        if (!p.waitForFinished(10000)) return {};
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    bool Fail(const QString &why) {
+        error_ = why;
+        Stop();
+        return false;
+    }
+
+    QProcess process_;
+    qint64 pid_ = 0;
+    QString display_, xwininfo_, error_;
+};
+
+} // namespace testsupport
