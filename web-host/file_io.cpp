@@ -23,7 +23,8 @@ FileIO::FileIO(std::shared_ptr<const ConfinedFolders> folders)
         return v.isMissing() ? QString() : v.toText();
     };
     addMethod(QStringLiteral("CreateFile"), [this, text](Args &a) { return Value(CreateFile(text(a, 0))); });
-    addMethod(QStringLiteral("WriteLine"), [this, text](Args &a) { return Value::fromBool(WriteLine(text(a, 0))); });
+    addMethod(QStringLiteral("WriteLine"),
+              [this, text](Args &a) { return Value::fromBool(WriteLine(text(a, 0))); });
     addMethod(QStringLiteral("ReadLine"), [this](Args &) { return Value(ReadLine()); });
     addMethod(QStringLiteral("WriteStream"),
               [this, text](Args &a) { return Value::fromBool(WriteStream(text(a, 0))); });

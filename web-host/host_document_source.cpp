@@ -50,8 +50,10 @@ QString JsString(const QString &text) {
     QString out = QStringLiteral("'");
     for (const QChar c : text) {
         if (c == u'\\' || c == u'\'') out += u'\\';
-        if (c.unicode() < 0x20 || c == u'<') out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else out += c;
+        if (c.unicode() < 0x20 || c == u'<')
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
     }
     return out + u'\'';
 }
@@ -72,37 +74,41 @@ QList<desktop::PublishedWindow> frmMain::windows() {
     return out;
 }
 
-void frmMain::document(const QString &path, std::function<void(std::optional<desktop::PublishedDocument>)> done) {
+void frmMain::document(const QString &path,
+                       std::function<void(std::optional<desktop::PublishedDocument>)> done) {
     QWebEngineView *view = browserOfPath(path);
     if (!view) {
         done(std::nullopt);
         return;
     }
-    view->page()->runJavaScript(QString::fromUtf8(kDocumentQuery), QWebEngineScript::ApplicationWorld,
-                                [done](const QVariant &answer) {
-                                    const QVariantList r = answer.toList();
-                                    if (r.size() < 4) {
-                                        done(std::nullopt);
-                                        return;
-                                    }
-                                    desktop::PublishedDocument doc{r[0].toString(), r[1].toString(), r[2].toString(), {}};
-                                    for (const QVariant &f : r[3].toList()) {
-                                        const QVariantList fr = f.toList();
-                                        if (fr.size() == 4)
-                                            doc.frames.append({fr[0].toString(), fr[1].toString(), fr[2].toString(),
-                                                               fr[3].toString()});
-                                    }
-                                    done(doc);
-                                });
+    view->page()->runJavaScript(
+        QString::fromUtf8(kDocumentQuery), QWebEngineScript::ApplicationWorld,
+        [done](const QVariant &answer) {
+            const QVariantList r = answer.toList();
+            if (r.size() < 4) {
+                done(std::nullopt);
+                return;
+            }
+            desktop::PublishedDocument doc{r[0].toString(), r[1].toString(), r[2].toString(), {}};
+            for (const QVariant &f : r[3].toList()) {
+                const QVariantList fr = f.toList();
+                if (fr.size() == 4)
+                    doc.frames.append(
+                        {fr[0].toString(), fr[1].toString(), fr[2].toString(), fr[3].toString()});
+            }
+            done(doc);
+        });
 }
 
 bool frmMain::reload(const QString &path, const QString &framePath) {
     QWebEngineView *view = browserOfPath(path);
     const QString frame = FrameExpression(framePath);
     if (!view || frame.isEmpty()) return false;
-    if (framePath.isEmpty()) view->reload();
-    else view->page()->runJavaScript(QStringLiteral("try { %1.location.reload(); } catch (e) {}").arg(frame),
-                                     QWebEngineScript::ApplicationWorld);
+    if (framePath.isEmpty())
+        view->reload();
+    else
+        view->page()->runJavaScript(QStringLiteral("try { %1.location.reload(); } catch (e) {}").arg(frame),
+                                    QWebEngineScript::ApplicationWorld);
     return true;
 }
 

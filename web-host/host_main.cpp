@@ -25,9 +25,11 @@ int RunHost(const HostKind &kind, int argc, char **argv) {
     const QString commandLine = words.join(u' ');
 
     // The folders host code may use: the data folder and a private temporary one.
-    const QString dataFolder = shell::SpecialFolderPath(shell::CSIDL_COMMON_APPDATA | shell::CSIDL_FLAG_CREATE) +
-                               u'/' + kind.caption;
-    auto tempDir = std::make_shared<QTemporaryDir>(QDir::tempPath() + u'/' + kind.programName + QStringLiteral("-XXXXXX"));
+    const QString dataFolder =
+        shell::SpecialFolderPath(shell::CSIDL_COMMON_APPDATA | shell::CSIDL_FLAG_CREATE) + u'/' +
+        kind.caption;
+    auto tempDir = std::make_shared<QTemporaryDir>(QDir::tempPath() + u'/' + kind.programName +
+                                                   QStringLiteral("-XXXXXX"));
     auto folders = std::make_shared<ConfinedFolders>(dataFolder, tempDir->path());
 
     // The player's pages go through our loopback forwarder, so its proxy can switch at once.

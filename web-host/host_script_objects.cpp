@@ -1,9 +1,9 @@
 #include "web-host/host_script_objects.h"
 
+#include "platform/script/script_error.h"
 #include "platform/shell/folders.h"
 #include "web-host/file_io.h"
 #include "web-host/host_window.h"
-#include "platform/script/script_error.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -28,24 +28,32 @@ bool Given(const Args &a, std::size_t i) {
 
 // Left, Top, Width, Height (pixels) and Visible of any control.
 void AddPlacement(MemberObject &o, QPointer<QWidget> w) {
-    auto prop = [&o, w](const char *name, std::function<int(QWidget *)> get, std::function<void(QWidget *, int)> set) {
+    auto prop = [&o, w](const char *name, std::function<int(QWidget *)> get,
+                        std::function<void(QWidget *, int)> set) {
         o.addProperty(
             QString::fromLatin1(name), [w, get](Args &) { return w ? Value::fromLong(get(w)) : Value(); },
             [w, set](const Args &, const Value &v) {
                 if (w) set(w, v.toLong());
             });
     };
-    prop("Left", [](QWidget *x) { return x->x(); }, [](QWidget *x, int v) { x->move(v, x->y()); });
-    prop("Top", [](QWidget *x) { return x->y(); }, [](QWidget *x, int v) { x->move(x->x(), v); });
-    prop("Width", [](QWidget *x) { return x->width(); }, [](QWidget *x, int v) { x->resize(v, x->height()); });
-    prop("Height", [](QWidget *x) { return x->height(); }, [](QWidget *x, int v) { x->resize(x->width(), v); });
+    prop(
+        "Left", [](QWidget *x) { return x->x(); }, [](QWidget *x, int v) { x->move(v, x->y()); });
+    prop(
+        "Top", [](QWidget *x) { return x->y(); }, [](QWidget *x, int v) { x->move(x->x(), v); });
+    prop(
+        "Width", [](QWidget *x) { return x->width(); }, [](QWidget *x, int v) { x->resize(v, x->height()); });
+    prop(
+        "Height", [](QWidget *x) { return x->height(); },
+        [](QWidget *x, int v) { x->resize(x->width(), v); });
     o.addProperty(
         QStringLiteral("Visible"), [w](Args &) { return Value::fromBool(w && w->isVisible()); },
         [w](const Args &, const Value &v) {
             if (w) w->setVisible(v.toBool());
         });
     o.addMethod(QStringLiteral("ZOrder"), [w](Args &a) {
-        if (w) (script::argOrEmpty(a, 0).isEmpty() || a[0].isMissing() || a[0].toLong() == 0) ? w->raise() : w->lower();
+        if (w)
+            (script::argOrEmpty(a, 0).isEmpty() || a[0].isMissing() || a[0].toLong() == 0) ? w->raise()
+                                                                                           : w->lower();
         return Value();
     });
 }
@@ -81,7 +89,8 @@ ObjectPtr BrowserObject(QWebEngineView *view) {
     o->addProperty(QStringLiteral("LocationURL"),
                    [v](Args &) { return Value(v ? v->url().toString(QUrl::FullyEncoded) : QString()); });
     o->addProperty(QStringLiteral("LocationName"), [v](Args &) { return Value(v ? v->title() : QString()); });
-    o->addProperty(QStringLiteral("Busy"), [v](Args &) { return Value::fromBool(v && v->property("busy").toBool()); });
+    o->addProperty(QStringLiteral("Busy"),
+                   [v](Args &) { return Value::fromBool(v && v->property("busy").toBool()); });
     return o;
 }
 
@@ -142,14 +151,16 @@ ObjectPtr MakeWindowObject(frmMain &w) {
     QPointer<frmMain> win(&w);
     auto textVar = [&](const char *name, QString frmMain::*field) {
         o->addProperty(
-            QString::fromLatin1(name), [win, field](Args &) { return Value(win ? (*win).*field : QString()); },
+            QString::fromLatin1(name),
+            [win, field](Args &) { return Value(win ? (*win).*field : QString()); },
             [win, field](const Args &, const Value &v) {
                 if (win) (*win).*field = v.toText();
             });
     };
     textVar("Home", &frmMain::Home);
     o->addProperty(
-        QStringLiteral("ProxyScriptActive"), [win](Args &) { return Value::fromBool(win && win->ProxyScriptActive); },
+        QStringLiteral("ProxyScriptActive"),
+        [win](Args &) { return Value::fromBool(win && win->ProxyScriptActive); },
         [win](const Args &, const Value &v) {
             if (win) win->ProxyScriptActive = v.toBool();
         });
@@ -200,14 +211,18 @@ ObjectPtr MakeWindowObject(frmMain &w) {
         if (win) win->Wait(ms);
         return Value();
     });
-    o->addMethod(QStringLiteral("FileIO"), [win](Args &) { return win ? Value(ObjectPtr(win->NewFileIO())) : Value::nothing(); });
+    o->addMethod(QStringLiteral("FileIO"),
+                 [win](Args &) { return win ? Value(ObjectPtr(win->NewFileIO())) : Value::nothing(); });
     if (w.kind().player) {
         o->addMethod(QStringLiteral("SetProxy"), [win](Args &a) {
             script::expectArgs(a, 0, 2);
-            const QString proxy = Given(a, 0) ? TextArg(a, 0) : QStringLiteral("http=") + MakerProxyHost() + QStringLiteral(":9080");
-            const QString bypass = Given(a, 1) ? TextArg(a, 1)
-                                               : QStringLiteral("<local> a* b* c* d* e* f* g* h* i* j* k* l* m* n* o* q* t* u* "
-                                                                "v* x* y* z*");
+            const QString proxy = Given(a, 0)
+                                      ? TextArg(a, 0)
+                                      : QStringLiteral("http=") + MakerProxyHost() + QStringLiteral(":9080");
+            const QString bypass =
+                Given(a, 1) ? TextArg(a, 1)
+                            : QStringLiteral("<local> a* b* c* d* e* f* g* h* i* j* k* l* m* n* o* q* t* u* "
+                                             "v* x* y* z*");
             if (win) win->SetProxy(proxy, bypass);
             return Value();
         });
@@ -247,14 +262,18 @@ ObjectPtr MakeWindowObject(frmMain &w) {
         [win](const Args &, const Value &v) {
             if (!win) return;
             const int s = v.toLong();
-            if (s == 1) win->showMinimized();
-            else if (s == 2) win->showMaximized();
-            else win->showNormal();
+            if (s == 1)
+                win->showMinimized();
+            else if (s == 2)
+                win->showMaximized();
+            else
+                win->showNormal();
         });
 
     // Its controls.
     std::array<ObjectPtr, kBrowserCount> browsers;
-    for (int i = 0; i < kBrowserCount; ++i) browsers[std::size_t(i)] = BrowserObject(w.objBrowser[std::size_t(i)]);
+    for (int i = 0; i < kBrowserCount; ++i)
+        browsers[std::size_t(i)] = BrowserObject(w.objBrowser[std::size_t(i)]);
     o->addProperty(QStringLiteral("objBrowser"), ArrayGetter(browsers));
     std::array<ObjectPtr, 2> labels1{WidgetObject(w.Label1[0]), WidgetObject(w.Label1[1])};
     o->addProperty(QStringLiteral("Label1"), ArrayGetter(labels1));

@@ -44,7 +44,8 @@ QString MakerSite() {
 }
 
 QString MakerProxyHost() {
-    return fw::GetSettingHKCU(QStringLiteral("Site"), QStringLiteral("ProxyHost"), QStringLiteral("proxy.quenlor.com"))
+    return fw::GetSettingHKCU(QStringLiteral("Site"), QStringLiteral("ProxyHost"),
+                              QStringLiteral("proxy.quenlor.com"))
         .toString();
 }
 
@@ -54,8 +55,9 @@ namespace {
 class HostPage : public QWebEnginePage {
 public:
     HostPage(QObject *parent, ProxyForwarder *forwarder) : QWebEnginePage(parent) {
-        connect(this, &QWebEnginePage::certificateError, this,
-                [](const QWebEngineCertificateError &e) { const_cast<QWebEngineCertificateError &>(e).rejectCertificate(); });
+        connect(this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError &e) {
+            const_cast<QWebEngineCertificateError &>(e).rejectCertificate();
+        });
         if (forwarder) {
             connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
                     [forwarder](const QUrl &, QAuthenticator *auth, const QString &host) {
@@ -98,10 +100,11 @@ LoadErrorDomain DomainOf(const QWebEngineLoadingInfo &info) {
 
 } // namespace
 
-frmMain::frmMain(const HostKind &kind, const QString &commandLine, std::shared_ptr<const ConfinedFolders> folders,
-                 ProxyForwarder *forwarder)
+frmMain::frmMain(const HostKind &kind, const QString &commandLine,
+                 std::shared_ptr<const ConfinedFolders> folders, ProxyForwarder *forwarder)
     : fw::forms::Form(QStringLiteral("frmMain")), kind_(kind), commandLine_(commandLine),
-      folders_(std::move(folders)), forwarder_(forwarder), connectionStore_(std::make_unique<ConnectionStore>()),
+      folders_(std::move(folders)), forwarder_(forwarder),
+      connectionStore_(std::make_unique<ConnectionStore>()),
       proxy_(std::make_unique<ProxySwitch>(*connectionStore_)) {
     quitAction_ = [] {
         std::fflush(nullptr);
@@ -131,10 +134,12 @@ void frmMain::buildControls() {
     picLogo = Named(new QLabel(this), QStringLiteral("picLogo"));
     picLogo->move(16, 32);
     picLogo->setVisible(kind_.player);
-    Label1[0] = Named(new QLabel(QStringLiteral("Bitte warten Sie einen Moment während ich die Anwendung lade."), this),
-                      QStringLiteral("Label1"), 0);
-    Label1[1] = Named(new QLabel(QStringLiteral("Please wait a moment while I'm loading the application."), this),
-                      QStringLiteral("Label1"), 1);
+    Label1[0] = Named(
+        new QLabel(QStringLiteral("Bitte warten Sie einen Moment während ich die Anwendung lade."), this),
+        QStringLiteral("Label1"), 0);
+    Label1[1] =
+        Named(new QLabel(QStringLiteral("Please wait a moment while I'm loading the application."), this),
+              QStringLiteral("Label1"), 1);
     for (int i = 0; i < 2; ++i) {
         QFont f = Label1[std::size_t(i)]->font();
         f.setBold(true);
@@ -150,7 +155,8 @@ void frmMain::buildControls() {
         view->setPage(page);
         view->resize(3528 / 15, 1452 / 15);
         view->setContextMenuPolicy(kind_.player ? Qt::NoContextMenu : Qt::CustomContextMenu);
-        if (!kind_.player) connect(view, &QWidget::customContextMenuRequested, this, [this] { ShowSystemMenu(); });
+        if (!kind_.player)
+            connect(view, &QWidget::customContextMenuRequested, this, [this] { ShowSystemMenu(); });
         objBrowser[std::size_t(i)] = view;
         connect(page, &QWebEnginePage::loadStarted, this, [this, i, view] {
             view->setProperty("busy", true);
@@ -168,7 +174,8 @@ void frmMain::buildControls() {
             // A connection our forwarder could not make reaches the browser as 502.
             if (forwarder_ && domain == LoadErrorDomain::HttpStatus && code == 502) {
                 const QUrl url = info.url();
-                if (const int e = forwarder_->takeFailure(url.host(), url.port(url.scheme() == QLatin1String("https") ? 443 : 80))) {
+                if (const int e = forwarder_->takeFailure(
+                        url.host(), url.port(url.scheme() == QLatin1String("https") ? 443 : 80))) {
                     domain = LoadErrorDomain::Connection;
                     code = e;
                 }
@@ -176,7 +183,9 @@ void frmMain::buildControls() {
             navigationError(i, info.url().toString(), NavigationStatus(domain, code));
         });
         if (kind_.player)
-            new PageBridge(page, [this, i](const QString &proc, const QString &param) { bridgeChanged(i, proc, param); });
+            new PageBridge(page, [this, i](const QString &proc, const QString &param) {
+                bridgeChanged(i, proc, param);
+            });
     }
 
     if (kind_.player) {
@@ -207,18 +216,21 @@ void frmMain::buildControls() {
         sp.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE0)); // &H00E0FFFF&: BGR
         picSettings->setPalette(sp);
         picSettings->setVisible(false);
-        cmdCloseSettings = Named(new QLineEdit(QStringLiteral("\u2715"), picSettings), QStringLiteral("cmdCloseSettings"));
+        cmdCloseSettings =
+            Named(new QLineEdit(QStringLiteral("\u2715"), picSettings), QStringLiteral("cmdCloseSettings"));
         cmdCloseSettings->setReadOnly(true);
         cmdCloseSettings->setFrame(false);
         cmdCloseSettings->setCursor(Qt::ArrowCursor);
         cmdCloseSettings->setGeometry(4644 / 15, 24 / 15, 144 / 15 + 4, 144 / 15 + 4);
         cmdCloseSettings->installEventFilter(this);
-        Frame1 = Named(new QGroupBox(QStringLiteral(" Settings · Einstellungen "), picSettings), QStringLiteral("Frame1"));
+        Frame1 = Named(new QGroupBox(QStringLiteral(" Settings · Einstellungen "), picSettings),
+                       QStringLiteral("Frame1"));
         Frame1->setGeometry(180 / 15, 60 / 15, 4452 / 15, 912 / 15);
-        chkUseProxy = Named(new QCheckBox(QStringLiteral("Für einige Anbieter Proxy-Server verwenden\\r\\nUse proxy "
-                                                         "server for some providers"),
-                                          Frame1),
-                            QStringLiteral("chkUseProxy"));
+        chkUseProxy =
+            Named(new QCheckBox(QStringLiteral("Für einige Anbieter Proxy-Server verwenden\\r\\nUse proxy "
+                                               "server for some providers"),
+                                Frame1),
+                  QStringLiteral("chkUseProxy"));
         chkUseProxy->setGeometry(180 / 15, 240 / 15, 4152 / 15, 492 / 15 + 8);
         connect(chkUseProxy, &QCheckBox::toggled, this, &frmMain::chkUseProxy_Click);
     }
@@ -233,17 +245,21 @@ void frmMain::buildControls() {
     systemMenu_->addAction(QStringLiteral("Mi&nimize"), this, [this] { showMinimized(); });
     if (kind_.player) systemMenu_->addAction(QStringLiteral("Ma&ximize"), this, [this] { showMaximized(); });
     systemMenu_->addSeparator();
-    systemMenu_->addAction(QStringLiteral("&Close\tAlt+F4"), this, [this] { Unload(fw::forms::vbFormControlMenu); });
+    systemMenu_->addAction(QStringLiteral("&Close\tAlt+F4"), this,
+                           [this] { Unload(fw::forms::vbFormControlMenu); });
 }
 
 void frmMain::Form_Load() {
     // 1. The stored placement, as read at start.
-    mtFormSizeAndPosition = fw::GetSettingHKCU(QStringLiteral("Form"), QStringLiteral("Pos"), QString()).toString();
+    mtFormSizeAndPosition =
+        fw::GetSettingHKCU(QStringLiteral("Form"), QStringLiteral("Pos"), QString()).toString();
     mlFormState = fw::GetSettingHKCU(QStringLiteral("Form"), QStringLiteral("State"), 0).toInt();
     if (kind_.player) {
         // 2. and 3.
         chkUseProxy->setText(chkUseProxy->text().replace(QLatin1String("\\r\\n"), QLatin1String("\n")));
-        fw::forms::SetCheckValue(chkUseProxy, fw::GetSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"), 0).toInt() ? 1 : 0);
+        fw::forms::SetCheckValue(
+            chkUseProxy,
+            fw::GetSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"), 0).toInt() ? 1 : 0);
         // 4.
         picCommand->setFixedHeight(16);
         objBrowser[0]->move(0, 16);
@@ -311,8 +327,9 @@ void frmMain::Form_Unload(bool &) {
         const int tpp = twipsPerPixel();
         const QList<int> now{g.left() * tpp, g.top() * tpp, g.width() * tpp, g.height() * tpp};
         if (stored != now)
-            fw::SaveSettingHKCU(QStringLiteral("Form"), QStringLiteral("Pos"),
-                                QStringLiteral("%1;%2;%3;%4").arg(now[0]).arg(now[1]).arg(now[2]).arg(now[3]));
+            fw::SaveSettingHKCU(
+                QStringLiteral("Form"), QStringLiteral("Pos"),
+                QStringLiteral("%1;%2;%3;%4").arg(now[0]).arg(now[1]).arg(now[2]).arg(now[3]));
     }
     const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
     if (state != mlFormState) fw::SaveSettingHKCU(QStringLiteral("Form"), QStringLiteral("State"), state);
@@ -356,7 +373,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
         int code = k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9 ? 48 + (k->key() - Qt::Key_0) : k->key();
-        int shift = ((k->modifiers() & Qt::ShiftModifier) ? 1 : 0) | ((k->modifiers() & Qt::ControlModifier) ? 2 : 0) |
+        int shift = ((k->modifiers() & Qt::ShiftModifier) ? 1 : 0) |
+                    ((k->modifiers() & Qt::ControlModifier) ? 2 : 0) |
                     ((k->modifiers() & Qt::AltModifier) ? 4 : 0);
         const int before = code;
         Form_KeyDown(code, shift);
@@ -375,9 +393,11 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
             dragStart_ = m->globalPosition().toPoint();
         } else if (event->type() == QEvent::MouseMove && dragging_) {
             auto *m = static_cast<QMouseEvent *>(event);
-            if ((m->globalPosition().toPoint() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
+            if ((m->globalPosition().toPoint() - dragStart_).manhattanLength() >=
+                QApplication::startDragDistance()) {
                 dragging_ = false;
-                if (!windowHandle() || !windowHandle()->startSystemMove()) move(pos() + (m->globalPosition().toPoint() - dragStart_));
+                if (!windowHandle() || !windowHandle()->startSystemMove())
+                    move(pos() + (m->globalPosition().toPoint() - dragStart_));
             }
         } else if (event->type() == QEvent::MouseButtonRelease) {
             dragging_ = false;
@@ -409,7 +429,8 @@ void frmMain::lblSettings_Click(int index) {
 }
 
 void frmMain::chkUseProxy_Click() {
-    fw::SaveSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"), chkUseProxy->isChecked() ? 1 : 0);
+    fw::SaveSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"),
+                        chkUseProxy->isChecked() ? 1 : 0);
 }
 
 // --- Host code ---
@@ -531,7 +552,8 @@ std::shared_ptr<FileIO> frmMain::NewFileIO() {
 void frmMain::navigationError(int index, const QString &url, std::int32_t status) {
     const bool inWindow = base::clock().monotonicMs() - StartTick <= kNavigationMessageWindowMs;
     if (inWindow)
-        fw::forms::MsgBoxAlways(NavigationErrorMessage(index, url, status), fw::forms::vbCritical | fw::forms::vbOKOnly,
+        fw::forms::MsgBoxAlways(NavigationErrorMessage(index, url, status),
+                                fw::forms::vbCritical | fw::forms::vbOKOnly,
                                 kind_.caption + QStringLiteral(" · Navigation Error"), this);
     if (kind_.player) {
         tmrError->SetEnabled(true);
@@ -554,7 +576,8 @@ void frmMain::tmrError_Timer() {
 // --- Proxy ---
 
 void frmMain::proxyError(const QString &text) {
-    fw::forms::MsgBoxAlways(text, fw::forms::vbCritical | fw::forms::vbOKOnly, QStringLiteral("Pellisto · Proxy Error"), this);
+    fw::forms::MsgBoxAlways(text, fw::forms::vbCritical | fw::forms::vbOKOnly,
+                            QStringLiteral("Pellisto · Proxy Error"), this);
 }
 
 void frmMain::SetProxy(const QString &Proxy, const QString &ProxyBypass) {
@@ -565,18 +588,20 @@ void frmMain::SetProxy(const QString &Proxy, const QString &ProxyBypass) {
     if (ok) {
         proxy_->ProcessProxySet = true;
     } else {
-        proxyError(QStringLiteral("Fehler beim Versuch, den Proxy-Service zu setzen.\r\n\nError Setting IE Proxy "
-                                  "Service.\r\n\nStatus: ") +
-                   QString::number(code));
+        proxyError(
+            QStringLiteral("Fehler beim Versuch, den Proxy-Service zu setzen.\r\n\nError Setting IE Proxy "
+                           "Service.\r\n\nStatus: ") +
+            QString::number(code));
     }
 }
 
 bool frmMain::SetProxyScript(const QString &Proxy) {
     if (!chkUseProxy->isChecked() || proxy_->ProxyScriptApplied) return true;
     if (!proxy_->ReadConnectionSettings()) {
-        proxyError(QStringLiteral("Es existiert keine aktive Internetverbindung. Bitte aktivieren Sie eine "
-                                  "Internetverbindung und versuchen Sie es noch einmal!\r\n\nThere is no active internet "
-                                  "connection. Please connect to the internet and try again!"));
+        proxyError(QStringLiteral(
+            "Es existiert keine aktive Internetverbindung. Bitte aktivieren Sie eine "
+            "Internetverbindung und versuchen Sie es noch einmal!\r\n\nThere is no active internet "
+            "connection. Please connect to the internet and try again!"));
         Unload(fw::forms::vbFormCode);
         return false;
     }

@@ -87,7 +87,8 @@ public:
 
     // desktop::DocumentSource
     QList<desktop::PublishedWindow> windows() override;
-    void document(const QString &path, std::function<void(std::optional<desktop::PublishedDocument>)> done) override;
+    void document(const QString &path,
+                  std::function<void(std::optional<desktop::PublishedDocument>)> done) override;
     bool reload(const QString &path, const QString &framePath) override;
     bool click(const QString &path, const QString &framePath, const QString &element) override;
 

@@ -70,7 +70,9 @@ QString GetNavigationErrorText(std::int32_t status) {
 
 QString StatusCodeText(std::int32_t status) {
     if (status < 0)
-        return QStringLiteral("%1").arg(static_cast<std::uint32_t>(status), 8, 16, QLatin1Char('0')).toUpper();
+        return QStringLiteral("%1")
+            .arg(static_cast<std::uint32_t>(status), 8, 16, QLatin1Char('0'))
+            .toUpper();
     return QString::number(status);
 }
 
@@ -99,35 +101,35 @@ std::int32_t NavigationStatus(LoadErrorDomain domain, int errorCode) {
     }
     // The network stack's error numbers.
     switch (errorCode) {
-    case -6:  // FILE_NOT_FOUND
+    case -6: // FILE_NOT_FOUND
         return Inet(0x800C0006);
-    case -7:    // TIMED_OUT
-    case -118:  // CONNECTION_TIMED_OUT
+    case -7:   // TIMED_OUT
+    case -118: // CONNECTION_TIMED_OUT
         return Inet(0x800C000B);
-    case -10:   // ACCESS_DENIED
-    case -312:  // UNSAFE_PORT
+    case -10:  // ACCESS_DENIED
+    case -312: // UNSAFE_PORT
         return Inet(0x800C000E);
-    case -100:  // CONNECTION_CLOSED
-    case -101:  // CONNECTION_RESET
-    case -324:  // EMPTY_RESPONSE
+    case -100: // CONNECTION_CLOSED
+    case -101: // CONNECTION_RESET
+    case -324: // EMPTY_RESPONSE
         return Inet(0x800C0008);
-    case -102:  // CONNECTION_REFUSED
-    case -104:  // CONNECTION_FAILED
-    case -106:  // INTERNET_DISCONNECTED
-    case -109:  // ADDRESS_UNREACHABLE
-    case -111:  // TUNNEL_CONNECTION_FAILED
-    case -130:  // PROXY_CONNECTION_FAILED
+    case -102: // CONNECTION_REFUSED
+    case -104: // CONNECTION_FAILED
+    case -106: // INTERNET_DISCONNECTED
+    case -109: // ADDRESS_UNREACHABLE
+    case -111: // TUNNEL_CONNECTION_FAILED
+    case -130: // PROXY_CONNECTION_FAILED
         return Inet(0x800C0004);
-    case -105:  // NAME_NOT_RESOLVED
-    case -137:  // NAME_RESOLUTION_FAILED
+    case -105: // NAME_NOT_RESOLVED
+    case -137: // NAME_RESOLUTION_FAILED
         return Inet(0x800C0005);
-    case -300:  // INVALID_URL
+    case -300: // INVALID_URL
         return Inet(0x800C0002);
-    case -301:  // DISALLOWED_URL_SCHEME
-    case -302:  // UNKNOWN_URL_SCHEME
+    case -301: // DISALLOWED_URL_SCHEME
+    case -302: // UNKNOWN_URL_SCHEME
         return Inet(0x800C000D);
-    case -303:  // INVALID_REDIRECT
-    case -310:  // TOO_MANY_REDIRECTS
+    case -303: // INVALID_REDIRECT
+    case -310: // TOO_MANY_REDIRECTS
         return Inet(0x800C0014);
     default:
         return errorCode <= -200 && errorCode > -300 ? Inet(0x800C000E) : Inet(0x800C0008);

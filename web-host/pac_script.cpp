@@ -94,7 +94,8 @@ bool PacScript::load(const QString &source) {
     engine_->globalObject().setProperty(QStringLiteral("__pac"), engine_->newQObject(new PacHost));
     engine_->evaluate(QString::fromUtf8(kPacHelpers));
     const QJSValue result = engine_->evaluate(source);
-    loaded_ = !result.isError() && engine_->globalObject().property(QStringLiteral("FindProxyForURL")).isCallable();
+    loaded_ =
+        !result.isError() && engine_->globalObject().property(QStringLiteral("FindProxyForURL")).isCallable();
     return loaded_;
 }
 

@@ -60,8 +60,7 @@ private:
         const QByteArray target = requestLine[1];
         version_ = requestLine[2];
         bool authorised = false;
-        const QByteArray expected =
-            "Basic " + (owner_->user() + u':' + owner_->token()).toUtf8().toBase64();
+        const QByteArray expected = "Basic " + (owner_->user() + u':' + owner_->token()).toUtf8().toBase64();
         for (int i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon <= 0) continue;
@@ -96,7 +95,8 @@ private:
             if (url.scheme() != QLatin1String("http") || url.host().isEmpty()) return fail("400 Bad Request");
             targetHost_ = url.host();
             targetPort_ = quint16(url.port(80));
-            origin_ = url.path(QUrl::FullyEncoded).isEmpty() ? QByteArray("/") : url.path(QUrl::FullyEncoded).toLatin1();
+            origin_ = url.path(QUrl::FullyEncoded).isEmpty() ? QByteArray("/")
+                                                             : url.path(QUrl::FullyEncoded).toLatin1();
             if (url.hasQuery()) origin_ += '?' + url.query(QUrl::FullyEncoded).toLatin1();
             absolute_ = target;
         }
@@ -117,8 +117,10 @@ private:
             client_->disconnectFromHost();
         });
         connect(client_, &QTcpSocket::disconnected, upstream_, &QTcpSocket::disconnectFromHost);
-        if (route_.direct()) upstream_->connectToHost(targetHost_, targetPort_);
-        else upstream_->connectToHost(route_.host, route_.port);
+        if (route_.direct())
+            upstream_->connectToHost(targetHost_, targetPort_);
+        else
+            upstream_->connectToHost(route_.host, route_.port);
     }
 
     // Plain requests: the answer says the connection closes after it, so the browser never
@@ -141,11 +143,14 @@ private:
         upstreamReady_ = true;
         const QByteArray hostPort = targetHost_.toUtf8() + ':' + QByteArray::number(targetPort_);
         if (method_ == "CONNECT") {
-            if (route_.direct()) client_->write("HTTP/1.1 200 Connection established\r\n\r\n");
-            else upstream_->write("CONNECT " + hostPort + " HTTP/1.1\r\nHost: " + hostPort + "\r\n\r\n");
+            if (route_.direct())
+                client_->write("HTTP/1.1 200 Connection established\r\n\r\n");
+            else
+                upstream_->write("CONNECT " + hostPort + " HTTP/1.1\r\nHost: " + hostPort + "\r\n\r\n");
         } else {
             const QByteArray target = route_.direct() ? origin_ : absolute_;
-            upstream_->write(method_ + ' ' + target + ' ' + version_ + "\r\n" + headers_ + "Connection: close\r\n\r\n");
+            upstream_->write(method_ + ' ' + target + ' ' + version_ + "\r\n" + headers_ +
+                             "Connection: close\r\n\r\n");
         }
         if (!pending_.isEmpty()) upstream_->write(pending_);
         pending_.clear();
@@ -153,7 +158,8 @@ private:
     }
 
     void fail(const char *status) {
-        client_->write(QByteArray("HTTP/1.1 ") + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        client_->write(QByteArray("HTTP/1.1 ") + status +
+                       "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         client_->disconnectFromHost();
     }
 

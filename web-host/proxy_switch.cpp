@@ -36,7 +36,8 @@ bool ConnectionStore::SetConnectionOptionString(const QString &, std::int32_t op
     return fw::SaveSettingHKCU(kConnectionKey, OptionName(option), text);
 }
 
-std::optional<ProcessProxy> ProcessProxy::parse(const QString &proxyList, const QString &bypassList, int *errorCode) {
+std::optional<ProcessProxy> ProcessProxy::parse(const QString &proxyList, const QString &bypassList,
+                                                int *errorCode) {
     ProcessProxy p;
     static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
     for (const QString &entry : proxyList.split(separators, Qt::SkipEmptyParts)) {
@@ -131,7 +132,8 @@ void ProxySwitch::RestoreConnectionSettings() {
 bool ProxySwitch::LoadSavedConnectionSettings() {
     SavedConnectionFlags = 0;
     SavedAutoConfigURL.clear();
-    ActiveConnection = fw::GetSettingHKCU(kSavedKey, QStringLiteral("ConnectionName"), QStringLiteral("none")).toString();
+    ActiveConnection =
+        fw::GetSettingHKCU(kSavedKey, QStringLiteral("ConnectionName"), QStringLiteral("none")).toString();
     if (ActiveConnection == QLatin1String("none")) {
         ActiveConnection.clear();
         return false;
@@ -161,7 +163,8 @@ ProxyRoute ProxySwitch::route(const QUrl &url) {
     if (process_) return process_->route(url);
     const std::int32_t flags = store_.GetConnectionOptionLong(ActiveConnection, INTERNET_PER_CONN_FLAGS);
     if (!(flags & PROXY_TYPE_AUTO_PROXY_URL)) return {};
-    const QString address = store_.GetConnectionOptionString(ActiveConnection, INTERNET_PER_CONN_AUTOCONFIG_URL);
+    const QString address =
+        store_.GetConnectionOptionString(ActiveConnection, INTERNET_PER_CONN_AUTOCONFIG_URL);
     if (address.isEmpty()) return {};
     if (!pac_ || address != pacAddress_) {
         pacAddress_ = address;

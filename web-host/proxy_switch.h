@@ -27,7 +27,8 @@ public:
     virtual std::int32_t GetConnectionOptionLong(const QString &connection, std::int32_t option);
     virtual bool SetConnectionOptionLong(const QString &connection, std::int32_t option, std::int32_t value);
     virtual QString GetConnectionOptionString(const QString &connection, std::int32_t option);
-    virtual bool SetConnectionOptionString(const QString &connection, std::int32_t option, const QString &text);
+    virtual bool SetConnectionOptionString(const QString &connection, std::int32_t option,
+                                           const QString &text);
 };
 
 // A process proxy list ("http=host:port", "host:port", ";"- or blank-separated) and its bypass
@@ -36,7 +37,8 @@ struct ProcessProxy {
     QStringList proxies;
     QStringList bypass;
     // nullopt with errorCode set when the list cannot be used.
-    static std::optional<ProcessProxy> parse(const QString &proxyList, const QString &bypassList, int *errorCode);
+    static std::optional<ProcessProxy> parse(const QString &proxyList, const QString &bypassList,
+                                             int *errorCode);
     ProxyRoute route(const QUrl &url) const;
 };
 

@@ -37,7 +37,8 @@ TEST(StartLocation, CommandLineGivesHome) {
         {QStringLiteral("https://example.org/p/"), false, base},
         {folder, false, folderHome},
     };
-    for (const Case &c : cases) EXPECT_EQ(HomeFromCommandLine(c.line, base, c.web), c.home) << c.line.toStdString();
+    for (const Case &c : cases)
+        EXPECT_EQ(HomeFromCommandLine(c.line, base, c.web), c.home) << c.line.toStdString();
 
     // A relative folder is made absolute.
     const QString before = QDir::currentPath();
@@ -60,9 +61,12 @@ TEST(StartLocation, DocumentsFromHomeAndTrustedHomes) {
         {root + QStringLiteral("/site2/index.htm"), home, false},
         {root + QStringLiteral("/Site/index.htm"), home, false}, // folders compare with case
         {home + QStringLiteral("../other/index.htm"), home, false},
-        {QStringLiteral("HTTP://Example.COM:80/Player/index.htm"), QStringLiteral("http://example.com/player/"), true},
-        {QStringLiteral("http://example.com/playerx/index.htm"), QStringLiteral("http://example.com/player/"), false},
-        {QStringLiteral("http://example.com.evil.org/player/"), QStringLiteral("http://example.com/player/"), false},
+        {QStringLiteral("HTTP://Example.COM:80/Player/index.htm"),
+         QStringLiteral("http://example.com/player/"), true},
+        {QStringLiteral("http://example.com/playerx/index.htm"), QStringLiteral("http://example.com/player/"),
+         false},
+        {QStringLiteral("http://example.com.evil.org/player/"), QStringLiteral("http://example.com/player/"),
+         false},
         {QStringLiteral("about:blank"), home, false},
     };
     for (const Case &c : cases) EXPECT_EQ(ComesFromHome(QUrl(c.url), c.home), c.from) << c.url.toStdString();
@@ -74,11 +78,13 @@ TEST(StartLocation, DocumentsFromHomeAndTrustedHomes) {
     EXPECT_TRUE(HostCodeAllowed(QStringLiteral("http://[::1]:81/")));
     EXPECT_FALSE(HostCodeAllowed(QStringLiteral("http://www.quenlor.com/player/")));
     EXPECT_FALSE(HostCodeAllowed(QStringLiteral("ftp://127.0.0.1/")));
-    EXPECT_FALSE(HostCodeAllowed(QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing")) + u'/').toString()));
+    EXPECT_FALSE(
+        HostCodeAllowed(QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing")) + u'/').toString()));
 }
 
 TEST(HostCodeScan, ElementsFillTheTableInDocumentOrder) {
-    auto el = [](const char *name, const char *index, const char *code, bool hasName = true, bool hasIndex = true) {
+    auto el = [](const char *name, const char *index, const char *code, bool hasName = true,
+                 bool hasIndex = true) {
         return ScriptElement{hasName, hasIndex, QString::fromLatin1(name), QString::fromLatin1(index),
                              QString::fromLatin1(code)};
     };
@@ -88,13 +94,18 @@ TEST(HostCodeScan, ElementsFillTheTableInDocumentOrder) {
         std::array<const char *, 3> expected;
     } cases[] = {
         {"BROWSER with index 1 fills entry 1 only", {el("BROWSER", "1", "one")}, {"old0", "one", "old2"}},
-        {"index 3 stops the scan", {el("browser", "0", "zero"), el("browser", "3", "x"), el("browser", "2", "two")},
+        {"index 3 stops the scan",
+         {el("browser", "0", "zero"), el("browser", "3", "x"), el("browser", "2", "two")},
          {"zero", "old1", "old2"}},
-        {"no index attribute is skipped", {el("browser", "", "x", true, false), el("browser", "2", "two")},
+        {"no index attribute is skipped",
+         {el("browser", "", "x", true, false), el("browser", "2", "two")},
          {"old0", "old1", "two"}},
-        {"other names are skipped but their index counts", {el("player", "5", "x"), el("browser", "0", "zero")},
+        {"other names are skipped but their index counts",
+         {el("player", "5", "x"), el("browser", "0", "zero")},
          {"old0", "old1", "old2"}},
-        {"a later element overwrites", {el("browser", "0", "a"), el("browser", "0", "b")}, {"b", "old1", "old2"}},
+        {"a later element overwrites",
+         {el("browser", "0", "a"), el("browser", "0", "b")},
+         {"b", "old1", "old2"}},
         {"an empty script empties the entry", {el("browser", "2", "")}, {"old0", "old1", ""}},
     };
     for (const Case &c : cases) {
@@ -113,7 +124,8 @@ TEST(NavigationErrors, StatusTextsCodesAndMessage) {
         {407, "407", "Proxy authentication required."},
         {505, "505", "HTTP version not supported."},
         {std::int32_t(0x800C0005u), "800C0005", "Requested resource is not found."},
-        {std::int32_t(0x800C0300u), "800C0300", "Cannot replace a protected System File Protection (SFP) file."},
+        {std::int32_t(0x800C0300u), "800C0300",
+         "Cannot replace a protected System File Protection (SFP) file."},
         {418, "418", "Unknown error"},
         {-1, "FFFFFFFF", "Unknown error"},
     };
@@ -122,11 +134,12 @@ TEST(NavigationErrors, StatusTextsCodesAndMessage) {
         EXPECT_EQ(GetNavigationErrorText(c.status), QString::fromUtf8(c.text));
     }
     EXPECT_EQ(NavigationErrorMessage(2, QStringLiteral("http://x/"), 404),
-              QStringLiteral("Die folgende Adresse konnte nicht erreicht werden.\r\nBitte stellen Sie sicher, dass eine "
-                             "Internetverbindung zu dieser Adresse aufgebaut werden kann und versuchen Sie es dann noch "
-                             "einmal.\r\n\nCould not navigate to the following address.\r\nPlease make sure that an "
-                             "internet connection to this address can be established and try again.\r\n\nIndex: "
-                             "2\r\nURL: http://x/\r\nStatus: 404 (Object not found.)"));
+              QStringLiteral(
+                  "Die folgende Adresse konnte nicht erreicht werden.\r\nBitte stellen Sie sicher, dass eine "
+                  "Internetverbindung zu dieser Adresse aufgebaut werden kann und versuchen Sie es dann noch "
+                  "einmal.\r\n\nCould not navigate to the following address.\r\nPlease make sure that an "
+                  "internet connection to this address can be established and try again.\r\n\nIndex: "
+                  "2\r\nURL: http://x/\r\nStatus: 404 (Object not found.)"));
 }
 
 TEST(NavigationErrors, LoadErrorsMapOntoTheStatusTable) {
@@ -149,7 +162,8 @@ TEST(NavigationErrors, LoadErrorsMapOntoTheStatusTable) {
         {LoadErrorDomain::Connection, -999, "800C0008"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(StatusCodeText(NavigationStatus(c.domain, c.code)), QString::fromLatin1(c.status)) << c.code;
+        EXPECT_EQ(StatusCodeText(NavigationStatus(c.domain, c.code)), QString::fromLatin1(c.status))
+            << c.code;
 }
 
 TEST(ForwardObject, CallsItsMethodWithTheIndexOnlyWhenArmed) {
@@ -157,11 +171,19 @@ TEST(ForwardObject, CallsItsMethodWithTheIndexOnlyWhenArmed) {
     QList<std::pair<QString, int>> calls;
     f.DefaultMethod();
     EXPECT_TRUE(calls.isEmpty());
-    f.SetDestination([&](const QString &m, std::int32_t i) { calls.append({m, i}); }, QStringLiteral("Pellisto_Proc"), 2);
+    f.SetDestination(
+        [&](const QString &m, std::int32_t i) {
+            calls.append({m, i});
+        },
+        QStringLiteral("Pellisto_Proc"), 2);
     f.DefaultMethod();
     script::Args none;
     f.call(f.defaultMember(), none); // the default member, as a document event calls it
-    f.SetDestination([&](const QString &m, std::int32_t i) { calls.append({m, i}); }, QStringLiteral("Other"), 0);
+    f.SetDestination(
+        [&](const QString &m, std::int32_t i) {
+            calls.append({m, i});
+        },
+        QStringLiteral("Other"), 0);
     f.DefaultMethod();
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[0], std::make_pair(QStringLiteral("Pellisto_Proc"), 2));
@@ -171,17 +193,18 @@ TEST(ForwardObject, CallsItsMethodWithTheIndexOnlyWhenArmed) {
 
 TEST(ProxyRules, ProcessProxyListsAndBypass) {
     int code = 0;
-    const auto p = ProcessProxy::parse(QStringLiteral("http=proxy.example:9080"),
-                                       QStringLiteral("<local> a* b* c* d* e* f* g* h* i* j* k* l* m* n* o* q* t* u* v* "
-                                                      "x* y* z*"),
-                                       &code);
+    const auto p =
+        ProcessProxy::parse(QStringLiteral("http=proxy.example:9080"),
+                            QStringLiteral("<local> a* b* c* d* e* f* g* h* i* j* k* l* m* n* o* q* t* u* v* "
+                                           "x* y* z*"),
+                            &code);
     ASSERT_TRUE(p);
     struct Case {
         const char *url;
         bool viaProxy;
     } cases[] = {
-        {"http://radio.example/", true}, {"http://www.example/", true},  {"http://stream.example/", true},
-        {"http://abc.example/", false},  {"http://intranet/", false},    {"https://radio.example/", false},
+        {"http://radio.example/", true},  {"http://www.example/", true}, {"http://stream.example/", true},
+        {"http://abc.example/", false},   {"http://intranet/", false},   {"https://radio.example/", false},
         {"http://Player.example/", true}, {"http://q.example/", false},
     };
     for (const Case &c : cases) {
@@ -208,12 +231,12 @@ TEST(ProxyRules, ProcessProxyListsAndBypass) {
 
 TEST(ProxyRules, ProxyScriptsAnswerAndBrokenOnesGoDirect) {
     PacScript pac;
-    ASSERT_TRUE(pac.load(QStringLiteral(
-        "function FindProxyForURL(url, host) {\n"
-        "  if (isPlainHostName(host) || dnsDomainIs(host, '.local')) return 'DIRECT';\n"
-        "  if (shExpMatch(host, 'radio*')) return 'PROXY 127.0.0.1:3128; DIRECT';\n"
-        "  if (isInNet(host, '10.0.0.0', '255.0.0.0')) return 'PROXY 10.0.0.1:8080';\n"
-        "  return 'DIRECT';\n}")));
+    ASSERT_TRUE(pac.load(
+        QStringLiteral("function FindProxyForURL(url, host) {\n"
+                       "  if (isPlainHostName(host) || dnsDomainIs(host, '.local')) return 'DIRECT';\n"
+                       "  if (shExpMatch(host, 'radio*')) return 'PROXY 127.0.0.1:3128; DIRECT';\n"
+                       "  if (isInNet(host, '10.0.0.0', '255.0.0.0')) return 'PROXY 10.0.0.1:8080';\n"
+                       "  return 'DIRECT';\n}")));
     EXPECT_EQ(pac.route(QUrl(QStringLiteral("http://radio.example/a"))).port, 3128);
     EXPECT_TRUE(pac.route(QUrl(QStringLiteral("http://music.example/"))).direct());
     EXPECT_TRUE(pac.route(QUrl(QStringLiteral("http://box/"))).direct());

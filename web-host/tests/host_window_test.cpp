@@ -15,9 +15,10 @@ using webhost::HostKind;
 using HostCodeTest = HostWindowTest;
 
 TEST_F(HostCodeTest, MainRunsForHomePagesAndSizesTheClientArea) {
-    WriteFile(site + QStringLiteral("/index.htm"),
-              HostPage(0, QStringLiteral("Sub Main()\n  Size 400, 300\n  mtFormSizeAndPosition = Home & \"|\" & "
-                                         "App.Title & \"|\" & frmMain.objBrowser(0).Top\nEnd Sub")));
+    WriteFile(
+        site + QStringLiteral("/index.htm"),
+        HostPage(0, QStringLiteral("Sub Main()\n  Size 400, 300\n  mtFormSizeAndPosition = Home & \"|\" & "
+                                   "App.Title & \"|\" & frmMain.objBrowser(0).Top\nEnd Sub")));
     Open();
     const QPoint before = window->pos();
     ASSERT_TRUE(WaitHandled(0));
@@ -47,12 +48,14 @@ TEST_F(HostCodeTest, CodeForAnotherBrowserWaitsForThatBrowsersPage) {
 TEST_F(HostCodeTest, ForeignPagesGetNoHostCodeNoBridgeAndNoContextMenu) {
     const QString code = QStringLiteral("Sub Main()\n mtFormSizeAndPosition = \"ran\"\nEnd Sub\n"
                                         "Sub Hit(p)\n mtFormSizeAndPosition = \"hit \" & p\nEnd Sub");
-    const QString fields = QStringLiteral("<input id='Pellisto_Proc' value='Hit'><input id='Pellisto_Param' value=''>");
+    const QString fields =
+        QStringLiteral("<input id='Pellisto_Proc' value='Hit'><input id='Pellisto_Param' value=''>");
     testsupport::HttpTestServer server;
-    if (!server.Start(QJsonObject{{QStringLiteral("/station.htm"),
-                                   QJsonObject{{QStringLiteral("body"), HostPage(2, code, fields)},
-                                               {QStringLiteral("headers"),
-                                                QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}))
+    if (!server.Start(QJsonObject{
+            {QStringLiteral("/station.htm"),
+             QJsonObject{{QStringLiteral("body"), HostPage(2, code, fields)},
+                         {QStringLiteral("headers"),
+                          QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}))
         GTEST_SKIP() << server.Error().toStdString();
     WriteFile(site + QStringLiteral("/index.htm"), QStringLiteral("<html><body>home</body></html>"));
     Open();
@@ -70,14 +73,17 @@ TEST_F(HostCodeTest, ForeignPagesGetNoHostCodeNoBridgeAndNoContextMenu) {
 }
 
 TEST_F(HostCodeTest, BridgeRunsTheNamedProcedureOnlyWithHostCode) {
-    const QString fields = QStringLiteral("<input id='Pellisto_Proc' value=''><input name='Pellisto_Param' value=''>");
+    const QString fields =
+        QStringLiteral("<input id='Pellisto_Proc' value=''><input name='Pellisto_Param' value=''>");
     WriteFile(site + QStringLiteral("/index.htm"),
               HostPage(0,
-                       QStringLiteral("Dim g\nSub Main()\n g = \"kept\"\nEnd Sub\n"
-                                      "Sub Show(p)\n mtFormSizeAndPosition = mtFormSizeAndPosition & \"[\" & p & g & "
-                                      "\"]\"\nEnd Sub"),
+                       QStringLiteral(
+                           "Dim g\nSub Main()\n g = \"kept\"\nEnd Sub\n"
+                           "Sub Show(p)\n mtFormSizeAndPosition = mtFormSizeAndPosition & \"[\" & p & g & "
+                           "\"]\"\nEnd Sub"),
                        fields));
-    WriteFile(site + QStringLiteral("/bare.htm"), QStringLiteral("<html><body>") + fields + QStringLiteral("</body></html>"));
+    WriteFile(site + QStringLiteral("/bare.htm"),
+              QStringLiteral("<html><body>") + fields + QStringLiteral("</body></html>"));
     Open();
     ASSERT_TRUE(WaitHandled(0));
     // Only setting the value, as page script does.
@@ -88,7 +94,8 @@ TEST_F(HostCodeTest, BridgeRunsTheNamedProcedureOnlyWithHostCode) {
     // A change event as the user's typing raises it.
     RunPageScript(0, QStringLiteral("var p = document.getElementsByName('Pellisto_Param')[0]; p.value = '43';"
                                     "p.dispatchEvent(new Event('change'));"));
-    ASSERT_TRUE(WaitFor([&] { return window->mtFormSizeAndPosition.endsWith(QStringLiteral("[43]")); }, 5000));
+    ASSERT_TRUE(
+        WaitFor([&] { return window->mtFormSizeAndPosition.endsWith(QStringLiteral("[43]")); }, 5000));
     EXPECT_EQ(window->mtFormSizeAndPosition, QStringLiteral("[42][43]"));
 
     // Browser 1 has no host code: its bridge does nothing.
@@ -112,11 +119,12 @@ TEST_F(HostCodeTest, OnLoadRunsFromTheScriptTimer) {
 }
 
 TEST_F(HostCodeTest, FileIOAndVarFromHostCode) {
-    WriteFile(site + QStringLiteral("/index.htm"),
-              HostPage(0, QStringLiteral("Sub Main()\n Set Var = FileIO()\n Var.CreateFile \"n.txt\"\n"
-                                         " Var.WriteLine \"hello\"\n Var.CloseFile\n"
-                                         " mtFormSizeAndPosition = Var.OpenFile(\"..\\outside.txt\", 2) & \"|\" & "
-                                         "Var.OpenFile(\"n.txt\", 1) & \"|\" & Var.ReadLine\nEnd Sub")));
+    WriteFile(
+        site + QStringLiteral("/index.htm"),
+        HostPage(0, QStringLiteral("Sub Main()\n Set Var = FileIO()\n Var.CreateFile \"n.txt\"\n"
+                                   " Var.WriteLine \"hello\"\n Var.CloseFile\n"
+                                   " mtFormSizeAndPosition = Var.OpenFile(\"..\\outside.txt\", 2) & \"|\" & "
+                                   "Var.OpenFile(\"n.txt\", 1) & \"|\" & Var.ReadLine\nEnd Sub")));
     Open(HostKind::Quibbet());
     ASSERT_TRUE(WaitHandled(0));
     EXPECT_EQ(window->mtFormSizeAndPosition, QStringLiteral("False|True|hello"));
@@ -132,7 +140,9 @@ TEST_F(HostWindowTest, KeysAndSystemMenuSwitchBrowsers) {
     window->Form_KeyDown(key, 2);
     EXPECT_EQ(key, 0);
     EXPECT_EQ(window->objBrowser[1]->geometry(), QRect(0, 0, 500, 300));
-    EXPECT_EQ(window->children().indexOf(window->objBrowser[1]) > window->children().indexOf(window->objBrowser[2]), true);
+    EXPECT_EQ(window->children().indexOf(window->objBrowser[1]) >
+                  window->children().indexOf(window->objBrowser[2]),
+              true);
     key = 48;
     window->Form_KeyDown(key, 2);
     EXPECT_EQ(window->objBrowser[0]->geometry(), QRect(0, 16, 500, 284));
@@ -164,8 +174,9 @@ TEST_F(HostWindowTest, SettingsPanelAndProxyOption) {
     EXPECT_TRUE(window->picSettings->isVisible());
     EXPECT_TRUE(window->lblSettings[2]->isVisible());
     EXPECT_FALSE(window->lblSettings[1]->isVisible());
-    EXPECT_EQ(window->chkUseProxy->text(),
-              QStringLiteral("Für einige Anbieter Proxy-Server verwenden\nUse proxy server for some providers"));
+    EXPECT_EQ(
+        window->chkUseProxy->text(),
+        QStringLiteral("Für einige Anbieter Proxy-Server verwenden\nUse proxy server for some providers"));
     window->chkUseProxy->setChecked(true);
     EXPECT_EQ(fw::GetSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"), 0).toInt(), 1);
     // A completed page closes the panel.
@@ -211,5 +222,6 @@ TEST_F(HostWindowTest, InformationWindowIsBorderlessOnTopWithoutPlayerParts) {
     EXPECT_EQ(window->objBrowser[0]->pos(), QPoint(0, 0));
     EXPECT_EQ(window->objBrowser[0]->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quibbet"));
-    for (QAction *a : window->systemMenu()->actions()) EXPECT_FALSE(a->text().startsWith(QStringLiteral("Browser")));
+    for (QAction *a : window->systemMenu()->actions())
+        EXPECT_FALSE(a->text().startsWith(QStringLiteral("Browser")));
 }

@@ -47,7 +47,8 @@ TEST_F(NavigationTest, MessagesCarryTheMappedStatusAndTwoErrorsGiveOneReset) {
     statusLines.sort();
     EXPECT_EQ(statusLines[0], QStringLiteral("Index: 1\r\nURL: ") + refused +
                                   QStringLiteral("\r\nStatus: 800C0004 (Unable to connect to server.)"));
-    EXPECT_EQ(statusLines[1], QStringLiteral("Index: 2\r\nURL: ") + server.Url(QStringLiteral("/missing.htm")).toString() +
+    EXPECT_EQ(statusLines[1], QStringLiteral("Index: 2\r\nURL: ") +
+                                  server.Url(QStringLiteral("/missing.htm")).toString() +
                                   QStringLiteral("\r\nStatus: 404 (Object not found.)"));
     ASSERT_TRUE(WaitFor([&] { return resets.size() >= 1; }, 5000));
     QTest::qWait(1500);
@@ -68,7 +69,8 @@ TEST_F(NavigationTest, MissingFileAndLateErrorsWithAFakeClock) {
     clock.advanceMs(300000);
     window->objBrowser[1]->setUrl(QUrl(SiteUrl(QStringLiteral("missing.htm"))));
     ASSERT_TRUE(WaitFor([&] { return ui.boxes.size() == 1; }));
-    EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral("Status: 800C0006 (Requested object is not found.)")))
+    EXPECT_TRUE(
+        ui.boxes[0].text.endsWith(QStringLiteral("Status: 800C0006 (Requested object is not found.)")))
         << ui.boxes[0].text.toStdString();
     ASSERT_TRUE(WaitFor([&] { return window->frameGeometry().size() == QSize(620, 595); }, 5000));
     // One millisecond past the five minutes: no message, the reset all the same.

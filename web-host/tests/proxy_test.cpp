@@ -16,13 +16,15 @@ protected:
     // The page server answers "direct <name>", the fake proxy "proxied <name>" for the same
     // addresses.
     bool StartServers(const QStringList &names) {
-        QJsonObject pages{{QStringLiteral("/index.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("home")}}}};
+        QJsonObject pages{
+            {QStringLiteral("/index.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("home")}}}};
         for (const QString &n : names)
             pages.insert(u'/' + n, QJsonObject{{QStringLiteral("body"), QStringLiteral("direct ") + n}});
         if (!pages_.Start(pages)) return false;
         QJsonObject proxied;
         for (const QString &n : names)
-            proxied.insert(pages_.Url(u'/' + n).toString(), QJsonObject{{QStringLiteral("body"), QStringLiteral("proxied ") + n}});
+            proxied.insert(pages_.Url(u'/' + n).toString(),
+                           QJsonObject{{QStringLiteral("body"), QStringLiteral("proxied ") + n}});
         return proxy_.Start(proxied);
     }
     QString Load(int index, const QString &name) {
@@ -34,10 +36,12 @@ protected:
     QString ProxyAddress() const { return QStringLiteral("127.0.0.1:%1").arg(proxy_.Port()); }
     QString Home() const { return pages_.Url(QStringLiteral("/")).toString(); }
     QVariant Saved(const char *name) {
-        return fw::GetSettingHKCU(QStringLiteral("Internet Settings"), QString::fromLatin1(name), QStringLiteral("none"));
+        return fw::GetSettingHKCU(QStringLiteral("Internet Settings"), QString::fromLatin1(name),
+                                  QStringLiteral("none"));
     }
     QVariant Connection(const char *name) {
-        return fw::GetSettingHKCU(QStringLiteral("Connection"), QString::fromLatin1(name), QStringLiteral("none"));
+        return fw::GetSettingHKCU(QStringLiteral("Connection"), QString::fromLatin1(name),
+                                  QStringLiteral("none"));
     }
 
     testsupport::HttpTestServer pages_, proxy_;
@@ -69,8 +73,9 @@ TEST_F(ProxySwitchingTest, ProcessProxySwitchesOnAndBack) {
     window->SetProxy(QStringLiteral("nonsense"), QString());
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].title, QStringLiteral("Pellisto · Proxy Error"));
-    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Fehler beim Versuch, den Proxy-Service zu setzen.\r\n\nError Setting IE "
-                                               "Proxy Service.\r\n\nStatus: 87"));
+    EXPECT_EQ(ui.boxes[0].text,
+              QStringLiteral("Fehler beim Versuch, den Proxy-Service zu setzen.\r\n\nError Setting IE "
+                             "Proxy Service.\r\n\nStatus: 87"));
     EXPECT_EQ(Load(1, QStringLiteral("d.htm")), QStringLiteral("direct d.htm"));
 }
 
@@ -78,7 +83,8 @@ TEST_F(ProxySwitchingTest, ProxyScriptFromAFileIsAppliedRestoredAndABrokenOneGoe
     if (!StartServers({QStringLiteral("p1.htm"), QStringLiteral("d1.htm"), QStringLiteral("p2.htm"),
                        QStringLiteral("p3.htm")}))
         GTEST_SKIP() << (pages_.Error() + proxy_.Error()).toStdString();
-    const QString pac = env.path(QStringLiteral("proxy.pac")), broken = env.path(QStringLiteral("broken.pac"));
+    const QString pac = env.path(QStringLiteral("proxy.pac")),
+                  broken = env.path(QStringLiteral("broken.pac"));
     WriteFile(pac, QStringLiteral("function FindProxyForURL(url, host) {\n"
                                   "  if (shExpMatch(url, '*/p*')) return 'PROXY %1; DIRECT';\n"
                                   "  return 'DIRECT';\n}")
@@ -121,9 +127,11 @@ TEST_F(ProxySwitchingTest, CopyLeftByACrashIsPutBackAtTheNextStart) {
     // What a run killed while its proxy script was applied leaves behind.
     fw::SaveSettingHKCU(QStringLiteral("Internet Settings"), QStringLiteral("ConnectionName"), QString());
     fw::SaveSettingHKCU(QStringLiteral("Internet Settings"), QStringLiteral("ConnectionOptionFlag"), 9);
-    fw::SaveSettingHKCU(QStringLiteral("Internet Settings"), QStringLiteral("AutoConfigURL"), QStringLiteral("http://x/old.pac"));
+    fw::SaveSettingHKCU(QStringLiteral("Internet Settings"), QStringLiteral("AutoConfigURL"),
+                        QStringLiteral("http://x/old.pac"));
     fw::SaveSettingHKCU(QStringLiteral("Connection"), QStringLiteral("Flags"), 13);
-    fw::SaveSettingHKCU(QStringLiteral("Connection"), QStringLiteral("AutoConfigURL"), QStringLiteral("file:///site/Kelvproxy.pac"));
+    fw::SaveSettingHKCU(QStringLiteral("Connection"), QStringLiteral("AutoConfigURL"),
+                        QStringLiteral("file:///site/Kelvproxy.pac"));
     Open();
     EXPECT_EQ(Connection("Flags").toInt(), 9);
     EXPECT_EQ(Connection("AutoConfigURL").toString(), QStringLiteral("http://x/old.pac"));

@@ -14,8 +14,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -82,7 +82,8 @@ protected:
         if (home.isEmpty()) home = site;
         window = new webhost::frmMain(kind, home, folders, kind.player ? &SharedForwarder() : nullptr);
         window->setQuitAction([this] { ++quits; });
-        QObject::connect(window, &webhost::frmMain::pageHandled, [this](int i) { ++handled[std::size_t(i)]; });
+        QObject::connect(window, &webhost::frmMain::pageHandled,
+                         [this](int i) { ++handled[std::size_t(i)]; });
         window->Show();
         return window;
     }
