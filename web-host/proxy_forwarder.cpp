@@ -33,8 +33,7 @@ QString FailureKey(const QString &host, int port) {
 // One client connection: its request head, then a two-way pipe to the target.
 class Session : public QObject {
 public:
-    Session(QTcpSocket *client, ProxyForwarder *owner, ProxyForwarder::Router router)
-        : QObject(client), client_(client), owner_(owner), router_(std::move(router)) {
+    Session(QTcpSocket *client, ProxyForwarder *owner) : QObject(client), client_(client), owner_(owner) {
         connect(client_, &QTcpSocket::readyRead, this, &Session::readClient);
         connect(client_, &QTcpSocket::disconnected, client_, &QObject::deleteLater);
     }
@@ -100,7 +99,7 @@ private:
             if (url.hasQuery()) origin_ += '?' + url.query(QUrl::FullyEncoded).toLatin1();
             absolute_ = target;
         }
-        route_ = router_ ? router_(url) : ProxyRoute{};
+        route_ = owner_->route(url);
         pending_ = rest;
         upstream_ = new QTcpSocket(this);
         connect(upstream_, &QTcpSocket::connected, this, &Session::upstreamConnected);
@@ -165,7 +164,6 @@ private:
 
     QTcpSocket *client_;
     ProxyForwarder *owner_;
-    ProxyForwarder::Router router_;
     QByteArray head_, method_, version_, headers_, origin_, absolute_, pending_;
     QString targetHost_;
     quint16 targetPort_ = 0;
@@ -203,7 +201,7 @@ void ProxyForwarder::recordFailure(const QString &host, int port, int netError) 
 }
 
 void ProxyForwarder::accept() {
-    while (QTcpSocket *client = server_.nextPendingConnection()) new Session(client, this, router_);
+    while (QTcpSocket *client = server_.nextPendingConnection()) new Session(client, this);
 }
 
 } // namespace webhost

@@ -25,6 +25,8 @@ public:
     QString user() const { return QStringLiteral("sonvale"); }
     QString token() const { return token_; }
     void setRouter(Router router) { router_ = std::move(router); }
+    // Where a request for url goes at this moment (direct without a router).
+    ProxyRoute route(const QUrl &url) const { return router_ ? router_(url) : ProxyRoute{}; }
     // The switches that point the web engine at this forwarder, loopback hosts included.
     QString chromiumFlags() const;
     // The network error (the web engine's numbers: -102 refused, -105 unknown host, ...) of the

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QJsonObject>
+#include <QTcpSocket>
 
 using namespace webhosttest;
 
@@ -138,4 +139,35 @@ TEST_F(ProxySwitchingTest, CopyLeftByACrashIsPutBackAtTheNextStart) {
     EXPECT_EQ(Saved("ConnectionName").toString(), QStringLiteral("none"));
     EXPECT_EQ(Saved("AutoConfigURL").toString(), QStringLiteral("none"));
     EXPECT_EQ(window->proxy().SavedConnectionFlags, 9);
+}
+
+TEST(ProxyForwarderAccess, OnlyRequestsWithThisRunsTokenAreForwarded) {
+    testsupport::HttpTestServer server;
+    if (!server.Start(QJsonObject{{QStringLiteral("/x.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("page")}}}}))
+        GTEST_SKIP() << server.Error().toStdString();
+    webhost::ProxyForwarder forwarder;
+    ASSERT_TRUE(forwarder.start());
+    auto ask = [&](const QByteArray &login) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, forwarder.port());
+        if (!WaitFor([&] { return s.state() == QAbstractSocket::ConnectedState; }, 5000)) return QByteArray();
+        QByteArray request = "GET " + server.Url(QStringLiteral("/x.htm")).toEncoded() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        if (!login.isEmpty()) request += "Proxy-Authorization: Basic " + login.toBase64() + "\r\n";
+        s.write(request + "\r\n");
+        QByteArray answer;
+        WaitFor(
+            [&] {
+                answer += s.readAll();
+                return s.state() == QAbstractSocket::UnconnectedState;
+            },
+            5000);
+        return answer + s.readAll();
+    };
+    EXPECT_TRUE(ask({}).startsWith("HTTP/1.1 407"));
+    EXPECT_TRUE(ask("sonvale:wrong").startsWith("HTTP/1.1 407"));
+    const QByteArray ok = ask((forwarder.user() + u':' + forwarder.token()).toUtf8());
+    EXPECT_TRUE(ok.startsWith("HTTP/1.")) << ok.constData();
+    EXPECT_TRUE(ok.contains("Connection: close"));
+    EXPECT_TRUE(ok.endsWith("page"));
+    EXPECT_FALSE(server.Requests().contains("Proxy-Authorization"));
 }

@@ -82,8 +82,11 @@ protected:
         if (home.isEmpty()) home = site;
         window = new webhost::frmMain(kind, home, folders, kind.player ? &SharedForwarder() : nullptr);
         window->setQuitAction([this] { ++quits; });
-        QObject::connect(window, &webhost::frmMain::pageHandled,
-                         [this](int i) { ++handled[std::size_t(i)]; });
+        // The blank pages every browser starts on do not count.
+        QObject::connect(window, &webhost::frmMain::pageHandled, [this](int i) {
+            if (window->objBrowser[std::size_t(i)]->url().scheme() != QLatin1String("about"))
+                ++handled[std::size_t(i)];
+        });
         window->Show();
         return window;
     }
