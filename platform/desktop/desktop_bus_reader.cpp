@@ -5,7 +5,9 @@
 
 namespace desktop {
 
-DesktopBusReader::DesktopBusReader(QDBusConnection bus) : m_bus(std::move(bus)) { RegisterBusTypes(); }
+DesktopBusReader::DesktopBusReader(QDBusConnection bus) : m_bus(std::move(bus)) {
+    RegisterBusTypes();
+}
 
 QStringList DesktopBusReader::peers() const {
     QStringList out;

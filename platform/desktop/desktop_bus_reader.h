@@ -14,7 +14,8 @@ public:
     std::optional<QList<PublishedWindow>> windows(const QString &peer) const;
     std::optional<PublishedDocument> document(const QString &peer, const QString &path) const;
     bool reload(const QString &peer, const QString &path, const QString &framePath) const;
-    bool click(const QString &peer, const QString &path, const QString &framePath, const QString &element) const;
+    bool click(const QString &peer, const QString &path, const QString &framePath,
+               const QString &element) const;
 
 private:
     QDBusMessage call(const QString &peer, const QString &method, const QList<QVariant> &args) const;

@@ -10,7 +10,9 @@ DesktopPublisher::DesktopPublisher(const QString &programName, DocumentSource *s
     RegisterBusTypes();
 }
 
-DesktopPublisher::~DesktopPublisher() { stop(); }
+DesktopPublisher::~DesktopPublisher() {
+    stop();
+}
 
 bool DesktopPublisher::start(QDBusConnection bus) {
     stop();

@@ -26,7 +26,8 @@ public:
     virtual ~DocumentSource() = default;
     virtual QList<PublishedWindow> windows() = 0;
     // May answer later (web pages are read asynchronously); answer at most once.
-    virtual void document(const QString &path, std::function<void(std::optional<PublishedDocument>)> done) = 0;
+    virtual void document(const QString &path,
+                          std::function<void(std::optional<PublishedDocument>)> done) = 0;
     virtual bool reload(const QString &path, const QString &framePath) = 0;
     virtual bool click(const QString &path, const QString &framePath, const QString &element) = 0;
 };

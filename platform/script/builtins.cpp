@@ -1,4 +1,5 @@
 #include "platform/script/builtins.h"
+#include "base/codepage.h"
 
 #include "platform/script/script_error.h"
 
@@ -43,23 +44,13 @@ Value checkedText(QString s) {
     return Value(s);
 }
 
-static const char16_t kHighHalf[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 QChar charOfByte(int code) {
-    if (code >= 0x80 && code < 0xA0) return QChar(kHighHalf[code - 0x80]);
-    return QChar(static_cast<char16_t>(code));
+    return vb::CharOfAnsiByte(code);
 }
 
 int byteOfChar(QChar c) {
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) return u;
-    for (int i = 0; i < 32; ++i)
-        if (kHighHalf[i] == u) return 0x80 + i;
-    return '?';
+    const int b = vb::AnsiByteOfChar(c);
+    return b < 0 ? '?' : b;
 }
 
 } // namespace script

@@ -41,6 +41,8 @@ public:
     // The media-data switch changed: the provider in use is released, and with media data
     // off the no-source provider takes over.
     virtual void MediaDataSwitched(bool on) { (void)on; }
+    // Update media data: the provider in use reads its source now and the cover follows.
+    virtual void UpdateMediaData() {}
     // The external program behind an encoder format is there (WAV 44.1 kHz always is).
     virtual bool EncoderPresent(int format);
 

@@ -30,6 +30,8 @@ class TabStrip;
 
 namespace rec {
 
+class StationBrowser;
+
 class SingleInstance;
 
 class frmMain : public fw::forms::Form {
@@ -59,6 +61,13 @@ public:
     void cmdGetEncoder_Click(std::int16_t Index);
     void chkQuickButtons_Click();
     void cmdAppSearch_Click(std::int16_t Index);
+    void cmdLaunchURL_Click();
+    void cmdGetStationID_Click();
+
+    // A station page launched from the station list is loading in objWebBrowser.
+    bool PageLoading = false;
+    // objWebBrowser's browser, and the program's own window the web-page provider searches.
+    StationBrowser *stationBrowser = nullptr;
     void cmdStartStop_Click();
     void cmdQuickRecord_Click();
     void cmdSkipThisRecording_Click();
@@ -254,6 +263,7 @@ private:
     void BuildHiddenControls();
     void ConnectHandlers();
     void ConnectRecordingHandlers();
+    void ConnectStationBrowser();
     void ConnectAudioHandlers();
     void ConnectPauseHandlers();
     void ConnectEncoderHandlers();

@@ -8,6 +8,7 @@
 #include "framework/sound_scheme.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/frm_main.h"
+#include "recorder/ui/station_browser.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -25,7 +26,9 @@ RecorderEngine::RecorderEngine(RecorderContext &ctx, audio::DeviceCatalog &devic
       writer_(capture_, ctx.pause, cut_, ctx.flags, wav_), transfer_(ctx.media, ctx.flags, ctx.pause, *this),
       calls_(ctx, waveIn_, writer_, wav_, ctx.watchLists, transfer_), providerContext_{ctx.media, ctx.level,
                                                                                        ctx.flags, *this},
-      providers_(providerContext_) {
+      desktop_(desktop::Desktop::FromEnvironment({})),
+      providers_(providerContext_,
+                 providers::WebPageEnvironment{*desktop_, ctx.ProgramFolder + QStringLiteral("/MSIE.ini")}) {
     transfer_.jobEnded = [this](const engine::EncodeResult &r, bool) { jobEnded(r); };
     calls_.encoded = [this](const engine::EncodeResult &r) {
         if (r.job == 0) return;
@@ -57,6 +60,7 @@ void RecorderEngine::Attach(frmMain &w) {
                      [this] { supervisor_->tmrGetMediaData_Timer(); });
     QObject::connect(w.tmrEncodeFile, &QTimer::timeout, &w, [this] { supervisor_->tmrEncodeFile_Timer(); });
     connectRecordingFrame();
+    if (w.stationBrowser) desktop_->AddOwnWindows(w.stationBrowser);
     OnClick(w.cmbInputDevices, [this] { cmbInputDevices_Click(); });
     // Until a device is open nothing can be recorded.
     w.chkStartStop[0]->setEnabled(false);
@@ -76,6 +80,11 @@ void RecorderEngine::connectRecordingFrame() {
                      [this] { controls_->cmdQuickRecord_Click(); });
     QObject::connect(w.cmdSkipThisRecording, &QPushButton::clicked, &w,
                      [this] { controls_->cmdSkipThisRecording_Click(); });
+}
+
+void RecorderEngine::UpdateMediaData() {
+    if (provider_) provider_->GetStationData();
+    if (view_) view_->LoadCoverImage(ctx_.media.LiveSongData.Cover);
 }
 
 void RecorderEngine::SaveSoundScheme() {

@@ -2,6 +2,7 @@
 // The recorder's engine behind the main window: the capture device, pause detection, the
 // ring writer, the temporary WAV, naming and encoding, the providers and the supervisor with
 // the recording controls. Attach connects them to the window's controls and timers.
+#include "platform/desktop/desktop.h"
 #include "recorder/engine/audio_writer.h"
 #include "recorder/engine/level_pause.h"
 #include "recorder/engine/mm_timer.h"
@@ -54,6 +55,7 @@ public:
     void CloseWaveIn() override;
     void EncodeFile() override;
     void ReleaseProvider() override;
+    void UpdateMediaData() override;
     QStringList FilesInUseByEncoders() override;
     DeferredReport Deferred() override;
     void CheckForUpdate(bool manual) override { update_.CheckForUpdate(manual); }
@@ -104,7 +106,8 @@ private:
     engine::Transfer transfer_;
     RecorderEngineCalls calls_;
     providers::ProviderContext providerContext_;
-    NoSourceProviders providers_;
+    std::unique_ptr<desktop::Desktop> desktop_; // the windows the web-page provider searches
+    RecorderProviders providers_;
     ProviderFactory *providerFactory_ = &providers_;
     NoUpdateCheck update_;
     StorageFreeSpace freeSpace_;

@@ -111,6 +111,9 @@ void SupervisorWindowView::SetMaxBuffersCaption(const QString &text) {
 QString SupervisorWindowView::QuitAfterSilenceText() const {
     return w_.txtQuitAfterSilence->text();
 }
+bool SupervisorWindowView::PageLoading() const {
+    return w_.PageLoading;
+}
 bool SupervisorWindowView::NoStartupInfo() const {
     return fw::forms::CheckValue(w_.chkNoStartupInfo) != 0;
 }

@@ -35,7 +35,7 @@ public:
     void SetStatus(int index, const QString &text) override;
     void SetMaxBuffersCaption(const QString &text) override;
     QString QuitAfterSilenceText() const override;
-    bool PageLoading() const override { return false; }
+    bool PageLoading() const override;
     bool NoStartupInfo() const override;
     QString SelectedTabKey() const override;
     void SelectTab(const QString &key) override;

@@ -65,4 +65,24 @@ QProcessEnvironment PrivateBus::environment(QProcessEnvironment base) const {
     return base;
 }
 
+QString StartReadyHelper(QProcess &process, const QString &program, const QStringList &args,
+                         const QProcessEnvironment &env) {
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    if (!process.waitForStarted(5000)) return {};
+    while (!process.canReadLine())
+        if (!process.waitForReadyRead(5000)) return {};
+    const QString line = QString::fromUtf8(process.readLine()).trimmed();
+    return line.startsWith(QLatin1String("ready")) ? line : QString();
+}
+
+void StopHelper(QProcess &process) {
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
 } // namespace testsupport

@@ -23,7 +23,8 @@ public:
     // A connection of this process to the bus under its own connection name.
     QDBusConnection connect(const QString &connectionName) const;
     // The environment for a program that should use this bus as its session bus.
-    QProcessEnvironment environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
+    QProcessEnvironment
+    environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
 
 private:
     QTemporaryDir m_dir;
@@ -31,5 +32,12 @@ private:
     QString m_address;
     QStringList m_connections;
 };
+
+// Starts a helper program on this bus and waits for the line it prints when it is ready
+// ("ready ..."); returns that line, or "" when it did not start or said nothing in time.
+QString StartReadyHelper(QProcess &process, const QString &program, const QStringList &args,
+                         const QProcessEnvironment &env);
+// Stops a helper started by StartReadyHelper.
+void StopHelper(QProcess &process);
 
 } // namespace testsupport

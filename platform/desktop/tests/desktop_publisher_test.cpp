@@ -23,20 +23,11 @@ protected:
         if (!bus.start(&why)) GTEST_SKIP() << qPrintable(why);
         ASSERT_TRUE(dir.isValid());
     }
-    void TearDown() override {
-        if (peer.state() != QProcess::NotRunning) {
-            peer.terminate();
-            peer.waitForFinished(3000);
-        }
-    }
+    void TearDown() override { testsupport::StopHelper(peer); }
     // Starts the test peer; returns its bus name.
     QString startPeer(QStringList args) {
-        peer.setProcessEnvironment(bus.environment());
-        peer.start(QStringLiteral(SONVALE_TEST_PUBLISHER), args);
-        if (!peer.waitForStarted(5000)) return {};
-        while (!peer.canReadLine())
-            if (!peer.waitForReadyRead(5000)) return {};
-        const QString line = QString::fromUtf8(peer.readLine()).trimmed();
+        const QString line = testsupport::StartReadyHelper(peer, QStringLiteral(SONVALE_TEST_PUBLISHER), args,
+                                                           bus.environment());
         return line.startsWith(QLatin1String("ready ")) ? line.mid(6) : QString();
     }
     QString file(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
@@ -49,12 +40,12 @@ protected:
 TEST_F(DesktopPublisherTest, ReaderFindsPeerAndReadsItsWindowsDocumentsAndActions) {
     WriteFile(file("page.html"), "<html><title>Radio</title><body><b id=\"artist\">Ümit</b></body></html>");
     WriteFile(file("info.html"), "<p>frame</p>");
-    const QString name = startPeer({QStringLiteral("--name"), QStringLiteral("player host"),
-                                    QStringLiteral("--text"), QStringLiteral("Radio Eins - Player"),
-                                    QStringLiteral("--page"), file("page.html"), QStringLiteral("--frame"),
-                                    file("info.html"), QStringLiteral("--url"), QStringLiteral("http://radio.test/"),
-                                    QStringLiteral("--title"), QStringLiteral("Radio"), QStringLiteral("--log"),
-                                    file("actions.log"), QStringLiteral("--delay"), QStringLiteral("40")});
+    const QString name = startPeer(
+        {QStringLiteral("--name"), QStringLiteral("player host"), QStringLiteral("--text"),
+         QStringLiteral("Radio Eins - Player"), QStringLiteral("--page"), file("page.html"),
+         QStringLiteral("--frame"), file("info.html"), QStringLiteral("--url"),
+         QStringLiteral("http://radio.test/"), QStringLiteral("--title"), QStringLiteral("Radio"),
+         QStringLiteral("--log"), file("actions.log"), QStringLiteral("--delay"), QStringLiteral("40")});
     ASSERT_FALSE(name.isEmpty()) << qPrintable(QString::fromLocal8Bit(peer.readAllStandardError()));
     EXPECT_EQ(name, QStringLiteral("org.sonvale.Desktop1.player_host_%1").arg(peer.processId()));
 
@@ -104,7 +95,8 @@ TEST_F(DesktopPublisherTest, ReaderFindsPeerAndReadsItsWindowsDocumentsAndAction
 TEST_F(DesktopPublisherTest, StopReleasesTheNameAndStartNeedsABus) {
     struct Empty : desktop::DocumentSource {
         QList<desktop::PublishedWindow> windows() override { return {}; }
-        void document(const QString &, std::function<void(std::optional<desktop::PublishedDocument>)> done) override {
+        void document(const QString &,
+                      std::function<void(std::optional<desktop::PublishedDocument>)> done) override {
             done(std::nullopt);
         }
         bool reload(const QString &, const QString &) override { return false; }

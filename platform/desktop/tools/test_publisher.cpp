@@ -26,7 +26,8 @@ public:
                 {QStringLiteral("2"), QStringLiteral("SonvaleTestPlayer"), QStringLiteral("hung")},
                 {QStringLiteral("2.1"), QStringLiteral("Internet Explorer_Server"), QString()}};
     }
-    void document(const QString &path, std::function<void(std::optional<desktop::PublishedDocument>)> done) override {
+    void document(const QString &path,
+                  std::function<void(std::optional<desktop::PublishedDocument>)> done) override {
         if (path == QLatin1String("2.1")) return; // never answers
         if (path != QLatin1String("1.1")) {
             done(std::nullopt);
@@ -51,7 +52,8 @@ private:
     bool note(const QStringList &fields, const QString &path) {
         if (path != QLatin1String("1.1")) return false;
         QFile f(log);
-        if (!log.isEmpty() && f.open(QIODevice::Append)) f.write((fields.join(QLatin1Char('\t')) + u'\n').toUtf8());
+        if (!log.isEmpty() && f.open(QIODevice::Append))
+            f.write((fields.join(QLatin1Char('\t')) + u'\n').toUtf8());
         return true;
     }
 };
@@ -61,9 +63,9 @@ private:
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
-    const QStringList keys = {QStringLiteral("name"), QStringLiteral("text"),  QStringLiteral("page"),
+    const QStringList keys = {QStringLiteral("name"),  QStringLiteral("text"), QStringLiteral("page"),
                               QStringLiteral("frame"), QStringLiteral("url"),  QStringLiteral("title"),
-                              QStringLiteral("log"),  QStringLiteral("delay")};
+                              QStringLiteral("log"),   QStringLiteral("delay")};
     for (const QString &k : keys) p.addOption(QCommandLineOption(k, k, k));
     p.process(app);
     TestSource source;

@@ -3,6 +3,7 @@
 // a new provider into the slot; the slot builds it before it releases the one before.
 #include "recorder/providers/current_provider.h"
 #include "recorder/providers/provider_context.h"
+#include "recorder/providers/provider_msie.h"
 
 namespace rec {
 
@@ -27,6 +28,20 @@ public:
 
 private:
     providers::ProviderContext &ctx_;
+};
+
+// The recorder's providers: the web-page provider on the desktop's windows, then those above.
+class RecorderProviders : public NoSourceProviders {
+public:
+    RecorderProviders(providers::ProviderContext &ctx, providers::WebPageEnvironment web)
+        : NoSourceProviders(ctx), ctx_(ctx), web_(std::move(web)) {}
+    void NewWebPageProvider(providers::CurrentProviderSlot &slot) override {
+        slot.Replace<providers::clsProviderMSIE>(ctx_, web_);
+    }
+
+private:
+    providers::ProviderContext &ctx_;
+    providers::WebPageEnvironment web_;
 };
 
 } // namespace rec

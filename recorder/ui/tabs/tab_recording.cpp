@@ -1,10 +1,17 @@
 // The Recording tab: the recording check boxes and buttons, and the media-data frame with
 // the station list.
 #include "framework/forms/vb_controls.h"
+#include "framework/hardcore_tools.h"
 #include "platform/ini/ini.h"
+#include "platform/process/process.h"
 #include "recorder/ui/control_factory.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/icons.h"
+#include "recorder/ui/station_browser.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -142,6 +149,9 @@ void frmMain::ConnectRecordingHandlers() {
                  QString::number(ctx_.settings.URLsCurrent));
     });
     OnClick(chkStationDataEnable, [this] { chkStationDataEnable_Click(); });
+    connect(cmdLaunchURL, &QPushButton::clicked, this, [this] { cmdLaunchURL_Click(); });
+    connect(cmdGetStationID, &QPushButton::clicked, this, [this] { cmdGetStationID_Click(); });
+    ConnectStationBrowser();
     OnWidgetClick(lblStationDataEnable, [this] {
         SetCheckValue(chkStationDataEnable, CheckValue(chkStationDataEnable) == 0 ? 1 : 0);
     });
@@ -161,6 +171,93 @@ void frmMain::chkStationDataEnable_Click() {
     port_.MediaDataSwitched(on);
     for (QLabel *l : lblProvider)
         if (l) l->setText(QStringLiteral(" \u2022 "));
+}
+
+namespace {
+
+QString Quoted(QString arg) {
+    return u'"' + arg.replace(u'"', QStringLiteral("\"\"\"")) + u'"';
+}
+
+// Opens an entry of the station list that is no web address: a program is started, a file
+// is opened with the desktop's program for it, a command line is split into its arguments.
+// No shell ever reads the entry.
+void OpenStationEntry(EnginePort &port, const QString &entry) {
+    const QFileInfo file(entry);
+    if (file.isFile() && file.isExecutable()) {
+        port.StartProgram(entry, QString(), file.absolutePath());
+        return;
+    }
+    if (file.exists()) {
+        port.StartProgram(QStringLiteral("xdg-open"), Quoted(entry), QString());
+        return;
+    }
+    QStringList argv = QProcess::splitCommand(entry);
+    if (argv.isEmpty()) return;
+    const QString program = argv.takeFirst();
+    QStringList params;
+    for (const QString &a : argv) params << Quoted(a);
+    port.StartProgram(program, params.join(u' '), QString());
+}
+
+} // namespace
+
+void frmMain::ConnectStationBrowser() {
+    stationBrowser = new StationBrowser(objWebBrowser, this);
+    connect(stationBrowser, &StationBrowser::DownloadComplete, this, [this] {
+        if (!PageLoading) return;
+        QApplication::restoreOverrideCursor();
+        cmdLaunchURL->setEnabled(true);
+        PageLoading = false;
+    });
+    connect(stationBrowser, &StationBrowser::ProgressChange, this, [this](int progress, int progressMax) {
+        if (PageLoading) lblStatus[3]->setText(ProgressText(progress, progressMax));
+    });
+    connect(stationBrowser, &StationBrowser::StatusTextChange, this, [this](const QString &text) {
+        if (PageLoading && !text.isEmpty()) lblStatus[1]->setText(text);
+    });
+}
+
+void frmMain::cmdLaunchURL_Click() {
+    const int index = ctx_.settings.URLsCurrent;
+    // An empty list or a stored index outside it opens nothing.
+    if (index < 0 || index >= ctx_.settings.URLs.size()) return;
+    const QString entry = ctx_.settings.URLs[index];
+    if (entry.contains(QLatin1String("://"))) {
+        cmdLaunchURL->setEnabled(false);
+        QCoreApplication::processEvents();
+        stationBrowser->Navigate(QUrl(entry));
+        if (!PageLoading) QApplication::setOverrideCursor(Qt::WaitCursor);
+        PageLoading = true;
+    } else {
+        OpenStationEntry(port_, fw::ExpandPlaceholders(entry));
+    }
+}
+
+void frmMain::cmdGetStationID_Click() {
+    cmdGetStationID->setEnabled(false);
+    if (ctx_.media.SourceName == QLatin1String("Windows Media Player") && ctx_.media.ProvidersEnable) {
+        // The plug-in is registered again: unregistered, then registered, by the registration
+        // tool of the program folder, when it is there.
+        const QString tool = ctx_.ProgramFolder + QStringLiteral("/sonvale-regsvr");
+        if (QFileInfo(tool).isExecutable()) {
+            const QString library = ctx_.ProgramFolder + QStringLiteral("/libSonvale4WMP.so");
+            proc::StartOptions opt;
+            opt.belowNormalPriority = false;
+            const proc::JobId unregister =
+                proc::Start(tool, {QStringLiteral("/u"), QStringLiteral("/s"), library}, opt);
+            QElapsedTimer waited;
+            waited.start();
+            constexpr int kMaxWaitMs = 10000;
+            while (unregister != 0 && proc::Status(unregister).state == proc::JobState::Running &&
+                   waited.elapsed() < kMaxWaitMs)
+                fw::WaitWithEvents(20);
+            proc::Start(tool, {QStringLiteral("/s"), library}, opt);
+        }
+        fw::WaitWithEvents(500);
+    }
+    port_.UpdateMediaData();
+    cmdGetStationID->setEnabled(true);
 }
 
 } // namespace rec

@@ -1,129 +1,35 @@
 // The real recorder, started as a user would start it, records a WAV file of songs played
 // through the file capture device until a timed recording ends it, and quits by itself.
 // Runs in real time: the file device plays at the pace of the audio.
-#include "platform/ini/ini.h"
-
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QtEndian>
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdint>
-#include <vector>
+#include "recorder/ui/tests/end_to_end/run_support.h"
 
 namespace {
 
-constexpr int kRate = 44100;
+using namespace e2e;
+
 constexpr double kGap = 3.0; // digital silence before, between and after the songs
 // "-time 1" stops at the end of the song that plays when the minute is over: the last
 // song is long enough to hold that moment, wherever recording began.
 const std::vector<double> kSongs = {8, 6, 10, 7, 9, 20};
 
-void Append(QByteArray &pcm, double seconds, double hz) {
-    const int frames = int(seconds * kRate);
-    for (int i = 0; i < frames; ++i) {
-        const auto v = std::int16_t(hz == 0 ? 0 : 12000 * std::sin(2 * M_PI * hz * i / kRate));
-        const std::int16_t frame[2] = {qToLittleEndian(v), qToLittleEndian(v)};
-        pcm.append(reinterpret_cast<const char *>(frame), sizeof frame);
-    }
-}
-
-// A stretch of the programme: a tone (a song) or digital silence (hz 0).
-struct Stretch {
-    double seconds;
-    double hz;
-};
-
 // The programme of kSongs: the gaps and the tones of the songs.
 std::vector<Stretch> SongsProgramme() {
-    std::vector<Stretch> p{{kGap, 0}};
-    for (std::size_t k = 0; k < kSongs.size(); ++k)
-        p.insert(p.end(), {{kSongs[k], 330 + 110 * double(k)}, {kGap, 0}});
-    return p;
-}
-
-// 16-bit stereo PCM at 44.1 kHz.
-bool WriteWav(const QString &path, const std::vector<Stretch> &programme) {
-    QByteArray pcm;
-    for (const Stretch &s : programme) Append(pcm, s.seconds, s.hz);
-    QByteArray header;
-    const auto u32 = [&](std::uint32_t v) {
-        v = qToLittleEndian(v);
-        header.append(reinterpret_cast<const char *>(&v), 4);
-    };
-    const auto u16 = [&](std::uint16_t v) {
-        v = qToLittleEndian(v);
-        header.append(reinterpret_cast<const char *>(&v), 2);
-    };
-    header.append("RIFF");
-    u32(std::uint32_t(36 + pcm.size()));
-    header.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(kRate);
-    u32(kRate * 4);
-    u16(4);
-    u16(16);
-    header.append("data");
-    u32(std::uint32_t(pcm.size()));
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(header) == header.size() && f.write(pcm) == pcm.size();
-}
-
-double DurationOf(const QString &file) {
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-             QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
-    if (!p.waitForFinished(30000)) return -1;
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
+    return Programme(kSongs, kGap);
 }
 
 class RecorderRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        for (const char *sub : {"home", "config/Sonvale", "data", "cache", "runtime", "music", "temp", "log"})
-            ASSERT_TRUE(QDir().mkpath(path(QLatin1String(sub))));
-        QFile::setPermissions(path(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        writeUserIni();
+        ASSERT_TRUE(folders.valid());
+        // No music subfolder; half a second of silence ends a song; songs of 3 s and more are kept.
+        folders.writeUserIni({{"Options", "UseMusicSubfolder", QStringLiteral("0")},
+                              {"NoStationData", "LengthOfPause", QStringLiteral("500")},
+                              {"NoStationData", "IgnoreShortSongs", QStringLiteral("3")}});
     }
 
-    QString path(const QString &sub) const { return root.path() + u'/' + sub; }
-
-    // The first-run copy of the shipped INI with folders inside the test folder, MP3 output,
-    // no first-run help and pause recognition fit for the tones.
-    void writeUserIni() {
-        const QString ini = userIni();
-        ASSERT_TRUE(QFile::copy(QStringLiteral(SONVALE_SOURCE_DIR "/data/Sonvale.ini"), ini));
-        QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const struct {
-            const char *section, *key;
-            QString value;
-        } keys[] = {
-            {"General", "Language", QStringLiteral("english")},
-            {"General", "LogToFile", QStringLiteral("1")},
-            {"Options", "TempPath", path(QStringLiteral("temp"))},
-            {"Options", "MusicPath", path(QStringLiteral("music"))},
-            {"Options", "LogFilePath", path(QStringLiteral("log"))},
-            {"Options", "NoStartupInfo", QStringLiteral("1")},
-            {"Options", "Encoder", QStringLiteral("1")},
-            {"Options", "UseMusicSubfolder", QStringLiteral("0")},
-            {"DoNotChange", "EncodeDelay", QStringLiteral("1000")},
-            // Half a second of silence ends a song; songs of 3 s and more are kept.
-            {"NoStationData", "LengthOfPause", QStringLiteral("500")},
-            {"NoStationData", "IgnoreShortSongs", QStringLiteral("3")},
-        };
-        for (const auto &k : keys) setIni(k.section, k.key, k.value);
-    }
-    QString userIni() const { return path(QStringLiteral("config/Sonvale/Sonvale.ini")); }
+    QString path(const QString &sub) const { return folders.path(sub); }
     void setIni(const char *section, const char *key, const QString &value) {
-        ASSERT_TRUE(ini::WriteString(userIni(), QLatin1String(section), QLatin1String(key), value));
+        folders.setIni(section, key, value);
     }
 
     // Runs the program as a user would, on the programme played through the file device;
@@ -131,43 +37,18 @@ protected:
     bool run(const QString &program, const std::vector<Stretch> &programme, const QStringList &args,
              int seconds, const QProcessEnvironment &extra = {}) {
         if (!WriteWav(path(QStringLiteral("songs.wav")), programme)) return false;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("SONVALE_CAPTURE_FILE"), path(QStringLiteral("songs.wav")));
+        QProcessEnvironment env = folders.environment(path(QStringLiteral("songs.wav")));
         env.insert(extra);
         QProcess recorder;
-        recorder.setProcessEnvironment(env);
-        recorder.setWorkingDirectory(path(QStringLiteral("home")));
-        recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        recorder.start(program, args);
+        StartRecorder(recorder, program, env, folders, args);
         if (!recorder.waitForStarted(10000)) return false;
-        const bool ended = recorder.waitForFinished(seconds * 1000);
-        if (!ended) {
-            recorder.kill();
-            recorder.waitForFinished(5000);
-            return false;
-        }
+        if (!WaitForQuit(recorder, seconds * 1000)) return false;
         EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(recorder.exitCode(), 0);
         return true;
     }
 
-    // The daily logs (yyyymmdd.log; two when the run passed midnight), not the encoders' log.
-    QString dailyLog() const {
-        QString text;
-        const QDir logFolder(path(QStringLiteral("log")));
-        for (const QString &name :
-             logFolder.entryList({QStringLiteral("????????.log")}, QDir::Files, QDir::Name)) {
-            QFile log(logFolder.filePath(name));
-            if (log.open(QIODevice::ReadOnly)) text += QString::fromUtf8(log.readAll());
-        }
-        return text;
-    }
+    QString dailyLog() const { return folders.logText(); }
     // The finished songs in name order.
     QStringList mp3s() const {
         return QDir(path(QStringLiteral("music")))
@@ -175,7 +56,7 @@ protected:
     }
     double duration(const QString &mp3) const { return DurationOf(path(QStringLiteral("music/")) + mp3); }
 
-    QTemporaryDir root;
+    RunFolders folders;
 };
 
 TEST_F(RecorderRun, TimedRecordingOfAFileEndsByItselfWithOneMp3PerSong) {

@@ -1,0 +1,171 @@
+// The web-page provider's poll as the supervisor runs it, once or twice a second: the
+// desktop is read afresh, the definitions are tried in order, every field is read. The
+// station page is about 200 KB of markup with a now-playing frame and a frame of another
+// origin; decoy windows and definitions come first.
+#include "platform/desktop/desktop.h"
+#include "recorder/providers/provider_msie.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class NoHost : public providers::ProviderHost {
+public:
+    void LoadSourceSettings(const QString &) override {}
+    void LoadMixerSection() override {}
+    void ShowProviderDialog() override {}
+};
+
+void Write(const QDir &dir, const QString &name, const QByteArray &bytes) {
+    QFile f(dir.filePath(name + QStringLiteral(".new")));
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write(bytes);
+    f.close();
+    QFile::remove(dir.filePath(name));
+    QFile::rename(dir.filePath(name + QStringLiteral(".new")), dir.filePath(name));
+}
+
+// A station page as radio sites make them: head with styles and scripts, navigation,
+// a long playlist table, news teasers, a footer of links; about 200 KB.
+QByteArray StationPage() {
+    QByteArray h =
+        "<!DOCTYPE html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>Radio Eins | Live</title>"
+        "<base href=\"https://www.radio.test/\"><link rel=\"stylesheet\" href=\"/css/site.css\">";
+    for (int i = 0; i < 20; ++i)
+        h += "<script>window.dataLayer=window.dataLayer||[];function track" + QByteArray::number(i) +
+             "(e){dataLayer.push({event:e,id:" + QByteArray::number(i) + "});}</script>";
+    h += "<style>.nav a{color:#333}.playlist td{padding:2px 4px}.teaser "
+         "h3{font-size:1.1em}</style></head><body>"
+         "<header id=\"top\"><nav class=\"nav\"><ul>";
+    for (int i = 0; i < 60; ++i)
+        h += "<li class=\"nav-item\"><a href=\"/rubrik/" + QByteArray::number(i) + "\" title=\"Rubrik " +
+             QByteArray::number(i) + "\">Rubrik &amp; Mehr " + QByteArray::number(i) + "</a></li>";
+    h += "</ul></nav></header><main><section id=\"player\"><h1 id=\"station\" title=\"Radio Eins\">RADIO "
+         "EINS</h1>"
+         "<p id=\"slogan\">Nur f&uuml;r Erwachsene</p><img id=\"cover\" src=\"covers/now%20playing.jpg\" "
+         "alt=\"\">"
+         "<iframe name=\"info\" src=\"info.html\"></iframe><iframe name=\"ads\" "
+         "src=\"https://ads.test/x\"></iframe>"
+         "</section><table class=\"playlist\"><tbody>";
+    int row = 0;
+    while (h.size() < 150000) {
+        h += "<tr class=\"" + QByteArray(row % 2 ? "odd" : "even") + "\"><td class=\"time\">" +
+             QByteArray::number(10 + row % 14) + ":" + QByteArray::number(10 + row % 50) +
+             "</td><td class=\"artist\"><a href=\"/artist/" + QByteArray::number(row) + "\">Die &Auml;rzte " +
+             QByteArray::number(row) + "</a></td><td class=\"title\">Junge (Radio Edit) " +
+             QByteArray::number(row) + "</td><td class=\"album\">Jazz ist anders</td></tr>";
+        ++row;
+    }
+    h += "</tbody></table><div class=\"teasers\">";
+    while (h.size() < 200000)
+        h += "<article class=\"teaser\"><h3><a href=\"/news/" + QByteArray::number(row++) +
+             "\">Neues aus der Stadt</a></h3><p>Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed "
+             "do "
+             "eiusmod tempor incididunt ut labore et dolore magna aliqua. Ut enim ad minim "
+             "veniam.</p></article>";
+    h += "</div></main><footer><p>&copy; Radio Eins</p></footer></body></html>";
+    return h;
+}
+
+QByteArray InfoPage(int n) {
+    return "<html><body><div class=\"now\"><span id=\"artist\">Die &Auml;rzte</span> &ndash; <span "
+           "id=\"title\" "
+           "title=\"Junge " +
+           QByteArray::number(n) +
+           "\">JUNGE</span><span id=\"album\">Jazz ist anders</span>"
+           "</div></body></html>";
+}
+
+class Fixture {
+public:
+    Fixture() {
+        const QDir dir(tmp_.path());
+        QByteArray windows;
+        for (int i = 1; i <= 12; ++i)
+            windows += "[Window " + QByteArray::number(i) + "]\nClass=Decoy" + QByteArray::number(i) +
+                       "\nText=Editor - file " + QByteArray::number(i) + ".txt\n[Window " +
+                       QByteArray::number(i) + ".1]\nClass=Edit\n";
+        windows += "[Window 13]\nClass=MozillaWindowClass\nText=Radio Zwei - Mozilla Firefox\n"
+                   "[Window 13.1]\nClass=Internet "
+                   "Explorer_Server\nDocument=decoy.html\nURL=https://radio-zwei.test/\n"
+                   "[Window 14]\nClass=MozillaWindowClass\nText=Radio Eins | Live - Mozilla Firefox\n"
+                   "[Window 14.1]\nClass=Toolbar\n[Window 14.2]\nClass=Internet "
+                   "Explorer_Server\nDocument=station.html\n"
+                   "URL=https://www.radio.test/live\n";
+        Write(dir, QStringLiteral("windows.ini"), windows);
+        Write(dir, QStringLiteral("decoy.html"), "<title>Radio Zwei</title><body><p>decoy</p></body>");
+        Write(dir, QStringLiteral("station.html"), StationPage());
+        Write(dir, QStringLiteral("info.html"), InfoPage(0));
+        QByteArray defs;
+        for (int i = 0; i < 4; ++i)
+            defs += "[- Decoy " + QByteArray::number(i) + "]\nName=Decoy " + QByteArray::number(i) +
+                    "\nWindow&Doc=MozillaWindowClass;*Radio Drei*;Radio Drei*;https://drei.test/*\n";
+        defs += "[- Radio Eins]\nName=Radio Eins\nWindow&Doc=MozillaWindowClass;Radio Eins*;Radio Eins*;"
+                "https://www.radio.test/*\nStation=-4;station\nStationDesc=-4;slogan\nArtist=info;artist\n"
+                "Title=info;title;^(.+?)\\s*$\nAlbum=-2;frames(\"info\").document.getElementById(\"album\")."
+                "innerText\n"
+                "Cover=-4;cover\nStatus=-1\n";
+        Write(dir, QStringLiteral("MSIE.ini"), defs);
+    }
+    QString folder() const { return tmp_.path(); }
+
+private:
+    QTemporaryDir tmp_;
+};
+
+enum class Change { None, Frame, Page };
+
+void Poll(benchmark::State &state, Change change) {
+    Fixture fixture;
+    engine::MediaData media;
+    engine::LevelState level;
+    engine::RecordingFlags flags;
+    NoHost host;
+    providers::ProviderContext ctx{media, level, flags, host};
+    desktop::Desktop desktop({}, fixture.folder(), std::nullopt);
+    providers::clsProviderMSIE provider(ctx, {desktop, fixture.folder() + QStringLiteral("/MSIE.ini")});
+    if (media.SourceName != QLatin1String("Radio Eins")) {
+        state.SkipWithError("the station page was not found");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        if (change != Change::None) {
+            state.PauseTiming();
+            ++n;
+            if (change == Change::Frame)
+                Write(QDir(fixture.folder()), QStringLiteral("info.html"), InfoPage(n));
+            else
+                Write(QDir(fixture.folder()), QStringLiteral("station.html"),
+                      StationPage() + QByteArray::number(n));
+            state.ResumeTiming();
+        }
+        provider.GetStationData();
+        benchmark::DoNotOptimize(media.LiveSongData.Song);
+    }
+    if (media.LiveSongData.Artist != QStringLiteral("Die \u00C4rzte") || media.LiveSongData.Album.isEmpty())
+        state.SkipWithError("the fields were not read");
+}
+
+// The page as it stays during a song.
+void BM_PollUnchangedPage(benchmark::State &state) {
+    Poll(state, Change::None);
+}
+// A new song in the now-playing frame at every poll.
+void BM_PollNewSongInFrame(benchmark::State &state) {
+    Poll(state, Change::Frame);
+}
+// The whole page new at every poll (a site that rebuilds its page for each song).
+void BM_PollNewPage(benchmark::State &state) {
+    Poll(state, Change::Page);
+}
+
+} // namespace
+
+BENCHMARK(BM_PollUnchangedPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PollNewSongInFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PollNewPage)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

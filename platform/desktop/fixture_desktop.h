@@ -1,0 +1,41 @@
+#pragma once
+// A folder that stands for the windows of other programs: windows.ini lists them, HTML files
+// are their documents, actions.log receives what the pages would have done. Read afresh at
+// every search.
+#include "platform/desktop/window_source.h"
+#include <QHash>
+
+namespace desktop {
+
+class FixtureDesktop : public WindowSource {
+public:
+    explicit FixtureDesktop(QString folder);
+    QList<PublishedWindow> windows() override;
+    std::shared_ptr<const html::Document> document(const QString &path) override;
+    bool reload(const QString &path, const QString &framePath) override;
+    bool click(const QString &path, const QString &framePath, const QString &element) override;
+
+    // The bytes of a file named relative to the folder; none for names that leave the
+    // folder (a scheme, a leading "/", a ".." segment), missing files and files over 4 MiB.
+    std::optional<QByteArray> readFile(const QString &relative) const;
+
+private:
+    struct WindowEntry {
+        PublishedWindow window;
+        QString document, url;
+        std::optional<QString> title;
+        bool hung = false;
+    };
+    struct Parsed {
+        QHash<QString, std::optional<QByteArray>> files; // every file the document was read from
+        std::shared_ptr<const html::Document> doc;
+    };
+    bool append(const QStringList &fields) const;
+    bool stillCurrent(const Parsed &p) const;
+
+    QString folder_;
+    QHash<QString, WindowEntry> entries_; // by path, from the last windows()
+    QHash<QString, Parsed> parsed_;       // by window path
+};
+
+} // namespace desktop

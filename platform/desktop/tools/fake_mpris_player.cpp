@@ -1,0 +1,93 @@
+// A media player on the session bus for tests: owns org.mpris.MediaPlayer2.<name> and answers
+// the properties of its two interfaces. Prints "ready" once its name is on the bus. With
+// --state, that file's "key=value" lines (title, artist, album, status) are read at each call.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QFile>
+#include <cstdio>
+
+namespace {
+
+class Player : public QDBusVirtualObject {
+public:
+    QVariantMap root, player;
+    QString stateFile;
+    QString introspect(const QString &) const override { return {}; }
+    void readState() {
+        QFile f(stateFile);
+        if (stateFile.isEmpty() || !f.open(QIODevice::ReadOnly)) return;
+        QVariantMap meta = player.value(QStringLiteral("Metadata")).toMap();
+        for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq < 0) continue;
+            const QString key = line.left(eq), value = line.mid(eq + 1);
+            if (key == QLatin1String("status"))
+                player.insert(QStringLiteral("PlaybackStatus"), value);
+            else if (key == QLatin1String("artist"))
+                meta.insert(QStringLiteral("xesam:artist"), QStringList{value});
+            else
+                meta.insert(QStringLiteral("xesam:") + key, value);
+        }
+        player.insert(QStringLiteral("Metadata"), meta);
+    }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override {
+        if (message.interface() != QLatin1String("org.freedesktop.DBus.Properties")) return false;
+        readState();
+        const QString iface = message.arguments().value(0).toString();
+        const QVariantMap &props = iface == QLatin1String("org.mpris.MediaPlayer2") ? root : player;
+        if (message.member() == QLatin1String("GetAll")) {
+            connection.send(message.createReply(QVariant(props)));
+            return true;
+        }
+        if (message.member() == QLatin1String("Get")) {
+            const QString name = message.arguments().value(1).toString();
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(props.value(name)))));
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    const QStringList keys = {QStringLiteral("name"),   QStringLiteral("identity"), QStringLiteral("entry"),
+                              QStringLiteral("status"), QStringLiteral("title"),    QStringLiteral("artist"),
+                              QStringLiteral("album"),  QStringLiteral("art"),      QStringLiteral("url"),
+                              QStringLiteral("genre"),  QStringLiteral("state")};
+    for (const QString &k : keys) p.addOption(QCommandLineOption(k, k, k));
+    p.process(app);
+    Player player;
+    player.root.insert(QStringLiteral("Identity"), p.value(QStringLiteral("identity")));
+    player.root.insert(QStringLiteral("DesktopEntry"), p.value(QStringLiteral("entry")));
+    player.player.insert(QStringLiteral("PlaybackStatus"), p.value(QStringLiteral("status")));
+    QVariantMap meta;
+    meta.insert(QStringLiteral("xesam:title"), p.value(QStringLiteral("title")));
+    meta.insert(QStringLiteral("xesam:artist"),
+                p.value(QStringLiteral("artist")).split(u'|', Qt::SkipEmptyParts));
+    meta.insert(QStringLiteral("xesam:genre"),
+                p.value(QStringLiteral("genre")).split(u'|', Qt::SkipEmptyParts));
+    meta.insert(QStringLiteral("xesam:album"), p.value(QStringLiteral("album")));
+    meta.insert(QStringLiteral("mpris:artUrl"), p.value(QStringLiteral("art")));
+    if (p.isSet(QStringLiteral("url")))
+        meta.insert(QStringLiteral("xesam:url"), p.value(QStringLiteral("url")));
+    meta.insert(QStringLiteral("mpris:length"), qlonglong(180000000));
+    player.player.insert(QStringLiteral("Metadata"), meta);
+    player.stateFile = p.value(QStringLiteral("state"));
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), &player) ||
+        !bus.registerService(QStringLiteral("org.mpris.MediaPlayer2.") + p.value(QStringLiteral("name")))) {
+        std::fprintf(stderr, "cannot register the player\n");
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.exec();
+}

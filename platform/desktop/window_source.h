@@ -1,0 +1,37 @@
+#pragma once
+// One place windows come from (the program's own, a fixture folder, a bus peer, the media
+// players): its windows as dotted paths ("1", "1.1") and what each can do.
+#include "platform/desktop/desktop_publisher.h"
+#include "platform/html/document.h"
+#include <memory>
+
+namespace desktop {
+
+class WindowSource {
+public:
+    virtual ~WindowSource() = default;
+    // Top-level windows in order, each followed by its children.
+    virtual QList<PublishedWindow> windows() = 0;
+    // The document of a window; null when none. Its reload and click reach this window.
+    virtual std::shared_ptr<const html::Document> document(const QString &path) = 0;
+    virtual bool reload(const QString &path, const QString &framePath) = 0;
+    virtual bool click(const QString &path, const QString &framePath, const QString &element) = 0;
+};
+
+// A document handed over whole (published by a peer), kept parsed while it stays the same.
+class SnapshotCache {
+public:
+    std::shared_ptr<const html::Document> get(const QString &key, const PublishedDocument &doc,
+                                              std::shared_ptr<html::DocumentActions> actions);
+
+private:
+    struct Entry {
+        PublishedDocument data;
+        std::shared_ptr<const html::Document> doc;
+    };
+    QHash<QString, Entry> entries_;
+};
+
+html::DocumentData ToDocumentData(const PublishedDocument &doc);
+
+} // namespace desktop

@@ -1,0 +1,148 @@
+// Document snapshots and the script objects the definitions use.
+#include "platform/html/script_objects.h"
+#include "platform/script/script_control.h"
+#include "tests/support/qstring_printer.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingActions : public html::DocumentActions {
+public:
+    bool reload(const QString &framePath) override {
+        log << QStringLiteral("reload ") + framePath;
+        return true;
+    }
+    bool click(const QString &framePath, const QString &element) override {
+        log << QStringLiteral("click %1 %2").arg(framePath, element);
+        return true;
+    }
+    QStringList log;
+};
+
+const char *kPage = R"(<!DOCTYPE html><html><head><title>
+   Radio    Eins </title><script>var x = "<b>no</b>";</script></head>
+<body><div id="np" class="now"><span title="Die Ärzte">DIE ÄRZTE</span> - <em>Junge</em></div>
+<p>Line one<br>Line two</p><ul><li>a</li><li>b</li></ul>
+<a id="more" href="/songs?id=1">more</a><img src="img/c.png" name="pic"><custom-tag id="c">x</custom-tag>
+<iframe name="info" src="info.html"></iframe><iframe name="ads"></iframe></body></html>)";
+
+std::shared_ptr<html::Document> Page(std::shared_ptr<html::DocumentActions> actions = nullptr) {
+    html::DocumentData data{
+        QStringLiteral("http://radio.test/player/index.html"),
+        std::nullopt,
+        QString::fromUtf8(kPage),
+        {{QStringLiteral("0"), QStringLiteral("info"), QStringLiteral("http://radio.test/player/info.html"),
+          QStringLiteral("<body><b id=\"artist\">Ärzte</b><iframe></iframe></body>"), true},
+         {QStringLiteral("0,0"), QString(), QString(), QStringLiteral("<body>inner</body>"), true},
+         {QStringLiteral("1"), QStringLiteral("ads"), QStringLiteral("http://ads.test/"), QString(), false}}};
+    return html::Document::parse(data, std::move(actions));
+}
+
+TEST(HtmlDocument, SnapshotReadsTitleTextsAddressesAndFrames) {
+    auto doc = Page();
+    EXPECT_EQ(doc->title(), QStringLiteral("Radio Eins"));
+    ASSERT_GE(doc->body(), 0);
+    const auto np = doc->findByIdOrName(QStringLiteral("np"));
+    ASSERT_EQ(np.size(), 1u);
+    EXPECT_EQ(doc->tagName(np[0]), QStringLiteral("DIV"));
+    EXPECT_EQ(doc->innerText(np[0]), QStringLiteral("DIE ÄRZTE - Junge"));
+    EXPECT_EQ(doc->innerHTML(np[0]),
+              QStringLiteral("<span title=\"Die Ärzte\">DIE ÄRZTE</span> - <em>Junge</em>"));
+    const auto p = doc->findByTagName(QStringLiteral("p"));
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(doc->innerText(p[0]), QStringLiteral("Line one\nLine two"));
+    EXPECT_EQ(doc->innerText(doc->findByTagName(QStringLiteral("ul"))[0]), QStringLiteral("a\nb"));
+    EXPECT_EQ(doc->resolvedUrl(doc->findByIdOrName(QStringLiteral("more"))[0], QStringLiteral("href")),
+              QStringLiteral("http://radio.test/songs?id=1"));
+    EXPECT_EQ(doc->resolvedUrl(doc->findByIdOrName(QStringLiteral("pic"))[0], QStringLiteral("src")),
+              QStringLiteral("http://radio.test/player/img/c.png"));
+    EXPECT_EQ(doc->tagName(doc->findByIdOrName(QStringLiteral("c"))[0]), QStringLiteral("CUSTOM-TAG"));
+    ASSERT_EQ(doc->frames().size(), 2);
+    EXPECT_EQ(doc->frameByName(QStringLiteral("info"))->document->frames().size(), 1);
+    EXPECT_EQ(doc->frame(1)->document, nullptr) << "a frame of another origin";
+    EXPECT_EQ(doc->frame(2), nullptr);
+    // The whole document, head included, numbers its elements; the body's run follows it.
+    EXPECT_LT(doc->body(), np[0]);
+    EXPECT_LE(doc->subtreeEnd(doc->body()), doc->elementCount());
+}
+
+TEST(HtmlDocument, TitleGivenByTheWindowWins) {
+    html::DocumentData data{
+        QString(), QStringLiteral("From the window"), QStringLiteral("<title>Page</title>"), {}};
+    EXPECT_EQ(html::Document::parse(data)->title(), QStringLiteral("From the window"));
+}
+
+TEST(HtmlDocument, BaseElementResolvesAddresses) {
+    html::DocumentData data{QStringLiteral("http://a.test/x/"),
+                            std::nullopt,
+                            QStringLiteral("<base href=\"http://cdn.test/i/\"><img id=i src=\" c d.jpg \">"),
+                            {}};
+    auto doc = html::Document::parse(data);
+    EXPECT_EQ(doc->resolvedUrl(doc->findByIdOrName(QStringLiteral("i"))[0], QStringLiteral("src")),
+              QStringLiteral("http://cdn.test/i/c%20d.jpg"));
+}
+
+TEST(HtmlScriptObjects, DefinitionsReadTheDocumentThroughDoc) {
+    auto actions = std::make_shared<RecordingActions>();
+    script::ScriptControl sc;
+    ASSERT_TRUE(sc.addObject(QStringLiteral("Doc"), html::DocumentObject(Page(actions)), true));
+    const struct {
+        const char *expr;
+        QString value;
+    } cases[] = {
+        {"title", QStringLiteral("Radio Eins")},
+        {"Doc.URL", QStringLiteral("http://radio.test/player/index.html")},
+        {"location.href", QStringLiteral("http://radio.test/player/index.html")},
+        {"getElementById(\"np\").all(0).title", QStringLiteral("Die Ärzte")},
+        {"getElementById(\"np\").all.item(1).innerText", QStringLiteral("Junge")},
+        {"body.all(\"more\").href", QStringLiteral("http://radio.test/songs?id=1")},
+        {"all(\"pic\").src", QStringLiteral("http://radio.test/player/img/c.png")},
+        {"all(\"np\").className", QStringLiteral("now")},
+        {"getElementsByTagName(\"li\").length", QStringLiteral("2")},
+        {"getElementsByTagName(\"LI\")(1).innerText", QStringLiteral("b")},
+        {"frames.length", QStringLiteral("2")},
+        {"frames(\"info\").document.getElementById(\"artist\").innerText", QStringLiteral("Ärzte")},
+        {"frames(0).document.frames(0).document.body.innerText", QStringLiteral("inner")},
+        {"frames(1).name", QStringLiteral("ads")},
+        {"IsNull(all(\"nothing\"))", QStringLiteral("True")},
+        {"IsNull(all(\"np\").getAttribute(\"nothing\"))", QStringLiteral("True")},
+        {"all(\"np\").tagName", QStringLiteral("DIV")},
+        {"TypeName(getElementById(\"none\"))", QStringLiteral("Nothing")},
+    };
+    for (const auto &c : cases) {
+        const auto v = sc.eval(QString::fromUtf8(c.expr));
+        ASSERT_TRUE(v.has_value()) << c.expr << ": " << qPrintable(sc.error().description);
+        EXPECT_EQ(v->toText(), c.value) << c.expr;
+    }
+
+    EXPECT_FALSE(sc.eval(QStringLiteral("frames(1).document.title"))) << "another origin";
+    EXPECT_FALSE(sc.executeStatement(QStringLiteral("Doc.title = \"x\""))) << "read-only";
+    EXPECT_FALSE(sc.executeStatement(QStringLiteral("Set Doc.body = Nothing")));
+
+    ASSERT_TRUE(sc.eval(QStringLiteral("location.reload()")).has_value());
+    ASSERT_TRUE(sc.executeStatement(QStringLiteral("frames(0).document.location.reload")));
+    ASSERT_TRUE(sc.executeStatement(QStringLiteral("all(\"more\").click")));
+    ASSERT_TRUE(sc.executeStatement(QStringLiteral("frames(0).document.body.all(0).click()")));
+    ASSERT_TRUE(sc.executeStatement(QStringLiteral("getElementsByTagName(\"li\")(0).click")));
+    const int liIndex = [&] {
+        auto doc = Page();
+        return doc->findByTagName(QStringLiteral("li"))[0] - doc->body() - 1;
+    }();
+    EXPECT_EQ(actions->log, (QStringList{QStringLiteral("reload "), QStringLiteral("reload 0"),
+                                         QStringLiteral("click  more"), QStringLiteral("click 0 artist"),
+                                         QStringLiteral("click  %1").arg(liIndex)}));
+}
+
+TEST(HtmlScriptObjects, ForEachVisitsElementsAndFrames) {
+    script::ScriptControl sc;
+    ASSERT_TRUE(sc.addObject(QStringLiteral("Doc"), html::DocumentObject(Page()), true));
+    ASSERT_TRUE(sc.addCode(
+        QStringLiteral("Function Names()\n Dim e, s\n For Each e In getElementsByTagName(\"li\")\n"
+                       "  s = s & e.innerText\n Next\n For Each e In frames\n  s = s & \"|\" & e.name\n"
+                       " Next\n Names = s\nEnd Function\n")));
+    const auto v = sc.run(QStringLiteral("Names"));
+    ASSERT_TRUE(v.has_value()) << qPrintable(sc.error().description);
+    EXPECT_EQ(v->toText(), QStringLiteral("ab|info|ads"));
+}
+
+} // namespace

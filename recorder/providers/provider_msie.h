@@ -1,0 +1,58 @@
+#pragma once
+// The web-page provider: finds a station page (or window) that a definition of "MSIE.ini"
+// describes and reads station, artist, title, album and cover from it. Every poll repeats
+// the whole search.
+#include "platform/desktop/window_tree.h"
+#include "platform/script/regexp.h"
+#include "platform/script/script_control.h"
+#include "recorder/providers/page_definitions.h"
+#include "recorder/providers/page_search.h"
+#include "recorder/providers/provider.h"
+
+namespace providers {
+
+// What the web-page provider searches and where its definitions are.
+struct WebPageEnvironment {
+    desktop::WindowTree &desktop;
+    QString definitionsFile; // <program folder>/MSIE.ini
+};
+
+class clsProviderMSIE : public clsProvider {
+public:
+    clsProviderMSIE(ProviderContext &ctx, WebPageEnvironment env);
+    ~clsProviderMSIE() override;
+
+    void GetStationData() override;
+    void GetSongData() override;
+    bool RestartRadio() override;
+
+    // For tests: the state of the last detection.
+    int matchedIndex() const { return MatchedIndex; }
+    const QList<PageDefinition> &definitions() const { return Definitions; }
+
+private:
+    bool DetectPage();
+    bool ReadStationFields();
+    bool ReadSongFields();
+    // One field by its rule; throws on the errors that end a read operation.
+    QString ReadField(const FieldRule &rule, bool cover);
+    int GetFrameBody(const QString &framePath, DocumentPtr &doc);
+    QString GetElementText(const DocumentPtr &doc, int body, const FieldRule &rule);
+    QString LookupElementText(const DocumentPtr &doc, int body, const QString &selector);
+    QString GetImageSource(const DocumentPtr &doc, int body, const FieldRule &rule);
+    // The element the selector names under body: an index, or the one element of that id
+    // or name; -1 for none or several.
+    int SelectElement(const DocumentPtr &doc, int body, const QString &selector);
+    QString ApplyPattern(const QString &pattern, const QString &text);
+    const PageDefinition &Matched() const;
+
+    WebPageEnvironment env_;
+    QList<PageDefinition> Definitions;
+    int MatchedIndex = 0;
+    DocumentPtr MatchedDocument;
+    desktop::WindowHandle MatchedWindow = 0;
+    script::ScriptControl ScriptEngine;
+    std::shared_ptr<script::RegExp> pattern_;
+};
+
+} // namespace providers

@@ -1,0 +1,57 @@
+// Decoding of page text: stray UTF-8 bytes, named references, percent escapes.
+#include "recorder/providers/convert_codes.h"
+#include <gtest/gtest.h>
+
+using providers::ConvertCodes;
+using providers::DecodeUtf8Bytes;
+
+namespace {
+
+QString U(const char16_t *s) {
+    return QString::fromUtf16(s);
+}
+
+TEST(ConvertCodes, DecodesAsThePageMeantIt) {
+    const struct {
+        const char *name;
+        QString in, out;
+    } cases[] = {
+        {"utf8 pair of a-umlaut", U(u"\u00C3\u00A4"), U(u"\u00E4")},
+        {"three-byte lead E1", U(u"\u00E1\u00BA\u00BD"), U(u"\u1EBD")},
+        {"lead C2 stays", U(u"\u00C2\u00A9"), U(u"\u00C2\u00A9")},
+        {"lead without follower", U(u"x\u00C3"), U(u"x\u00C3")},
+        {"E1 before the end keeps both", U(u"\u00E1\u00A9"), U(u"\u00E1\u00A9")},
+        {"auml", QStringLiteral("K&auml;se"), U(u"K\u00E4se")},
+        {"Auml", QStringLiteral("&Auml;rger"), U(u"\u00C4rger")},
+        {"other letter case stays", QStringLiteral("&AUML;"), QStringLiteral("&AUML;")},
+        {"amp then another", QStringLiteral("&amp;eacute;"), U(u"\u00E9")},
+        {"quot before amp stays once", QStringLiteral("&amp;quot;"), QStringLiteral("&quot;")},
+        {"nbsp is a blank", QStringLiteral("a&nbsp;b"), QStringLiteral("a b")},
+        {"trade", QStringLiteral("X&trade;"), U(u"X\u2122")},
+        {"numeric reference stays", QStringLiteral("&#228;"), QStringLiteral("&#228;")},
+        {"percent letters", QStringLiteral("%41%42"), QStringLiteral("AB")},
+        {"double percent", QStringLiteral("100%% sure"), QStringLiteral("100% sure")},
+        {"percent zero at end", QStringLiteral("abc%0"), QStringLiteral("abc")},
+        {"percent one digit at end", QStringLiteral("abc%4"), QStringLiteral("abc")},
+        {"percent at end stays", QStringLiteral("abc%"), QStringLiteral("abc%")},
+        {"percent not hex stays", QStringLiteral("50%off"), QStringLiteral("50%off")},
+        {"percent utf8 pair", QStringLiteral("K%C3%A4se"), U(u"K\u00E4se")},
+        {"escaped percent sign is read again", QStringLiteral("%2541"), QStringLiteral("A")},
+        {"outside the code page passes", U(u"\u4E2D\u6587 \u00C3\u00A4"), U(u"\u4E2D\u6587 \u00E4")},
+        {"empty", QString(), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ConvertCodes(c.in), c.out) << c.name << ": " << qPrintable(ConvertCodes(c.in));
+}
+
+TEST(ConvertCodes, Utf8BytesToCodeByCount) {
+    EXPECT_EQ(providers::Utf8BytesToCode({0x41}), 0x41);
+    EXPECT_EQ(providers::Utf8BytesToCode({0xC3, 0xA4}), 0xE4);
+    EXPECT_EQ(providers::Utf8BytesToCode({0xE2, 0x82, 0xAC}), 0x20AC);
+    EXPECT_EQ(providers::Utf8BytesToCode({}), 0);
+    EXPECT_EQ(providers::Utf8BytesToCode({1, 2, 3, 4}), 0);
+    // Windows-1252 characters of the upper half reduce to their bytes first.
+    EXPECT_EQ(DecodeUtf8Bytes(U(u"\u00C3\u201E")), U(u"\u00C4"));
+}
+
+} // namespace

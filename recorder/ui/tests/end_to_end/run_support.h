@@ -1,0 +1,177 @@
+#pragma once
+// What the end-to-end runs of the real recorder share: a WAV of tones separated by digital
+// silence, a temporary HOME/XDG tree with a first-run user INI, and the recorder's process.
+#include "platform/ini/ini.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace e2e {
+
+constexpr int kRate = 44100;
+
+inline void Append(QByteArray &pcm, double seconds, double hz) {
+    const int frames = int(seconds * kRate);
+    for (int i = 0; i < frames; ++i) {
+        const auto v = std::int16_t(hz == 0 ? 0 : 12000 * std::sin(2 * M_PI * hz * i / kRate));
+        const std::int16_t frame[2] = {qToLittleEndian(v), qToLittleEndian(v)};
+        pcm.append(reinterpret_cast<const char *>(frame), sizeof frame);
+    }
+}
+
+// A stretch of the programme: a tone (a song) or digital silence (hz 0).
+struct Stretch {
+    double seconds;
+    double hz;
+};
+
+// Gap, song, gap, song, ..., gap: each song a tone of its own.
+inline std::vector<Stretch> Programme(const std::vector<double> &songs, double gap) {
+    std::vector<Stretch> p{{gap, 0}};
+    for (std::size_t k = 0; k < songs.size(); ++k)
+        p.insert(p.end(), {{songs[k], 330 + 110 * double(k)}, {gap, 0}});
+    return p;
+}
+
+// 16-bit stereo PCM at 44.1 kHz.
+inline bool WriteWav(const QString &path, const std::vector<Stretch> &programme) {
+    QByteArray pcm;
+    for (const Stretch &s : programme) Append(pcm, s.seconds, s.hz);
+    QByteArray header;
+    const auto u32 = [&](std::uint32_t v) {
+        v = qToLittleEndian(v);
+        header.append(reinterpret_cast<const char *>(&v), 4);
+    };
+    const auto u16 = [&](std::uint16_t v) {
+        v = qToLittleEndian(v);
+        header.append(reinterpret_cast<const char *>(&v), 2);
+    };
+    header.append("RIFF");
+    u32(std::uint32_t(36 + pcm.size()));
+    header.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(kRate);
+    u32(kRate * 4);
+    u16(4);
+    u16(16);
+    header.append("data");
+    u32(std::uint32_t(pcm.size()));
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(header) == header.size() && f.write(pcm) == pcm.size();
+}
+
+inline bool WriteSongsWav(const QString &path, const std::vector<double> &songs, double gap) {
+    return WriteWav(path, Programme(songs, gap));
+}
+
+inline double DurationOf(const QString &file) {
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+             QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
+    if (!p.waitForFinished(30000)) return -1;
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
+}
+
+struct IniKey {
+    const char *section, *key;
+    QString value;
+};
+
+// A temporary tree for one run: home, config, data, cache, runtime, music, temp and log.
+class RunFolders {
+public:
+    RunFolders() {
+        for (const char *sub : {"home", "config/Sonvale", "data", "cache", "runtime", "music", "temp", "log"})
+            QDir().mkpath(path(QLatin1String(sub)));
+        QFile::setPermissions(path(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    bool valid() const { return root_.isValid(); }
+    QString path(const QString &sub) const { return root_.path() + u'/' + sub; }
+    QString userIni() const { return path(QStringLiteral("config/Sonvale/Sonvale.ini")); }
+
+    // The first-run copy of the shipped INI with folders inside the test folder, MP3 output and
+    // no first-run help, then the given keys.
+    void writeUserIni(const std::vector<IniKey> &extra) const {
+        const QString ini = userIni();
+        QFile::remove(ini);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SONVALE_SOURCE_DIR "/data/Sonvale.ini"), ini));
+        QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        std::vector<IniKey> keys = {
+            {"General", "Language", QStringLiteral("english")},
+            {"General", "LogToFile", QStringLiteral("1")},
+            {"Options", "TempPath", path(QStringLiteral("temp"))},
+            {"Options", "MusicPath", path(QStringLiteral("music"))},
+            {"Options", "LogFilePath", path(QStringLiteral("log"))},
+            {"Options", "NoStartupInfo", QStringLiteral("1")},
+            {"Options", "Encoder", QStringLiteral("1")},
+            {"DoNotChange", "EncodeDelay", QStringLiteral("1000")},
+        };
+        keys.insert(keys.end(), extra.begin(), extra.end());
+        for (const IniKey &k : keys) setIni(k.section, k.key, k.value);
+    }
+    void setIni(const char *section, const char *key, const QString &value) const {
+        ASSERT_TRUE(ini::WriteString(userIni(), QLatin1String(section), QLatin1String(key), value));
+    }
+
+    // The environment of a user session in this tree, offscreen, capturing from wav.
+    QProcessEnvironment environment(const QString &wav) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("SONVALE_CAPTURE_FILE"), wav);
+        env.remove(QStringLiteral("SONVALE_DESKTOP"));
+        return env;
+    }
+
+    // The daily logs (yyyymmdd.log; two when the run passed midnight), not the encoders' log.
+    QString logText() const {
+        QString text;
+        const QDir logFolder(path(QStringLiteral("log")));
+        for (const QString &name :
+             logFolder.entryList({QStringLiteral("????????.log")}, QDir::Files, QDir::Name)) {
+            QFile log(logFolder.filePath(name));
+            if (log.open(QIODevice::ReadOnly)) text += QString::fromUtf8(log.readAll());
+        }
+        return text;
+    }
+
+private:
+    QTemporaryDir root_;
+};
+
+// Starts the recorder as a user would, in the home folder of the tree.
+inline void StartRecorder(QProcess &recorder, const QString &program, const QProcessEnvironment &env,
+                          const RunFolders &folders, const QStringList &args) {
+    recorder.setProcessEnvironment(env);
+    recorder.setWorkingDirectory(folders.path(QStringLiteral("home")));
+    recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    recorder.start(program, args);
+}
+
+// Waits for the recorder to quit by itself; kills it (and fails) when it does not in time.
+inline bool WaitForQuit(QProcess &recorder, int ms) {
+    const bool ended = recorder.waitForFinished(ms);
+    if (!ended) {
+        recorder.kill();
+        recorder.waitForFinished(5000);
+    }
+    return ended;
+}
+
+} // namespace e2e

@@ -1,0 +1,306 @@
+// The real recorder names and tags songs from radio pages: a fixture desktop whose page
+// changes between songs, a silence that makes the station page reload, and on a private
+// session bus a peer of our desktop interface and a browser's media player.
+// Runs in real time: the file device plays at the pace of the audio.
+#include "recorder/ui/tests/end_to_end/run_support.h"
+#include "tests/support/private_bus.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QThread>
+#include <functional>
+
+namespace {
+
+using namespace e2e;
+
+constexpr double kGap = 3.0;
+// "-time 1" ends with the song that plays when the minute is over: the last one holds it.
+const std::vector<double> kSongs = {8, 8, 8, 30};
+
+// When the gap before song k (0-based) begins, in seconds of the WAV.
+double GapStart(std::size_t k) {
+    double t = 0;
+    for (std::size_t i = 0; i < k; ++i) t += kGap + kSongs[i];
+    return t;
+}
+
+void WriteAtomically(const QString &path, const QByteArray &bytes) {
+    const QString next = path + QStringLiteral(".new");
+    QFile f(next);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    ASSERT_TRUE(::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()) == 0);
+}
+
+QString Tag(const QString &file, const char *name) {
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+             QStringLiteral("format_tags=") + QLatin1String(name), QStringLiteral("-of"),
+             QStringLiteral("csv=p=0"), file});
+    if (!p.waitForFinished(30000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Every MP3 under the music folder, as "folder/name".
+QStringList Mp3s(const QString &music) {
+    QStringList out;
+    QDirIterator it(music, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << QDir(music).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+// A program folder of its own: the recorder and its files, with our station definitions.
+class ProgramFolder {
+public:
+    bool make(const QByteArray &definitions) {
+        if (!dir_.isValid()) return false;
+        const QDir bin(QStringLiteral(SONVALE_BIN_DIR));
+        for (const QString &name :
+             bin.entryList({QStringLiteral("*.ini"), QStringLiteral("*.lang")}, QDir::Files))
+            if (!QFile::copy(bin.filePath(name), dir_.filePath(name))) return false;
+        if (!QFile::copy(QStringLiteral(SONVALE_RECORDER), program())) return false;
+        QFile::setPermissions(program(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::remove(dir_.filePath(QStringLiteral("MSIE.ini")));
+        QFile ini(dir_.filePath(QStringLiteral("MSIE.ini")));
+        return ini.open(QIODevice::WriteOnly) && ini.write(definitions) == definitions.size();
+    }
+    QString program() const { return dir_.filePath(QStringLiteral("sonvale")); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+const QByteArray kStationDefinition = R"([- Radio Eins]
+Name=Radio Eins
+Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*
+Station=-1;;^(.*?) *\|
+Artist=info;artist
+Title=info;title
+Album=-4;album
+Cover=-4;cover
+Restart=;location.reload()
+)";
+
+QByteArray StationPage(int k) {
+    return QStringLiteral("<html><head><title>Radio Eins | Live</title></head><body>"
+                          "<h2 id=\"album\">Album %1</h2><img id=\"cover\" src=\"/covers/%1.jpg\">"
+                          "<iframe name=\"info\" src=\"info.html\"></iframe></body></html>")
+        .arg(k)
+        .toUtf8();
+}
+
+QByteArray InfoPage(int k) {
+    return QStringLiteral("<body><span id=\"artist\">Artist %1</span><span id=\"title\" title=\"Title %1\">"
+                          "TITLE %1 (radio edit)</span></body>")
+        .arg(k)
+        .toUtf8();
+}
+
+class WebPageRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folders.valid());
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("desktop"))));
+    }
+    QString path(const QString &sub) const { return folders.path(sub); }
+
+    // Named songs: a folder per station, files by artist and title. The page's source has
+    // its own pause settings; without them no song would ever end.
+    void writeNamingIni(const QString &source, std::vector<IniKey> extra = {}) {
+        std::vector<IniKey> keys = {
+            {"Options", "UseMusicSubfolder", QStringLiteral("1")},
+            {"Options", "MusicFolderTemplate", QStringLiteral("%Station%")},
+            {"Options", "MusicFileTemplate2", QStringLiteral("%Artist% - %Title%")},
+            {"NoStationData", "LengthOfPause", QStringLiteral("30000")},
+        };
+        sourceKeys_ = {source.toUtf8()};
+        keys.push_back({sourceKeys_[0].constData(), "LengthOfPause", QStringLiteral("500")});
+        keys.push_back({sourceKeys_[0].constData(), "IgnoreShortSongs", QStringLiteral("3")});
+        keys.insert(keys.end(), extra.begin(), extra.end());
+        folders.writeUserIni(keys);
+    }
+
+    // Runs the recorder for a timed minute; at(k) runs in the gap before song k.
+    void runTimedMinute(const QString &program, const QProcessEnvironment &env,
+                        const std::function<void(std::size_t)> &at, double offsetInGap = 1.5) {
+        QProcess recorder;
+        StartRecorder(recorder, program, env, folders,
+                      {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"),
+                       QStringLiteral("-quit"), QStringLiteral("-dontask")});
+        ASSERT_TRUE(recorder.waitForStarted(10000));
+        QElapsedTimer clock;
+        clock.start();
+        const double audioStart = audioStartSeconds(recorder, clock);
+        for (std::size_t k = 1; k < kSongs.size(); ++k) {
+            const double when = audioStart + GapStart(k) + offsetInGap;
+            while (clock.elapsed() < qint64(when * 1000) && recorder.state() == QProcess::Running)
+                recorder.waitForFinished(50);
+            at(k);
+        }
+        ASSERT_TRUE(WaitForQuit(recorder, 150000)) << "the recorder did not quit by itself";
+        EXPECT_EQ(recorder.exitCode(), 0);
+    }
+
+    // About when the file device began to play: the first temporary WAV appears when capture
+    // has begun (at the latest with the first song); the slack of the schedule covers both.
+    double audioStartSeconds(QProcess &recorder, const QElapsedTimer &clock) {
+        while (clock.elapsed() < 15000 && recorder.state() == QProcess::Running) {
+            QDirIterator it(path(QStringLiteral("temp")), {QStringLiteral("*.wav")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            if (it.hasNext()) return std::max(0.0, double(clock.elapsed()) / 1000 - kGap / 2);
+            recorder.waitForFinished(50);
+        }
+        return 2.0;
+    }
+
+    RunFolders folders;
+    std::vector<QByteArray> sourceKeys_;
+};
+
+TEST_F(WebPageRun, SongsAreNamedAndTaggedFromAPageThatChangesBetweenSongs) {
+    ProgramFolder program;
+    ASSERT_TRUE(program.make(kStationDefinition));
+    ASSERT_TRUE(WriteSongsWav(path(QStringLiteral("songs.wav")), kSongs, kGap));
+    writeNamingIni(QStringLiteral("Radio Eins"));
+    const QString desktop = path(QStringLiteral("desktop"));
+    WriteAtomically(desktop + QStringLiteral("/windows.ini"),
+                    "[Window 1]\nClass=SonvaleTestBrowser\nText=Decoy - Radio Zwei\n"
+                    "[Window 2]\nClass=SonvaleTestBrowser\nText=Live - Radio Eins\n"
+                    "[Window 2.1]\nClass=Internet Explorer_Server\nDocument=station.html\n"
+                    "URL=http://radio.test/live\n");
+    WriteAtomically(desktop + QStringLiteral("/station.html"), StationPage(1));
+    WriteAtomically(desktop + QStringLiteral("/info.html"), InfoPage(1));
+
+    QProcessEnvironment env = folders.environment(path(QStringLiteral("songs.wav")));
+    env.insert(QStringLiteral("SONVALE_DESKTOP"), desktop);
+    runTimedMinute(program.program(), env, [&](std::size_t k) {
+        WriteAtomically(desktop + QStringLiteral("/station.html"), StationPage(int(k) + 1));
+        WriteAtomically(desktop + QStringLiteral("/info.html"), InfoPage(int(k) + 1));
+    });
+
+    const QString music = path(QStringLiteral("music"));
+    QStringList expected;
+    for (int k = 1; k <= int(kSongs.size()); ++k)
+        expected << QStringLiteral("Radio Eins/Artist %1 - Title %1.mp3").arg(k);
+    ASSERT_EQ(Mp3s(music), expected) << folders.logText().toStdString();
+    for (int k = 1; k <= int(kSongs.size()); ++k) {
+        const QString mp3 = music + u'/' + expected[k - 1];
+        SCOPED_TRACE(expected[k - 1].toStdString());
+        EXPECT_EQ(Tag(mp3, "artist"), QStringLiteral("Artist %1").arg(k));
+        EXPECT_EQ(Tag(mp3, "title"), QStringLiteral("Title %1").arg(k));
+        EXPECT_EQ(Tag(mp3, "album"), QStringLiteral("Album %1").arg(k));
+        EXPECT_NEAR(DurationOf(mp3), kSongs[std::size_t(k - 1)], 0.5);
+    }
+}
+
+TEST_F(WebPageRun, ASilenceMakesTheStationPageReload) {
+    ProgramFolder program;
+    ASSERT_TRUE(program.make(kStationDefinition));
+    ASSERT_TRUE(WriteSongsWav(path(QStringLiteral("songs.wav")), {4}, 1)); // then silence for good
+    writeNamingIni(QStringLiteral("Radio Eins"), {{"Options", "RestartRadioIfSilent", QStringLiteral("1")},
+                                                  {"Options", "InfoAfterSilence", QStringLiteral("3")}});
+    const QString desktop = path(QStringLiteral("desktop"));
+    WriteAtomically(
+        desktop + QStringLiteral("/windows.ini"),
+        "[Window 1]\nClass=SonvaleTestBrowser\nText=Live - Radio Eins\n"
+        "[Window 1.1]\nClass=Internet Explorer_Server\nDocument=station.html\nURL=http://radio.test/\n");
+    WriteAtomically(desktop + QStringLiteral("/station.html"), StationPage(1));
+    WriteAtomically(desktop + QStringLiteral("/info.html"), InfoPage(1));
+
+    QProcessEnvironment env = folders.environment(path(QStringLiteral("songs.wav")));
+    env.insert(QStringLiteral("SONVALE_DESKTOP"), desktop);
+    QProcess recorder;
+    StartRecorder(recorder, program.program(), env, folders,
+                  {QStringLiteral("-auto"), QStringLiteral("-dontask")});
+    ASSERT_TRUE(recorder.waitForStarted(10000));
+    QFile log(desktop + QStringLiteral("/actions.log"));
+    QElapsedTimer clock;
+    clock.start();
+    while (!log.exists() && clock.elapsed() < 60000 && recorder.state() == QProcess::Running)
+        recorder.waitForFinished(200);
+    recorder.waitForFinished(500);
+    testsupport::StopHelper(recorder);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "no reload within a minute of silence";
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), QByteArray("reload\t1.1\t"));
+}
+
+TEST_F(WebPageRun, APeerOnTheBusAndABrowsersMediaPlayerAreFoundAndRead) {
+    testsupport::PrivateBus bus;
+    QString why;
+    if (!bus.start(&why)) GTEST_SKIP() << qPrintable(why);
+    QFile shipped(QStringLiteral(SONVALE_BIN_DIR "/MSIE.ini"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray peerDefinition = R"([- Peer Radio]
+Name=Peer Radio
+Window&Doc=SonvaleTestPlayer;Peer Radio;*;http://peer.test/*
+Station=-4;station
+Artist=-4;artist
+Title=-4;title
+)";
+    ProgramFolder program;
+    ASSERT_TRUE(program.make(peerDefinition + "\n" + shipped.readAll()));
+    ASSERT_TRUE(WriteSongsWav(path(QStringLiteral("songs.wav")), kSongs, kGap));
+    writeNamingIni(QStringLiteral("Peer Radio"), {{"Firefox", "LengthOfPause", QStringLiteral("500")},
+                                                  {"Firefox", "IgnoreShortSongs", QStringLiteral("3")}});
+
+    const QString page = path(QStringLiteral("desktop/peer.html"));
+    auto peerPage = [](int k) {
+        return QStringLiteral("<body><p id=station>Peer FM</p><p id=artist>Peer Artist %1</p>"
+                              "<p id=title>Peer Title %1</p></body>")
+            .arg(k)
+            .toUtf8();
+    };
+    WriteAtomically(page, peerPage(1));
+    QProcess peer;
+    ASSERT_FALSE(testsupport::StartReadyHelper(peer, QStringLiteral(SONVALE_TEST_PUBLISHER),
+                                               {QStringLiteral("--name"), QStringLiteral("peer"),
+                                                QStringLiteral("--text"), QStringLiteral("Peer Radio"),
+                                                QStringLiteral("--page"), page, QStringLiteral("--url"),
+                                                QStringLiteral("http://peer.test/")},
+                                               bus.environment())
+                     .isEmpty());
+    const QString state = path(QStringLiteral("desktop/player.state"));
+    WriteAtomically(state,
+                    "title=Browser Title 3\nartist=Browser Artist 3\nalbum=Browser FM\nstatus=Playing\n");
+    QProcess player;
+    ASSERT_FALSE(testsupport::StartReadyHelper(
+                     player, QStringLiteral(SONVALE_FAKE_MPRIS_PLAYER),
+                     {QStringLiteral("--name"), QStringLiteral("firefox.instance_1_7"),
+                      QStringLiteral("--identity"), QStringLiteral("Mozilla Firefox"),
+                      QStringLiteral("--entry"), QStringLiteral("firefox"), QStringLiteral("--state"), state},
+                     bus.environment())
+                     .isEmpty());
+
+    // Songs 1 and 2 from the peer; it goes away while song 3 plays, and the browser's tab is
+    // taken up for songs 3 and 4.
+    runTimedMinute(program.program(), bus.environment(folders.environment(path(QStringLiteral("songs.wav")))),
+                   [&](std::size_t k) {
+                       if (k == 1) WriteAtomically(page, peerPage(2));
+                       if (k == 2) {
+                           QThread::msleep(4000);
+                           testsupport::StopHelper(peer);
+                       }
+                       if (k == 3)
+                           WriteAtomically(
+                               state, "title=Browser Title 4\nartist=Browser Artist 4\nalbum=Browser FM\n"
+                                      "status=Playing\n");
+                   });
+    testsupport::StopHelper(peer);
+    testsupport::StopHelper(player);
+
+    EXPECT_EQ(Mp3s(path(QStringLiteral("music"))),
+              (QStringList{QStringLiteral("Browser FM/Browser Artist 3 - Browser Title 3.mp3"),
+                           QStringLiteral("Browser FM/Browser Artist 4 - Browser Title 4.mp3"),
+                           QStringLiteral("Peer FM/Peer Artist 1 - Peer Title 1.mp3"),
+                           QStringLiteral("Peer FM/Peer Artist 2 - Peer Title 2.mp3")}))
+        << folders.logText().toStdString();
+}
+
+} // namespace
