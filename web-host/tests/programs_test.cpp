@@ -157,11 +157,12 @@ TEST_F(ProgramsTest, PagesArePublishedOnTheSessionBus) {
     testsupport::PrivateBus bus;
     QString why;
     if (!bus.start(&why)) GTEST_SKIP() << why.toStdString();
-    webhosttest::WriteFile(site + QStringLiteral("/index.htm"),
-          QStringLiteral("<html><head><title>Radio Sonvale</title></head><body><div id='artist'>Some "
-                         "Artist</div><iframe name='info' src='info.htm'></iframe></body></html>"));
+    webhosttest::WriteFile(
+        site + QStringLiteral("/index.htm"),
+        QStringLiteral("<html><head><title>Radio Sonvale</title></head><body><div id='artist'>Some "
+                       "Artist</div><iframe name='info' src='info.htm'></iframe></body></html>"));
     webhosttest::WriteFile(site + QStringLiteral("/info.htm"),
-          QStringLiteral("<html><body><span id='title'>A Song</span></body></html>"));
+                           QStringLiteral("<html><body><span id='title'>A Song</span></body></html>"));
     Program run(QStringLiteral("pellisto"), {site}, bus.environment());
     desktop::DesktopBusReader reader(bus.connect(QStringLiteral("reader")));
     const QString peer = QStringLiteral("org.sonvale.Desktop1.pellisto_%1").arg(run.pid());

@@ -143,7 +143,8 @@ TEST_F(ProxySwitchingTest, CopyLeftByACrashIsPutBackAtTheNextStart) {
 
 TEST(ProxyForwarderAccess, OnlyRequestsWithThisRunsTokenAreForwarded) {
     testsupport::HttpTestServer server;
-    if (!server.Start(QJsonObject{{QStringLiteral("/x.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("page")}}}}))
+    if (!server.Start(QJsonObject{
+            {QStringLiteral("/x.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("page")}}}}))
         GTEST_SKIP() << server.Error().toStdString();
     webhost::ProxyForwarder forwarder;
     ASSERT_TRUE(forwarder.start());
@@ -151,7 +152,8 @@ TEST(ProxyForwarderAccess, OnlyRequestsWithThisRunsTokenAreForwarded) {
         QTcpSocket s;
         s.connectToHost(QHostAddress::LocalHost, forwarder.port());
         if (!WaitFor([&] { return s.state() == QAbstractSocket::ConnectedState; }, 5000)) return QByteArray();
-        QByteArray request = "GET " + server.Url(QStringLiteral("/x.htm")).toEncoded() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        QByteArray request =
+            "GET " + server.Url(QStringLiteral("/x.htm")).toEncoded() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
         if (!login.isEmpty()) request += "Proxy-Authorization: Basic " + login.toBase64() + "\r\n";
         s.write(request + "\r\n");
         QByteArray answer;
