@@ -5,6 +5,7 @@
 #include <QAbstractSlider>
 #include <QButtonGroup>
 #include <QEvent>
+#include <QLabel>
 #include <QMouseEvent>
 
 namespace fw::forms {
@@ -151,6 +152,16 @@ private:
 };
 
 } // namespace
+
+void ShowAsLink(QLabel *label) {
+    QFont link = label->font();
+    link.setUnderline(true);
+    label->setFont(link);
+    QPalette blue = label->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 200));
+    label->setPalette(blue);
+    label->setCursor(Qt::PointingHandCursor);
+}
 
 void OnWidgetClick(QWidget *w, std::function<void()> handler) {
     w->installEventFilter(new ClickFilter(w, std::move(handler)));

@@ -66,6 +66,8 @@ void OnScroll(QAbstractSlider *s, std::function<void()> handler);
 
 // Labels and other widgets that only react to a click of the left button.
 void OnWidgetClick(QWidget *w, std::function<void()> handler);
+// A label shown as a link: underlined, blue, with the hand cursor.
+void ShowAsLink(QLabel *label);
 
 // A timer whose Enabled = True while it runs keeps its schedule.
 class VbTimer : public QTimer {

@@ -8,6 +8,7 @@ bool DemoSource::open(std::uint32_t rate, QString *error) {
         return false;
     }
     programme_ = std::make_unique<DemoProgramme>(seed_, rate);
+    rate_ = rate;
     pacer_ = std::make_unique<Pacer>(pacing_, rate);
     return true;
 }

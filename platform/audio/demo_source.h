@@ -14,10 +14,12 @@ public:
         : pacing_(pacing), seed_(seed) {}
     bool open(std::uint32_t rate, QString *error) override;
     int read(std::int16_t *frames, int maxFrames, QString *error) override;
-    int periodFrames() const override { return 1024; }
+    // One slot (1/20 s) per read: the capture thread wakes once per slot it hands over.
+    int periodFrames() const override { return static_cast<int>(rate_ / 20); }
 
 private:
     Pacing pacing_;
+    std::uint32_t rate_ = 44100;
     std::uint64_t seed_;
     std::unique_ptr<DemoProgramme> programme_;
     std::unique_ptr<Pacer> pacer_;

@@ -14,6 +14,7 @@ bool FileSource::open(std::uint32_t rate, QString *error) {
         return false;
     }
     reader_ = std::move(reader);
+    rate_ = rate;
     pacer_ = std::make_unique<Pacer>(pacing_, rate);
     return true;
 }

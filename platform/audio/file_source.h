@@ -14,12 +14,14 @@ public:
         : path_(std::move(path)), pacing_(pacing) {}
     bool open(std::uint32_t rate, QString *error) override;
     int read(std::int16_t *frames, int maxFrames, QString *error) override;
-    int periodFrames() const override { return 1000; }
+    // One slot (1/20 s) per read: the capture thread wakes once per slot it hands over.
+    int periodFrames() const override { return static_cast<int>(rate_ / 20); }
     void close() override { reader_.reset(); }
 
 private:
     QString path_;
     Pacing pacing_;
+    std::uint32_t rate_ = 44100;
     std::unique_ptr<WavFrameReader> reader_;
     std::unique_ptr<Pacer> pacer_;
 };

@@ -1,11 +1,15 @@
 #include "platform/ini/safe_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -33,6 +37,37 @@ bool writeAll(int fd, const QByteArray &data) {
         left -= n;
     }
     return true;
+}
+
+bool processGone(qint64 pid) {
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() && ::kill(pid_t(pid), 0) != 0 &&
+           errno == ESRCH;
+}
+
+// Our temporary copies of a file whose writer was killed before its rename: ".NAME.tmp-PID-<16
+// hex digits>" whose PID no longer runs. A live writer's copy is left alone.
+void removeStaleCopies(const QFileInfo &target) {
+    const QString prefix = QStringLiteral(".") + target.fileName() + QStringLiteral(".tmp-");
+    static const QRegularExpression tail(QStringLiteral("^([0-9]+)-[0-9a-f]{16}$"));
+    const QDir folder(target.absolutePath());
+    const QStringList names =
+        folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        if (!name.startsWith(prefix)) continue; // the name filter ignores case
+        const QRegularExpressionMatch m = tail.match(QStringView(name).mid(prefix.size()));
+        if (!m.hasMatch()) continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid == ::getpid() || !processGone(pid)) continue;
+        ::unlink(QFile::encodeName(folder.filePath(name)).constData());
+    }
+}
+
+// A rename is durable only once its folder is on disk too.
+void syncFolder(const QString &folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace
@@ -117,6 +152,7 @@ bool Replace(const QString &path, const QByteArray &data, unsigned newFileMode, 
     }
 
     const QFileInfo fi(path);
+    removeStaleCopies(fi);
     const QString tmpPath = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
                             QStringLiteral(".tmp-%1-%2")
                                 .arg(::getpid())
@@ -149,8 +185,12 @@ bool Replace(const QString &path, const QByteArray &data, unsigned newFileMode, 
         err = errnoText("cannot replace", path);
         ok = false;
     }
-    if (!ok) ::unlink(tmpName.constData());
-    return ok;
+    if (!ok) {
+        ::unlink(tmpName.constData());
+        return false;
+    }
+    syncFolder(fi.absolutePath());
+    return true;
 }
 
 } // namespace safefile

@@ -8,8 +8,8 @@ namespace {
 
 const char kHeader[] = "SonvaleHive 1";
 
-bool sameName(const QString &a, const QString &b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+QString folded(const QString &name) {
+    return name.toCaseFolded();
 }
 
 // Whole text as hexadecimal digits only (no sign, blank or prefix).
@@ -34,10 +34,18 @@ const TypeName kTypeNames[] = {{Type::Sz, "sz"},
                                {Type::Dword, "dword"},
                                {Type::Binary, "binary"}};
 
-QString quote(const QString &s) {
-    QString q;
-    q.reserve(s.size() + 2);
+bool needsEscape(QChar c) {
+    return c == u'\\' || c == u'"' || c.unicode() < 0x20 || c.unicode() == 0x7f || c.isSurrogate();
+}
+
+// Appends s in quotes, escaped where needed.
+void appendQuoted(QString &q, const QString &s) {
     q += u'"';
+    if (std::none_of(s.begin(), s.end(), needsEscape)) {
+        q += s;
+        q += u'"';
+        return;
+    }
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
         if (c == u'\\' || c == u'"') {
@@ -59,7 +67,6 @@ QString quote(const QString &s) {
         }
     }
     q += u'"';
-    return q;
 }
 
 quint32 dwordOf(const QByteArray &b) {
@@ -77,7 +84,7 @@ QByteArray dwordBytes(quint32 v) {
 // Reads the tokens of one value line.
 class Cursor {
 public:
-    explicit Cursor(const QString &line) : s_(line) {}
+    explicit Cursor(QStringView line) : s_(line) {}
     void skipBlanks() {
         while (i_ < s_.size() && (s_[i_] == u' ' || s_[i_] == u'\t')) ++i_;
     }
@@ -93,12 +100,20 @@ public:
         skipBlanks();
         const qsizetype b = i_;
         while (i_ < s_.size() && s_[i_] != u' ' && s_[i_] != u'\t') ++i_;
-        return s_.mid(b, i_ - b);
+        return s_.mid(b, i_ - b).toString();
     }
     std::optional<QString> quoted() {
         if (!peek(u'"')) return std::nullopt;
         QString out;
         for (++i_; i_ < s_.size(); ++i_) {
+            // Plain characters up to the next quote or backslash are taken in one piece.
+            qsizetype run = i_;
+            while (run < s_.size() && s_[run] != u'"' && s_[run] != u'\\') ++run;
+            if (run > i_) {
+                out += s_.mid(i_, run - i_);
+                i_ = run;
+                if (i_ >= s_.size()) break;
+            }
             const QChar c = s_[i_];
             if (c == u'"') {
                 ++i_;
@@ -129,7 +144,7 @@ public:
                 out += QChar(0);
                 break;
             case u'u': {
-                const std::optional<uint> code = hexNumber(QStringView(s_).mid(i_ + 1, 4));
+                const std::optional<uint> code = hexNumber(s_.mid(i_ + 1, 4));
                 if (!code || i_ + 4 >= s_.size()) return std::nullopt;
                 out += QChar(char16_t(*code));
                 i_ += 4;
@@ -143,7 +158,7 @@ public:
     }
 
 private:
-    const QString &s_;
+    QStringView s_;
     qsizetype i_ = 0;
 };
 
@@ -194,7 +209,7 @@ std::optional<Value> parseData(Cursor &c, Type type) {
 }
 
 // One value line: "@" or a quoted name, the type, the data.
-bool parseValueLine(const QString &line, Key &key) {
+bool parseValueLine(QStringView line, Key &key) {
     Cursor c(line);
     QString name;
     if (c.peek(u'@')) {
@@ -209,31 +224,36 @@ bool parseValueLine(const QString &line, Key &key) {
         if (typeWord != QLatin1String(t.word)) continue;
         std::optional<Value> v = parseData(c, t.type);
         if (!v) return false;
-        if (Value *old = key.value(name))
-            *old = std::move(*v);
-        else
-            key.values.emplace_back(name, std::move(*v));
+        key.setValue(name, std::move(*v));
         return true;
     }
     return false;
 }
 
 void writeValue(QString &out, const QString &name, const Value &v) {
-    out += QStringLiteral("  ");
-    out += name.isEmpty() ? QStringLiteral("@") : quote(name);
+    out += QLatin1String("  ");
+    if (name.isEmpty())
+        out += u'@';
+    else
+        appendQuoted(out, name);
     for (const TypeName &t : kTypeNames)
         if (t.type == v.type) (out += u' ') += QLatin1String(t.word);
     switch (v.type) {
     case Type::Sz:
     case Type::ExpandSz:
-        out += u' ' + quote(v.text);
+        out += u' ';
+        appendQuoted(out, v.text);
         break;
     case Type::MultiSz:
         if (!v.text.isEmpty())
-            for (const QString &part : v.text.split(QChar(0))) out += u' ' + quote(part);
+            for (const QString &part : v.text.split(QChar(0))) {
+                out += u' ';
+                appendQuoted(out, part);
+            }
         break;
     case Type::Dword:
-        out += u' ' + QString::number(dwordOf(v.bytes));
+        out += u' ';
+        out += QString::number(dwordOf(v.bytes));
         break;
     case Type::Binary:
         for (char b : v.bytes) out += QStringLiteral(" %1").arg(quint8(b), 2, 16, QLatin1Char('0'));
@@ -257,10 +277,28 @@ void writeKey(QString &out, const Key &key, const QString &path, bool isRoot) {
 
 } // namespace
 
+const QHash<QString, size_t> &Key::subKeyIndex() const {
+    if (size_t(subKeyIndex_.size()) != subKeys.size()) {
+        subKeyIndex_.clear();
+        subKeyIndex_.reserve(qsizetype(subKeys.size()));
+        for (size_t i = 0; i < subKeys.size(); ++i) subKeyIndex_.insert(folded(subKeys[i].name), i);
+    }
+    return subKeyIndex_;
+}
+
+const QHash<QString, size_t> &Key::valueIndex() const {
+    if (size_t(valueIndex_.size()) != values.size()) {
+        valueIndex_.clear();
+        valueIndex_.reserve(qsizetype(values.size()));
+        for (size_t i = 0; i < values.size(); ++i) valueIndex_.insert(folded(values[i].first), i);
+    }
+    return valueIndex_;
+}
+
 Key *Key::subKey(const QString &n) {
-    for (Key &k : subKeys)
-        if (sameName(k.name, n)) return &k;
-    return nullptr;
+    const auto &index = subKeyIndex();
+    const auto it = index.constFind(folded(n));
+    return it == index.cend() ? nullptr : &subKeys[*it];
 }
 
 const Key *Key::subKey(const QString &n) const {
@@ -269,18 +307,48 @@ const Key *Key::subKey(const QString &n) const {
 
 Key &Key::createSubKey(const QString &n) {
     if (Key *k = subKey(n)) return *k;
-    subKeys.push_back(Key{n, {}, {}});
+    Key k;
+    k.name = n;
+    subKeys.push_back(std::move(k));
+    subKeyIndex_.insert(folded(n), subKeys.size() - 1);
     return subKeys.back();
 }
 
 Value *Key::value(const QString &n) {
-    for (auto &[valueName, v] : values)
-        if (sameName(valueName, n)) return &v;
-    return nullptr;
+    const auto &index = valueIndex();
+    const auto it = index.constFind(folded(n));
+    return it == index.cend() ? nullptr : &values[*it].second;
 }
 
 const Value *Key::value(const QString &n) const {
     return const_cast<Key *>(this)->value(n);
+}
+
+void Key::setValue(const QString &n, Value v) {
+    if (Value *old = value(n)) {
+        *old = std::move(v);
+        return;
+    }
+    values.emplace_back(n, std::move(v));
+    valueIndex_.insert(folded(n), values.size() - 1);
+}
+
+bool Key::removeValue(const QString &n) {
+    const auto &index = valueIndex();
+    const auto it = index.constFind(folded(n));
+    if (it == index.cend()) return false;
+    values.erase(values.begin() + qsizetype(*it));
+    valueIndex_.clear(); // positions behind it moved; rebuilt on the next lookup
+    return true;
+}
+
+bool Key::removeSubKey(const QString &n) {
+    const auto &index = subKeyIndex();
+    const auto it = index.constFind(folded(n));
+    if (it == index.cend()) return false;
+    subKeys.erase(subKeys.begin() + qsizetype(*it));
+    subKeyIndex_.clear();
+    return true;
 }
 
 QStringList SplitPath(const QString &path) {
@@ -323,14 +391,14 @@ std::optional<Key> Parse(const QByteArray &text) {
     const QString all = QString::fromUtf8(text);
     for (QStringView view : QStringView(all).split(u'\n')) {
         if (view.endsWith(u'\r')) view.chop(1);
-        const QString line = view.toString();
-        const QString t = line.trimmed();
+        const QStringView line = view;
+        const QStringView t = line.trimmed();
         if (t.isEmpty() || t.startsWith(u'#')) continue;
         if (!seenHeader) {
             if (t != QLatin1String(kHeader)) return std::nullopt;
             seenHeader = true;
         } else if (line == QLatin1String("key") || line.startsWith(QLatin1String("key "))) {
-            const QStringList path = SplitPath(line.mid(4));
+            const QStringList path = SplitPath(line.mid(4).toString());
             if (!std::all_of(path.begin(), path.end(), IsStorableKeyName)) return std::nullopt;
             current = &Create(root, path);
         } else if (!current || !parseValueLine(line, *current)) {

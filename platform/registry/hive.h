@@ -4,12 +4,17 @@
 // form it is stored in.
 #include "platform/registry/registry.h"
 
+#include <QHash>
+
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace reg::detail {
 
+// Names are found through hash indexes (case-folded name -> position), so a hive is parsed
+// and changed in time linear in its size. An index is rebuilt whenever its size no longer
+// matches its vector; the members below keep it up to date as they change.
 struct Key {
     QString name;
     std::vector<std::pair<QString, Value>> values;
@@ -20,6 +25,15 @@ struct Key {
     Key &createSubKey(const QString &name); // the existing one when there is one
     Value *value(const QString &name);
     const Value *value(const QString &name) const;
+    void setValue(const QString &name, Value v); // replaces a value of that name, else appends
+    bool removeValue(const QString &name);
+    bool removeSubKey(const QString &name);
+
+private:
+    mutable QHash<QString, size_t> valueIndex_;
+    mutable QHash<QString, size_t> subKeyIndex_;
+    const QHash<QString, size_t> &valueIndex() const;
+    const QHash<QString, size_t> &subKeyIndex() const;
 };
 
 // The names of a key path ("A\B\C"); empty names (doubled or outer "\") are dropped.

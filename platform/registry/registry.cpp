@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
 
 namespace reg {
 
@@ -43,18 +46,94 @@ void moveAside(const QString &path) {
         qWarning().noquote() << "Registry hive" << path << "cannot be parsed and cannot be moved aside";
 }
 
-Key readHive(Hive h) {
-    const QString path = hiveFile(h);
+// Which version of a hive file a parsed copy belongs to. Every write replaces the file by a
+// new one (a new inode and change time), and an edit in place changes its times, so an equal
+// stamp means the same content.
+struct FileStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    timespec mtime{};
+    timespec ctime{};
+    bool operator==(const FileStamp &o) const {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
+               ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+std::optional<FileStamp> stampOf(const QString &path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// The last parsed version of each hive with its text, so a read of an unchanged hive costs
+// a stat and a write starts from the parsed copy.
+struct Loaded {
+    safefile::ReadStatus status = safefile::ReadStatus::Missing;
+    QByteArray data;
+    std::shared_ptr<const Key> root; // null when the text is not a hive
+};
+
+class ParsedHives {
+public:
+    std::optional<Loaded> get(Hive h, const FileStamp &stamp) {
+        std::lock_guard lock(mutex_);
+        const Entry &e = entries_[static_cast<int>(h)];
+        if (!e.loaded.root || !(e.stamp == stamp)) return std::nullopt;
+        return e.loaded;
+    }
+    void put(Hive h, const FileStamp &stamp, const Loaded &loaded) {
+        std::lock_guard lock(mutex_);
+        entries_[static_cast<int>(h)] = Entry{stamp, loaded};
+    }
+
+private:
+    struct Entry {
+        FileStamp stamp;
+        Loaded loaded;
+    };
+    std::mutex mutex_;
+    Entry entries_[4];
+};
+
+ParsedHives &parsedHives() {
+    static ParsedHives hives;
+    return hives;
+}
+
+// The hive as it is now. The stamp is taken before the read, so a write in between leaves a
+// newer stamp on the file and the next call reads again: a copy is never stale.
+Loaded load(Hive h, const QString &path) {
+    const std::optional<FileStamp> stamp = stampOf(path);
+    if (stamp)
+        if (std::optional<Loaded> cached = parsedHives().get(h, *stamp)) return *cached;
+    Loaded l;
     safefile::ReadResult r = safefile::Read(path);
-    if (r.status != safefile::ReadStatus::Ok) return Key{};
-    if (std::optional<Key> root = detail::Parse(r.data)) return std::move(*root);
+    l.status = r.status;
+    if (r.status != safefile::ReadStatus::Ok) return l;
+    l.data = std::move(r.data);
+    if (std::optional<Key> root = detail::Parse(l.data)) {
+        l.root = std::make_shared<const Key>(std::move(*root));
+        if (stamp) parsedHives().put(h, *stamp, l);
+    }
+    return l;
+}
+
+std::shared_ptr<const Key> readHive(Hive h) {
+    static const auto empty = std::make_shared<const Key>();
+    const QString path = hiveFile(h);
+    Loaded l = load(h, path);
+    if (l.status != safefile::ReadStatus::Ok) return empty;
+    if (l.root) return l.root;
     // Look again under the writers' lock: a writer may have replaced it meanwhile.
     safefile::WriteLock lock(path);
-    r = safefile::Read(path);
-    if (r.status != safefile::ReadStatus::Ok) return Key{};
-    if (std::optional<Key> root = detail::Parse(r.data)) return std::move(*root);
+    l = load(h, path);
+    if (l.status != safefile::ReadStatus::Ok) return empty;
+    if (l.root) return l.root;
     if (lock.locked()) moveAside(path);
-    return Key{};
+    return empty;
 }
 
 // Read-modify-write of a hive under the writers' lock. edit returns false when the call
@@ -74,23 +153,26 @@ bool writeHive(Hive h, const std::function<bool(Key &)> &edit) {
         qWarning().noquote() << "Registry hive cannot be locked:" << path;
         return false;
     }
-    const safefile::ReadResult r = safefile::Read(path);
-    if (r.status == safefile::ReadStatus::Failed) {
+    const Loaded l = load(h, path);
+    if (l.status == safefile::ReadStatus::Failed) {
         qWarning().noquote() << "Registry hive cannot be read, so it is not changed:" << path;
         return false;
     }
-    std::optional<Key> root = detail::Parse(r.data);
-    if (!root) {
-        moveAside(path);
-        root = Key{};
-    }
-    if (!edit(*root)) return false;
-    const QByteArray out = detail::Serialize(*root);
-    if (out == r.data) return true;
+    if (l.status == safefile::ReadStatus::Ok && !l.root) moveAside(path);
+    Key root = l.root ? *l.root : Key{};
+    if (!edit(root)) return false;
+    Loaded written;
+    written.status = safefile::ReadStatus::Ok;
+    written.data = detail::Serialize(root);
+    if (written.data == l.data) return true;
     QString error;
-    if (!safefile::Replace(path, out, 0600, &error)) {
+    if (!safefile::Replace(path, written.data, 0600, &error)) {
         qWarning().noquote() << "Registry hive not written:" << error;
         return false;
+    }
+    if (const std::optional<FileStamp> stamp = stampOf(path)) {
+        written.root = std::make_shared<const Key>(std::move(root));
+        parsedHives().put(h, *stamp, written);
     }
     return true;
 }
@@ -115,8 +197,7 @@ bool storable(const Value &v) {
 } // namespace
 
 bool KeyExists(Hive h, const QString &path) {
-    const Key root = readHive(h);
-    return detail::Find(root, detail::SplitPath(path)) != nullptr;
+    return detail::Find(*readHive(h), detail::SplitPath(path)) != nullptr;
 }
 
 bool CreateKey(Hive h, const QString &path) {
@@ -129,8 +210,8 @@ bool CreateKey(Hive h, const QString &path) {
 }
 
 std::optional<Value> QueryValue(Hive h, const QString &path, const QString &name) {
-    const Key root = readHive(h);
-    const Key *key = detail::Find(root, detail::SplitPath(path));
+    const std::shared_ptr<const Key> root = readHive(h);
+    const Key *key = detail::Find(*root, detail::SplitPath(path));
     if (!key) return std::nullopt;
     const Value *v = key->value(name);
     return v ? std::optional<Value>(*v) : std::nullopt;
@@ -140,11 +221,7 @@ bool SetValue(Hive h, const QString &path, const QString &name, const Value &v) 
     const QStringList names = detail::SplitPath(path);
     if (!storablePath(names) || !storable(v)) return false;
     return writeHive(h, [&](Key &root) {
-        Key &key = detail::Create(root, names);
-        if (Value *old = key.value(name))
-            *old = v;
-        else
-            key.values.emplace_back(name, v);
+        detail::Create(root, names).setValue(name, v);
         return true;
     });
 }
@@ -153,13 +230,7 @@ bool DeleteValue(Hive h, const QString &path, const QString &name) {
     const QStringList names = detail::SplitPath(path);
     return writeHive(h, [&](Key &root) {
         Key *key = detail::Find(root, names);
-        if (!key) return false;
-        const auto it = std::find_if(key->values.begin(), key->values.end(), [&](const auto &nv) {
-            return nv.first.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (it == key->values.end()) return false;
-        key->values.erase(it);
-        return true;
+        return key && key->removeValue(name);
     });
 }
 
@@ -169,20 +240,14 @@ bool DeleteKey(Hive h, const QString &path) {
     const QString last = names.takeLast();
     return writeHive(h, [&](Key &root) {
         Key *parent = detail::Find(root, names);
-        if (!parent) return false;
-        const auto it = std::find_if(parent->subKeys.begin(), parent->subKeys.end(), [&](const Key &k) {
-            return k.name.compare(last, Qt::CaseInsensitive) == 0;
-        });
-        if (it == parent->subKeys.end()) return false;
-        parent->subKeys.erase(it);
-        return true;
+        return parent && parent->removeSubKey(last);
     });
 }
 
 QStringList SubKeys(Hive h, const QString &path) {
-    const Key root = readHive(h);
+    const std::shared_ptr<const Key> root = readHive(h);
     QStringList names;
-    if (const Key *key = detail::Find(root, detail::SplitPath(path)))
+    if (const Key *key = detail::Find(*root, detail::SplitPath(path)))
         for (const Key &k : key->subKeys) names.append(k.name);
     std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
@@ -191,9 +256,9 @@ QStringList SubKeys(Hive h, const QString &path) {
 }
 
 QStringList ValueNames(Hive h, const QString &path) {
-    const Key root = readHive(h);
+    const std::shared_ptr<const Key> root = readHive(h);
     QStringList names;
-    if (const Key *key = detail::Find(root, detail::SplitPath(path)))
+    if (const Key *key = detail::Find(*root, detail::SplitPath(path)))
         for (const auto &nv : key->values) names.append(nv.first);
     return names;
 }

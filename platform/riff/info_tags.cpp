@@ -46,9 +46,14 @@ bool ReadWavInfoTags(const QString &fileName, const QStringList &ids, QStringLis
         ChunkInfo sub;
         sub.ckid = MakeFourCC(ids[i]);
         if (f.descend(sub, &listCk, FindChunk) != Status::Ok) return false;
-        const QByteArray data = ReadChunkData(f, sub);
-        if (data.isEmpty()) return false;
-        values[i] = QString::fromUtf8(data);
+        // An empty chunk is an empty value (the recorder writes one for a missing station).
+        QByteArray data;
+        if (sub.cksize > 0) {
+            data = ReadChunkData(f, sub);
+            if (data.isEmpty()) return false;
+        }
+        const qsizetype nul = data.indexOf('\0');
+        values[i] = QString::fromUtf8(nul < 0 ? data : data.left(nul));
         if (f.seek(listStart, Origin::Set) < 0) return false;
     }
     return true;

@@ -20,8 +20,9 @@ struct InfoTag {
 std::optional<QList<InfoTag>> ReadInfoList(const QString &fileName);
 
 // For each id in order, the value of the first INFO sub-chunk with that id goes to the same
-// position of values (values is grown to ids' size). True when every id was found and
-// read; a missing id or an empty value stops the reading, values read before stay.
+// position of values (values is grown to ids' size), cut at its first NUL; an empty chunk
+// gives an empty value. True when every id was found and read; a missing id or a failed
+// read stops the reading, values read before stay.
 bool ReadWavInfoTags(const QString &fileName, const QStringList &ids, QStringList &values);
 
 } // namespace riff

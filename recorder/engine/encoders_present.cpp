@@ -18,11 +18,6 @@ QStringList pathFolders(const QString &pathVariable) {
 
 } // namespace
 
-QString EncoderFolder() {
-    return shell::SpecialFolderPath(shell::CSIDL_COMMON_APPDATA | shell::CSIDL_FLAG_CREATE) +
-           QLatin1Char('/') + shell::ProgramName();
-}
-
 QString FindProgram(const QString &name, const QStringList &folders, const QString &pathVariable) {
     for (const QString &folder : folders + pathFolders(pathVariable)) {
         if (folder.isEmpty()) continue;
@@ -63,15 +58,6 @@ EncodersPresent FindEncoders(const QString &programFolder, const QString &encode
 
 EncodersPresent FindEncoders() {
     return FindEncoders(shell::ProgramFolder(), EncoderFolder(), qEnvironmentVariable("PATH"));
-}
-
-bool AppendToPath(const QString &folder) {
-    const QString path = qEnvironmentVariable("PATH");
-    const QString clean = QDir::cleanPath(folder);
-    for (const QString &f : pathFolders(path))
-        if (QDir::cleanPath(f) == clean) return false;
-    qputenv("PATH", (path.isEmpty() ? clean : path + QLatin1Char(':') + clean).toLocal8Bit());
-    return true;
 }
 
 bool EncoderJobRunning(const QList<proc::JobId> &jobs) {

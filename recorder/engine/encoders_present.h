@@ -4,6 +4,7 @@
 // followed by the program's name) or on PATH: "sox" resamples to 48 kHz, "lame" encodes
 // MP3, "oggenc" Ogg Vorbis, and "ffmpeg" with a WMA encoder the two WMA formats.
 #include "platform/process/process.h"
+#include "recorder/encoding/encoder_path.h"
 
 #include <QList>
 #include <QString>
@@ -23,8 +24,7 @@ struct EncodersPresent {
     bool Wma() const { return !wma.isEmpty(); }
 };
 
-// The common application-data folder followed by the program's name.
-QString EncoderFolder();
+using encoding::EncoderFolder; // the common application-data folder followed by "sonvale"
 // The first executable file called name in folders, then in the folders of pathVariable
 // (":"-separated); "" when there is none.
 QString FindProgram(const QString &name, const QStringList &folders, const QString &pathVariable);
@@ -34,8 +34,7 @@ EncodersPresent FindEncoders(const QString &programFolder, const QString &encode
                              const QString &pathVariable);
 // With the running program's folders and PATH.
 EncodersPresent FindEncoders();
-// Appends folder to the process's PATH unless it already lists it; true when it changed.
-bool AppendToPath(const QString &folder);
+using encoding::AppendToPath; // shared with the offline encoder
 // Whether any of the started encoder jobs still runs.
 bool EncoderJobRunning(const QList<proc::JobId> &jobs);
 

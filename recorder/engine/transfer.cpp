@@ -6,7 +6,8 @@
 #include "framework/hardcore_tools.h"
 #include "framework/log.h"
 #include "platform/ini/ini.h"
-#include "platform/process/command_template.h"
+#include "recorder/encoding/destination.h"
+#include "recorder/encoding/job_script.h"
 #include "recorder/engine/watch_lists.h"
 #include "recorder/engine/wav_file.h"
 
@@ -20,101 +21,8 @@
 namespace engine {
 namespace {
 
-const QString kLogTags[kEncoderCount] = {QStringLiteral("WAV44"), QStringLiteral("MP3 "),
-                                         QStringLiteral("OGG "),  QStringLiteral("WMA44"),
-                                         QStringLiteral("WMA48"), QStringLiteral("WAV48")};
-const QString kQualityKeys[4] = {QStringLiteral("MP3"), QStringLiteral("OggVorbis"), QStringLiteral("WMA44"),
-                                 QStringLiteral("WMA48")};
-const QString kEncodeKeys[kEncoderCount] = {QStringLiteral("WAV44"),     QStringLiteral("MP3"),
-                                            QStringLiteral("OggVorbis"), QStringLiteral("WMA44"),
-                                            QStringLiteral("WMA48"),     QStringLiteral("WAV48")};
-
-// Positional parameters of the job script. The encoder template's %1..%8 are parameters
-// 1..8 (%5, the fixed INI's quality text, is pasted as text); the normalize template's %3
-// and %4 are 9 and 10; 11 is the file the encoder must leave behind.
-enum Param {
-    TempBase = 1,
-    DestBase,
-    Artist,
-    Title,
-    Quality,
-    Station,
-    EncodeLog,
-    Album,
-    Counter,
-    Folder,
-    Output
-};
-constexpr int kNoOutputExit = 70;
-constexpr int kMaxUniqueTries = 9999;
-
-QStringList SplitList(const QString &value) {
-    return value.isEmpty() ? QStringList() : value.split(QLatin1Char(';'));
-}
-
-// The extension the template gives the destination ("%2.mp3" -> ".mp3"), "" when unknown.
-QString OutputExtension(const QString &templ) {
-    static const QRegularExpression re(QStringLiteral("%2(\\.[A-Za-z0-9]+)"));
-    const QRegularExpressionMatch m = re.match(templ);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
-// Media-data values used inside a folder template: a value never adds a folder level.
-STATIONANDSONGDATA WithoutSeparators(STATIONANDSONGDATA song) {
-    for (QString *v : {&song.StationName, &song.Artist, &song.Song, &song.Album}) {
-        v->replace(QLatin1Char('/'), QLatin1Char('_'));
-        v->replace(QLatin1Char('\\'), QLatin1Char('_'));
-    }
-    return song;
-}
-
-// The subfolder as a relative path: empty, "." and ".." parts and the root are dropped.
-QString RelativeFolder(const QString &path) {
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    QStringList kept;
-    for (const QString &part : path.split(separators))
-        if (!part.isEmpty() && part != QLatin1String(".") && part != QLatin1String("..")) kept << part;
-    return kept.join(QLatin1Char('/'));
-}
-
-// Some file of folder/name.* (name.ext when the extension is known) exists already.
-bool NameTaken(const QString &folder, const QString &name, const QString &ext) {
-    if (!ext.isEmpty()) return QFileInfo::exists(folder + QLatin1Char('/') + name + ext);
-    const QString prefix = name + QLatin1Char('.');
-    for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (entry.startsWith(prefix)) return true;
-    return false;
-}
-
-// name, else "name (2)", "name (3)", ...: the first one free is taken.
-QString UniqueName(const QString &name, const std::function<bool(const QString &)> &taken) {
-    for (int n = 1; n <= kMaxUniqueTries; ++n) {
-        const QString candidate = n == 1 ? name : QStringLiteral("%1 (%2)").arg(name).arg(n);
-        if (!taken(candidate)) return candidate;
-    }
-    return name + QStringLiteral(" (%1)").arg(QDateTime::currentMSecsSinceEpoch());
-}
-
-// Each template command runs whatever happened before; a failing one marks the job failed.
-QString TrackedCommands(const QStringList &commands) {
-    QString out;
-    for (const QString &c : commands)
-        out += QStringLiteral("{ ") + c + QStringLiteral("\n} || sonvale_rc=$?\n");
-    return out;
-}
-
-QString JobScript(const QStringList &normalize, const QStringList &encode, bool outputKnown, bool delTemp) {
-    QString script = QStringLiteral("sonvale_rc=0\n") + TrackedCommands(normalize) + TrackedCommands(encode);
-    script += QStringLiteral("[ \"$sonvale_rc\" -eq 0 ] || exit \"$sonvale_rc\"\n");
-    if (outputKnown)
-        script += QStringLiteral("[ -s %1 ] || exit %2\n").arg(proc::ParameterRef(Output)).arg(kNoOutputExit);
-    else
-        script += QStringLiteral("sonvale_out=\nfor f in %1.*; do [ -s \"$f\" ] && sonvale_out=1; done\n"
-                                 "[ -n \"$sonvale_out\" ] || exit %2\n")
-                      .arg(proc::ParameterRef(DestBase))
-                      .arg(kNoOutputExit);
-    if (delTemp) script += QStringLiteral("rm -f -- %1.wav %1.jpg\n").arg(proc::ParameterRef(TempBase));
-    return script + QStringLiteral("exit 0\n");
+encoding::SongFields Fields(const STATIONANDSONGDATA &song) {
+    return {song.StationName, song.Artist, song.Album, song.Song};
 }
 
 QString EndDetail(const proc::JobStatus &st, const EncodeResult &r) {
@@ -126,28 +34,8 @@ QString EndDetail(const proc::JobStatus &st, const EncodeResult &r) {
 
 } // namespace
 
-EncoderTemplates LoadEncoderTemplates(const QString &fixedIniFile) {
-    EncoderTemplates t;
-    const QString encode = QStringLiteral("Encode");
-    t.NormalizeCommand = ini::GetString(fixedIniFile, encode, QStringLiteral("Normalize"), {}, 255);
-    for (int i = 0; i < kEncoderCount; ++i)
-        t.EncodeCommands[i] = ini::GetString(fixedIniFile, encode, kEncodeKeys[i], {}, 255);
-    for (int i = 0; i < 4; ++i) {
-        t.QualityNames[i] =
-            SplitList(ini::GetString(fixedIniFile, QStringLiteral("EncQuality"), kQualityKeys[i], {}, 1024));
-        t.QualityParams[i] =
-            SplitList(ini::GetString(fixedIniFile, QStringLiteral("EncParams"), kQualityKeys[i], {}, 1024));
-    }
-    return t;
-}
-
 QString FillTemplate(const QString &templ, const STATIONANDSONGDATA &song, const QString &sourceName) {
-    QString s = vb::ReplaceText(templ, QStringLiteral("%Artist%"), song.Artist);
-    s = vb::ReplaceText(s, QStringLiteral("%Title%"), song.Song);
-    s = vb::ReplaceText(s, QStringLiteral("%Album%"), song.Album);
-    s = vb::ReplaceText(s, QStringLiteral("%Station%"), song.StationName);
-    s = vb::ReplaceText(s, QStringLiteral("%Genre%"), song.StationName);
-    return vb::ReplaceText(s, QStringLiteral("%Source%"), sourceName);
+    return encoding::FillTemplate(templ, Fields(song), &sourceName);
 }
 
 proc::JobId RunCommandLine(const QString &commandLine, int /*showWindow: always hidden here*/) {
@@ -173,7 +61,7 @@ EncodeResult Transfer::EncodeFile() {
         r.tag = QStringLiteral("TEMP"); // the WAV waits for the offline encoder
     } else if (!StartJob(r)) {
         host_.ShowError(908,
-                        {fw::app().Paths[fw::TempPath], r.launchCode, fw::GetShellErrorText(r.launchCode)});
+                        {fw::app().Paths[fw::TempPath], r.launchCode, encoding::JobErrorText(r.launchCode)});
         return r;
     }
     fw::WriteLog({r.tag, media_.ProvidersEnable ? song.Artist + QStringLiteral(" - ") + song.Song
@@ -193,8 +81,7 @@ void Transfer::NameSong(EncodeResult &r) {
     named = named && !r.name.isEmpty();
     QString sub;
     if (named && !song.StationName.isEmpty() && s.UseMusicSubfolder) {
-        sub = RelativeFolder(fw::CleanPath(
-            engine::FillTemplate(s.MusicFolderTemplate, WithoutSeparators(song), media_.SourceName)));
+        sub = encoding::SongSubfolder(s.MusicFolderTemplate, Fields(song), &media_.SourceName);
         if (!sub.isEmpty()) {
             sub.prepend(QLatin1Char('/'));
             QDir().mkpath(musicPath + sub);
@@ -205,16 +92,16 @@ void Transfer::NameSong(EncodeResult &r) {
     // Neither the temporary files nor the finished song may replace another song's files.
     QString tempName = r.name;
     if (named)
-        tempName = UniqueName(r.name, [&](const QString &n) {
-            return n != song.TempFileName && (NameTaken(recordingFolder(), n, QStringLiteral(".wav")) ||
-                                              NameTaken(recordingFolder(), n, QStringLiteral(".jpg")));
+        tempName = encoding::UniqueName(r.name, [&](const QString &n) {
+            return n != song.TempFileName &&
+                   (encoding::NameTaken(recordingFolder(), n, QStringLiteral(".wav")) ||
+                    encoding::NameTaken(recordingFolder(), n, QStringLiteral(".jpg")));
         });
     r.tempBase = recordingFolder() + QLatin1Char('/') + tempName;
     const QString destFolder = musicPath + sub;
-    const QString ext = s.EncodeOffline ? QString() : OutputExtension(templates.EncodeCommands[Format()]);
-    const QString destName =
-        s.EncodeOffline ? r.name
-                        : UniqueName(r.name, [&](const QString &n) { return NameTaken(destFolder, n, ext); });
+    const QString ext =
+        s.EncodeOffline ? QString() : encoding::OutputExtension(templates.EncodeCommands[Format()]);
+    const QString destName = s.EncodeOffline ? r.name : destinations_.Reserve(destFolder, r.name, ext);
     r.destBase = destFolder + QLatin1Char('/') + destName;
     if (!ext.isEmpty()) r.output = r.destBase + ext;
 
@@ -235,37 +122,35 @@ bool Transfer::StartJob(EncodeResult &r) {
     const int format = Format();
     const QString encodeLog = fw::app().Paths[fw::LogFilePath] + QStringLiteral("/encode.log");
 
-    // Formats without a quality list keep the text "%1" where %5 stands.
-    QString quality = QStringLiteral("%1");
-    const int qualityIndex[4] = {s.MP3Quality, s.OggVorbisQuality, s.WMA44Quality, s.WMA48Quality};
-    if (format >= MP3 && format <= WMA48)
-        quality = templates.QualityParams[format - MP3].value(qualityIndex[format - MP3]);
-    proc::TemplateFills encodeFills;
-    for (int p : {TempBase, DestBase, Artist, Title, Station, EncodeLog, Album}) encodeFills[p] = {p, {}};
-    encodeFills[Quality] = {0, quality};
-    const proc::TemplateFills normalizeFills{
-        {1, {TempBase, {}}}, {2, {EncodeLog, {}}}, {3, {Counter, {}}}, {4, {Folder, {}}}};
-    const QStringList normalize =
-        s.Normalize ? proc::ScriptCommands(templates.NormalizeCommand, normalizeFills) : QStringList();
+    const std::optional<QString> quality = encoding::QualityText(
+        templates, format, {s.MP3Quality, s.OggVorbisQuality, s.WMA44Quality, s.WMA48Quality});
+    const QString destination = r.output.isEmpty() ? r.destBase : r.output;
+    if (!quality) { // a quality index outside its list
+        r.launchCode = encoding::kSubscriptOutOfRange;
+        destinations_.Release(destination);
+        return false;
+    }
     const QString script =
-        JobScript(normalize, proc::ScriptCommands(templates.EncodeCommands[format], encodeFills),
-                  !r.output.isEmpty(), s.DelTemp);
-    const QStringList values{r.tempBase,
-                             r.destBase,
-                             song.Artist,
-                             song.Song,
-                             quality,
-                             song.StationName,
-                             encodeLog,
-                             song.Album,
-                             QString::number(SongCounter),
-                             recordingFolder() + QLatin1Char('/'),
-                             r.output};
+        encoding::SongScript(templates, format, *quality, s.Normalize, !r.output.isEmpty(), s.DelTemp);
+    const encoding::SongValues values{r.tempBase,
+                                      r.destBase,
+                                      song.Artist,
+                                      song.Song,
+                                      *quality,
+                                      song.StationName,
+                                      encodeLog,
+                                      song.Album,
+                                      QString::number(SongCounter),
+                                      recordingFolder() + QLatin1Char('/'),
+                                      r.output};
     proc::StartOptions opt;
     opt.stdoutFile = encodeLog; // whatever a template does not redirect itself
-    r.job = proc::StartShellScript(script, values, opt, &r.launchCode);
-    if (!r.job) return false;
-    r.tag = kLogTags[format];
+    r.job = proc::StartShellScript(script, values.Parameters(), opt, &r.launchCode);
+    if (!r.job) {
+        destinations_.Release(destination);
+        return false;
+    }
+    r.tag = encoding::LogWord(format);
     Watch(r);
     return true;
 }
@@ -280,6 +165,7 @@ int Transfer::Format() const {
 
 void Transfer::Watch(const EncodeResult &r) {
     proc::WhenFinished(r.job, &alive_, [this, r](const proc::JobStatus &st) {
+        destinations_.Release(r.output.isEmpty() ? r.destBase : r.output);
         const bool ok = st.state == proc::JobState::Exited && st.exitCode == 0;
         if (!ok)
             fw::WriteLog({QStringLiteral("ERROR"), r.tag, r.name, EndDetail(st, r),

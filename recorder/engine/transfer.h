@@ -4,6 +4,8 @@
 // job runs as one /bin/sh script; media data, tags and file names reach it as positional
 // parameters only, and the temporary files are deleted only after the encoder succeeded.
 #include "platform/process/process.h"
+#include "recorder/encoding/destination.h"
+#include "recorder/encoding/encoder_templates.h"
 #include "recorder/engine/level_pause_state.h"
 #include "recorder/engine/recording_flags.h"
 #include "recorder/engine/song_data.h"
@@ -16,20 +18,11 @@
 
 namespace engine {
 
-// Output formats, the index of EncodeCommands and of the encoder option buttons.
-enum EncoderFormat { WAV44 = 0, MP3 = 1, OggVorbis = 2, WMA44 = 3, WMA48 = 4, WAV48 = 5 };
-inline constexpr int kEncoderCount = 6;
-
-// The fixed INI's [Encode], [EncQuality] and [EncParams].
-struct EncoderTemplates {
-    QString EncodeCommands[kEncoderCount]; // by EncoderFormat
-    QString NormalizeCommand;
-    // Quality names and their encoder parameters, for MP3, OggVorbis, WMA44, WMA48 in order.
-    QStringList QualityNames[4];
-    QStringList QualityParams[4];
-};
-// Reads the templates of a fixed INI; a missing file or key leaves them empty.
-EncoderTemplates LoadEncoderTemplates(const QString &fixedIniFile);
+// Output formats, encoder templates and quality lists are shared with the offline encoder.
+using encoding::EncoderTemplates;
+using encoding::LoadEncoderTemplates;
+using enum encoding::EncoderFormat;
+using encoding::kEncoderCount;
 
 // The user settings naming and encoding read (user INI [Options] and the source's settings).
 struct EncodeSettings {
@@ -108,6 +101,7 @@ private:
     int Format() const;
     QString recordingFolder() const;
 
+    encoding::NamePlan destinations_; // the finished songs of jobs still running
     MediaData &media_;
     RecordingFlags &flags_;
     const PauseSettings &pause_;

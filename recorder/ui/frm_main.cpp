@@ -10,7 +10,7 @@
 #include "framework/localizer.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/control_factory.h"
-#include "recorder/ui/single_instance.h"
+#include "framework/forms/single_instance.h"
 #include "recorder/ui/skip_failure.h"
 
 #include <QApplication>

@@ -25,14 +25,13 @@ class QSystemTrayIcon;
 
 namespace fw::forms {
 class OneLineList;
+class SingleInstance;
 class TabStrip;
 } // namespace fw::forms
 
 namespace rec {
 
 class StationBrowser;
-
-class SingleInstance;
 
 class frmMain : public fw::forms::Form {
     Q_OBJECT
@@ -321,7 +320,7 @@ private:
     RecorderContext &ctx_;
     EnginePort &port_;
     CommandLine commandLine_;
-    std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<fw::forms::SingleInstance> instance_;
     QStackedLayout *pages_ = nullptr;
     QStringList tabKeys_, tabTags_;
     int previousTab_ = 0;

@@ -5,6 +5,7 @@
 #include "framework/forms/form_registry.h"
 #include "framework/forms/localize_controls.h"
 #include "framework/forms/mouse_pointer.h"
+#include "framework/forms/single_instance.h"
 #include "framework/forms/tab_strip.h"
 #include "framework/forms/twips.h"
 #include "framework/forms/user_interaction.h"
@@ -16,7 +17,6 @@
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/icons.h"
 #include "recorder/ui/load_settings.h"
-#include "recorder/ui/single_instance.h"
 #include "recorder/ui/skip_failure.h"
 
 #include <QApplication>
@@ -63,12 +63,7 @@ void frmMain::Form_Load() {
         return;
     }
     instance_->Listen();
-    connect(instance_.get(), &SingleInstance::ActivateRequested, this, [this] {
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        show();
-        raise();
-        activateWindow();
-    });
+    connect(instance_.get(), &SingleInstance::ActivateRequested, this, [this] { BringToFront(this); });
 
     const auto &v = shell::GetVersionInfo();
     lblVersion->setText(QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision));

@@ -10,7 +10,7 @@
 #include "platform/ini/ini.h"
 #include "platform/shell/folders.h"
 #include "recorder/ui/frm_main.h"
-#include "recorder/ui/settings_files.h"
+#include "framework/settings_files.h"
 #include "recorder/ui/skip_failure.h"
 
 #include <QScrollBar>
@@ -126,7 +126,7 @@ void Loader::FixedIni() {
 }
 
 void Loader::Run() {
-    const SettingsFiles files = LocateSettingsFiles(programFolder_, product);
+    const fw::SettingsFiles files = fw::LocateSettingsFiles(programFolder_, product);
     s.UserIniFile = files.UserIniFile;
     s.FixedIniFile = files.FixedIniFile;
 

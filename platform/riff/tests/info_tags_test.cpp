@@ -57,17 +57,18 @@ TEST_F(InfoTagsTest, ReadsEveryIdWhateverTheOrderInTheFile) {
     EXPECT_EQ(list->at(1).value, "Alb");
 }
 
-TEST_F(InfoTagsTest, EmptyOrMissingValueStopsTheReadKeepingWhatWasRead) {
+TEST_F(InfoTagsTest, EmptyValueIsReadAndAMissingOneStopsTheRead) {
     QStringList values;
-    const QString emptyAlbum =
-        write(WavWithInfo(Sub("IGNR", "St") + Sub("IART", "A") + Sub("IALB", "") + Sub("INAM", "T")));
-    EXPECT_FALSE(ReadWavInfoTags(emptyAlbum, kIds, values));
-    EXPECT_EQ(values, (QStringList{QStringLiteral("St"), QStringLiteral("A"), QString(), QString()}));
+    const QString emptyStation =
+        write(WavWithInfo(Sub("IGNR", "") + Sub("IART", "A") + Sub("IALB", "") + Sub("INAM", "T")));
+    EXPECT_TRUE(ReadWavInfoTags(emptyStation, kIds, values));
+    EXPECT_EQ(values, (QStringList{QString(), QStringLiteral("A"), QString(), QStringLiteral("T")}));
 
     values.clear();
     const QString noTitle = write(WavWithInfo(Sub("IGNR", "St") + Sub("IART", "A") + Sub("IALB", "B")));
     EXPECT_FALSE(ReadWavInfoTags(noTitle, kIds, values));
-    EXPECT_EQ(values.at(2), QStringLiteral("B"));
+    EXPECT_EQ(values,
+              (QStringList{QStringLiteral("St"), QStringLiteral("A"), QStringLiteral("B"), QString()}));
 }
 
 TEST_F(InfoTagsTest, FilesWithoutAnInfoListGiveNothing) {
@@ -89,10 +90,15 @@ TEST_F(InfoTagsTest, SubChunkClaimingMoreThanTheListHoldsIsCutAtTheList) {
     EXPECT_EQ(list->at(0).value, "Artis");
 }
 
-TEST_F(InfoTagsTest, NulStoredByAnotherWriterIsKept) {
-    const QString p = write(WavWithInfo(Sub("IGNR", QByteArray("Pop\0", 4)) + Sub("IART", "A") +
-                                        Sub("IALB", "B") + Sub("INAM", "C")));
+TEST_F(InfoTagsTest, ValueEndsAtItsFirstNul) {
+    const QString p =
+        write(WavWithInfo(Sub("IGNR", QByteArray("Pop\0", 4)) + Sub("IART", QByteArray("A\0junk", 6)) +
+                          Sub("IALB", QByteArray("\0", 1)) + Sub("INAM", "C")));
     QStringList values;
     EXPECT_TRUE(ReadWavInfoTags(p, kIds, values));
-    EXPECT_EQ(values.at(0), QString(QStringLiteral("Pop")) + QChar(0));
+    EXPECT_EQ(values,
+              (QStringList{QStringLiteral("Pop"), QStringLiteral("A"), QString(), QStringLiteral("C")}));
+    const auto list = ReadInfoList(p);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->at(0).value, QByteArray("Pop\0", 4)); // the raw list keeps the bytes
 }

@@ -38,13 +38,7 @@ QWidget *frmMain::BuildAboutPage() {
 
     lblHomePage =
         make::Label(page, QStringLiteral("lblHomePage"), -1, 2310, QStringLiteral("www.quenlor.example"));
-    QFont link = lblHomePage->font();
-    link.setUnderline(true);
-    lblHomePage->setFont(link);
-    QPalette blue = lblHomePage->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 200));
-    lblHomePage->setPalette(blue);
-    lblHomePage->setCursor(Qt::PointingHandCursor);
+    fw::forms::ShowAsLink(lblHomePage);
     lblMailTo = make::Label(page, QStringLiteral("lblMailTo"), -1, 2350, QString());
     lblMailTo->setVisible(false);
     lay->addWidget(lblHomePage);

@@ -123,6 +123,48 @@ TEST_F(TransferTest, MediaDataReachTheEncoderAsOneArgumentEach) {
     EXPECT_FALSE(QFileInfo::exists(pwned));
 }
 
+// A song handed over while another of the same name is still being encoded gets a name of
+// its own, though the first one's file does not exist yet.
+TEST_F(TransferTest, JobsRunningSideBySideNeverShareADestination) {
+    transfer.templates.EncodeCommands[engine::WAV44] =
+        QStringLiteral("sleep 1; cp -- \"%1.wav\" \"%2.wav\"\\r\\n");
+    transfer.settings.UseMusicSubfolder = false;
+    Keep(QStringLiteral("A"), QStringLiteral("B"));
+    const engine::EncodeResult first = transfer.EncodeFile();
+    Keep(QStringLiteral("A"), QStringLiteral("B"));
+    const engine::EncodeResult second = transfer.EncodeFile();
+    EXPECT_EQ(first.output, music() + QStringLiteral("/A - B.wav"));
+    EXPECT_EQ(second.output, music() + QStringLiteral("/A - B (2).wav"));
+    ASSERT_TRUE(WaitForEnd(first));
+    ASSERT_TRUE(WaitForEnd(second));
+    QFile::remove(first.output); // the user moved the first song away
+    Keep(QStringLiteral("A"), QStringLiteral("B"));
+    const engine::EncodeResult third = transfer.EncodeFile();
+    EXPECT_EQ(third.output, music() + QStringLiteral("/A - B.wav"));
+    EXPECT_TRUE(WaitForEnd(third));
+}
+
+// A quality index outside its list stops the hand-over with message 908 instead of running
+// the encoder without its parameters.
+TEST_F(TransferTest, QualityOutsideItsListIsReported) {
+    transfer.templates.EncodeCommands[engine::OggVorbis] =
+        QStringLiteral("cp -- \"%1.wav\" \"%2.ogg\"\\r\\n");
+    transfer.templates.QualityParams[1] = QStringList{QStringLiteral("-q 1"), QStringLiteral("-q 2")};
+    transfer.settings.Encoder = engine::OggVorbis;
+    for (int index : {2, -1}) {
+        host.errors.clear();
+        transfer.settings.OggVorbisQuality = index;
+        Keep(QStringLiteral("Q"), QStringLiteral("R%1").arg(index));
+        const engine::EncodeResult r = transfer.EncodeFile();
+        EXPECT_EQ(r.job, 0);
+        ASSERT_EQ(host.errors.size(), 1);
+        EXPECT_EQ(host.errors[0].first, 908);
+        EXPECT_EQ(host.errors[0].second.value(1).toInt(), 9);
+        EXPECT_EQ(host.errors[0].second.value(2).toString(), QStringLiteral("Subscript out of range (9)"));
+        EXPECT_TRUE(QFileInfo::exists(r.tempBase + QStringLiteral(".wav")));
+    }
+}
+
 TEST_F(TransferTest, RunCommandLineSplitsWordsWithoutAShell) {
     const QString printer = dir.filePath(QStringLiteral("print to"));
     enctest::WriteFile(

@@ -222,6 +222,8 @@ TEST_F(TransferTest, NeverReplacesAnotherSongsFiles) {
     transfer.settings.EncodeOffline = false;
     transfer.settings.UseMusicSubfolder = false;
     transfer.templates.EncodeCommands[engine::MP3] = QStringLiteral("cp -- \"%1.wav\" \"%2.mp3\"\\r\\n");
+    transfer.templates.QualityParams[0] = QStringList{QStringLiteral("-V 2")};
+    transfer.settings.MP3Quality = 0;
     transfer.settings.Encoder = engine::MP3;
     enctest::WriteFile(music() + QStringLiteral("/C - D.mp3"), "older song");
     enctest::WriteFile(music() + QStringLiteral("/C - D (2).ogg"), "other format");

@@ -4,6 +4,7 @@
 #include "framework/app_globals.h"
 #include "recorder/engine/transfer.h"
 #include "recorder/engine/wav_file.h"
+#include "tests/support/tone_wav.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -29,52 +30,13 @@ struct RecordingHost : engine::EncodeHost {
     void ShowError(int message, const QVariantList &params) override { errors.append({message, params}); }
 };
 
-inline void AppendLe(QByteArray &b, quint32 v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
-}
-
 // A 44.1 kHz 16-bit stereo WAV of a 440 Hz tone, with the recorder's tag list when tags
 // are given (ids IGNR, IART, IALB, INAM).
 inline QByteArray MakeWav(double seconds, const QStringList &tags = {}) {
-    const int rate = 44100;
-    const quint32 frames = quint32(seconds * rate);
-    QByteArray data;
-    for (quint32 i = 0; i < frames; ++i) {
-        const qint16 v = qint16(8000 * std::sin(2 * M_PI * 440.0 * i / rate));
-        AppendLe(data, quint16(v), 2);
-        AppendLe(data, quint16(v), 2);
-    }
-    QByteArray list;
-    if (!tags.isEmpty()) {
-        list = "INFO";
-        const char *ids[] = {"IGNR", "IART", "IALB", "INAM"};
-        for (int i = 0; i < 4 && i < tags.size(); ++i) {
-            const QByteArray value = tags[i].toUtf8();
-            list += ids[i];
-            AppendLe(list, quint32(value.size()), 4);
-            list += value;
-            if (value.size() % 2) list += '\0';
-        }
-    }
-    QByteArray wav = "RIFF";
-    AppendLe(wav, quint32(4 + 24 + 8 + data.size() + (list.isEmpty() ? 0 : 8 + list.size())), 4);
-    wav += "WAVEfmt ";
-    AppendLe(wav, 16, 4);
-    AppendLe(wav, 1, 2);
-    AppendLe(wav, 2, 2);
-    AppendLe(wav, rate, 4);
-    AppendLe(wav, rate * 4, 4);
-    AppendLe(wav, 4, 2);
-    AppendLe(wav, 16, 2);
-    wav += "data";
-    AppendLe(wav, quint32(data.size()), 4);
-    wav += data;
-    if (!list.isEmpty()) {
-        wav += "LIST";
-        AppendLe(wav, quint32(list.size()), 4);
-        wav += list;
-    }
-    return wav;
+    QList<QPair<QByteArray, QByteArray>> info;
+    const char *ids[] = {"IGNR", "IART", "IALB", "INAM"};
+    for (int i = 0; i < 4 && i < tags.size(); ++i) info.append({ids[i], tags[i].toUtf8()});
+    return testwav::ToneWav(seconds, info);
 }
 
 inline void WriteFile(const QString &path, const QByteArray &bytes) {

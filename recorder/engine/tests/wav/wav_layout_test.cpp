@@ -43,11 +43,12 @@ TEST_F(WavLayout, KeptSongHasTheExactHeaderAndPaddedTags) {
     EXPECT_EQ(got, want);
 
     QStringList values;
-    EXPECT_FALSE(
+    EXPECT_TRUE(
         riff::ReadWavInfoTags(file(QStringLiteral("240305070809")),
                               {QStringLiteral("IGNR"), QStringLiteral("IART"), QStringLiteral("IALB")},
-                              values)); // an empty album stops the strict reader
+                              values)); // the empty album reads as empty
     EXPECT_EQ(values.at(1), QStringLiteral("Zoë"));
+    EXPECT_EQ(values.at(2), QString());
 }
 
 TEST_F(WavLayout, FileReadsBackWithItsLengthAndTagsInOtherReaders) {

@@ -1,11 +1,12 @@
-#include "recorder/ui/single_instance.h"
+#include "framework/forms/single_instance.h"
 
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QWidget>
 
-namespace rec {
+namespace fw::forms {
 
 namespace {
 
@@ -53,4 +54,11 @@ bool SingleInstance::Listen() {
     return true;
 }
 
-} // namespace rec
+void BringToFront(QWidget *window) {
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace fw::forms

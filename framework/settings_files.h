@@ -1,10 +1,10 @@
 #pragma once
-// Where the recorder's two INI files lie: the user INI in the user's configuration folder
+// Where the suite's two INI files lie: the user INI in the user's configuration folder
 // (copied from the program folder's template on the first start) and the fixed INI beside
-// the program.
+// the program. The recorder and the offline encoder share them.
 #include <QString>
 
-namespace rec {
+namespace fw {
 
 struct SettingsFiles {
     QString UserIniFile;
@@ -16,4 +16,4 @@ struct SettingsFiles {
 // a user INI with content is never replaced.
 SettingsFiles LocateSettingsFiles(const QString &programFolder, const QString &productName);
 
-} // namespace rec
+} // namespace fw

@@ -1,12 +1,13 @@
 #pragma once
-// One recorder per user: the first instance listens on a local socket in the user's runtime
-// folder; a later start tells it to come to the front and ends.
+// One instance of a program per user: the first instance listens on a local socket in the
+// user's runtime folder; a later start tells it to come to the front and ends.
 #include <QObject>
 #include <QString>
 
 class QLocalServer;
+class QWidget;
 
-namespace rec {
+namespace fw::forms {
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -29,4 +30,7 @@ private:
     QLocalServer *server_ = nullptr;
 };
 
-} // namespace rec
+// Shows window (restored when minimized), raises it and gives it the focus.
+void BringToFront(QWidget *window);
+
+} // namespace fw::forms

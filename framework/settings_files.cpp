@@ -1,4 +1,4 @@
-#include "recorder/ui/settings_files.h"
+#include "framework/settings_files.h"
 
 #include "framework/hardcore_tools.h"
 #include "platform/shell/folders.h"
@@ -7,12 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace rec {
+namespace fw {
 
 SettingsFiles LocateSettingsFiles(const QString &programFolder, const QString &productName) {
     SettingsFiles f;
     f.FixedIniFile = programFolder + u'/' + productName + QStringLiteral("Fix.ini");
-    const QString appData = fw::GetSpecialFolder(0, shell::CSIDL_APPDATA, true, false);
+    const QString appData = GetSpecialFolder(0, shell::CSIDL_APPDATA, true, false);
     const QString folder = appData + u'/' + productName;
     f.UserIniFile = folder + u'/' + productName + QStringLiteral(".ini");
     const qint64 size = QFileInfo(f.UserIniFile).size(); // 0 when missing
@@ -25,4 +25,4 @@ SettingsFiles LocateSettingsFiles(const QString &programFolder, const QString &p
     return f;
 }
 
-} // namespace rec
+} // namespace fw

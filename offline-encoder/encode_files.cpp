@@ -1,0 +1,189 @@
+#include "offline-encoder/encode_files.h"
+
+#include "framework/app_globals.h"
+#include "framework/hardcore_tools.h"
+#include "framework/log.h"
+#include "offline-encoder/job_file.h"
+#include "platform/riff/info_tags.h"
+#include "recorder/encoding/job_script.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+namespace dov {
+namespace {
+
+const QStringList kTagIds = {QStringLiteral("IGNR"), QStringLiteral("IART"), QStringLiteral("IALB"),
+                             QStringLiteral("INAM")};
+const QString kSeparator = QStringLiteral(" - ");
+
+QString FileNameOf(const QString &entry) {
+    return entry.mid(entry.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString EndDetail(const proc::JobStatus &st, int songExit, const JobSong &song) {
+    if (songExit < 0)
+        return st.state == proc::JobState::Crashed ? QStringLiteral("job ended by signal %1").arg(st.exitCode)
+                                                   : QStringLiteral("job ended before this song");
+    QString what = QStringLiteral("exit code %1").arg(songExit);
+    if (songExit == encoding::kNoOutputExit || (!song.output.isEmpty() && QFileInfo(song.output).size() <= 0))
+        what += QStringLiteral(", no output file");
+    return what;
+}
+
+} // namespace
+
+QString FillTemplate(const QString &templ, const encoding::SongFields &tags) {
+    return encoding::FillTemplate(templ, tags);
+}
+
+OfflineEncoder::OfflineEncoder(EncoderSettings &settings, QString programFolder, QString productName)
+    : settings_(settings), programFolder_(std::move(programFolder)), productName_(std::move(productName)) {}
+
+OfflineEncoder::~OfflineEncoder() = default;
+
+bool OfflineEncoder::Fail(int code, const QString &text) {
+    if (showError) showError(908, {fw::app().Paths[fw::TempPath], code, text});
+    return false;
+}
+
+bool OfflineEncoder::EncodeFiles() {
+    LoadEncoderSettings(settings_, programFolder_, productName_);
+    const EncoderSettings &s = settings_;
+    const auto &paths = fw::app().Paths;
+    const int format = s.Encoder;
+    const std::optional<QString> quality = encoding::QualityText(s.templates, format, s.quality);
+    if (!quality)
+        return Fail(encoding::kSubscriptOutOfRange, encoding::JobErrorText(encoding::kSubscriptOutOfRange));
+    const QString encodeLog = paths[fw::LogFilePath] + QStringLiteral("/encode.log");
+    const QString ext = encoding::OutputExtension(s.templates.EncodeCommands[format]);
+
+    QDir().mkpath(paths[fw::LogFilePath]); // the job appends to encode.log there
+    StartedJob job;
+    job.logWord = encoding::LogWord(format);
+    QStringList values;
+    encoding::NamePlan plan = destinations_; // kept only when the job starts
+    for (const QString &entry : FileList) {
+        if (entry.size() < 4 || entry.right(4).compare(QLatin1String(".wav"), Qt::CaseInsensitive) != 0)
+            continue;
+        CurrentTags = {};
+        QStringList tags;
+        const bool read = riff::ReadWavInfoTags(entry, kTagIds, tags);
+        encoding::SongFields &t = CurrentTags;
+        t = {tags.value(0), tags.value(1), tags.value(2), tags.value(3)};
+        const QString ownName = FileNameOf(entry).chopped(4);
+        if (!read || t.Artist.isEmpty() || t.Title.isEmpty()) {
+            const qsizetype at = ownName.indexOf(kSeparator);
+            if (at >= 0) {
+                t.Artist = ownName.left(at);
+                t.Title = ownName.mid(at + kSeparator.size());
+            }
+        }
+        for (QString *v : {&t.Station, &t.Artist, &t.Album, &t.Title}) *v = encoding::CleanTagValue(*v);
+
+        JobSong song;
+        song.entry = entry;
+        song.name = ownName;
+        song.tempBase = entry.chopped(4);
+        const QString sourceFolder = entry.left(entry.lastIndexOf(QLatin1Char('/')) + 1);
+        // As the recorder names: from the tags when there is a title, else the file keeps its name.
+        QString name =
+            t.Title.isEmpty() ? QString() : fw::CleanFileName(dov::FillTemplate(s.MusicFileTemplate, t));
+        const bool named = !name.isEmpty();
+        if (!named) name = ownName;
+        QString sub;
+        if (named && !t.Station.isEmpty() && s.UseMusicSubfolder) {
+            sub = encoding::SongSubfolder(s.MusicFolderTemplate, t);
+            if (!sub.isEmpty()) sub.prepend(QLatin1Char('/'));
+        }
+        const QString destFolder = paths[fw::MusicPath] + sub;
+        QDir().mkpath(destFolder); // a failure shows when the encoder cannot write there
+        song.destBase = destFolder + QLatin1Char('/') + plan.Reserve(destFolder, name, ext);
+        if (!ext.isEmpty()) song.output = song.destBase + ext;
+        fw::WriteLog({job.logWord, ownName});
+
+        const encoding::SongValues v{
+            song.tempBase, song.destBase, t.Artist,
+            t.Title,       *quality,      t.Station,
+            encodeLog,     t.Album,       QTime::currentTime().toString(QStringLiteral("hhmmss")),
+            sourceFolder,  song.output};
+        values += v.Parameters();
+        job.songs.append(song);
+    }
+
+    const QString script = BatchScript(
+        encoding::SongScript(s.templates, format, *quality, s.Normalize, !ext.isEmpty(), s.DelTemp));
+    const QString folder = fw::ExpandPlaceholders(QStringLiteral("%Temp%"));
+    const QString stem = productName_ + QTime::currentTime().toString(QStringLiteral("hhmmss"));
+    const CreatedFile jobFile = CreateExclusive(folder, stem, QStringLiteral(".sh"), script.toUtf8());
+    if (jobFile.path.isEmpty()) return Fail(jobFile.error, jobFile.errorText);
+    const CreatedFile results = CreateExclusive(folder, stem, QStringLiteral(".results"), {});
+    if (results.path.isEmpty()) {
+        QFile::remove(jobFile.path);
+        return Fail(results.error, results.errorText);
+    }
+    job.jobFile = jobFile.path;
+    job.resultsFile = results.path;
+    fw::WriteLog({QStringLiteral("EXEC"), job.jobFile});
+
+    proc::StartOptions opt;
+    opt.workingFolder = programFolder_;
+    opt.stdoutFile = job.resultsFile;
+    int code = 0;
+    job.job = proc::Start(QStringLiteral("/bin/sh"), QStringList{job.jobFile} + values, opt, &code);
+    if (!job.job) {
+        QFile::remove(job.jobFile);
+        QFile::remove(job.resultsFile);
+        fw::WriteLog(
+            {QStringLiteral("ERROR"), QStringLiteral("EXEC"), job.jobFile, fw::GetShellErrorText(code)});
+        return Fail(code, fw::GetShellErrorText(code));
+    }
+    destinations_ = plan;
+    jobs_.append(job);
+    proc::WhenFinished(job.job, &alive_, [this, job](const proc::JobStatus &st) { Finished(job, st); });
+    FileList.clear();
+    return true;
+}
+
+void OfflineEncoder::Finished(const StartedJob &job, const proc::JobStatus &st) {
+    QStringList exits;
+    QFile results(job.resultsFile);
+    if (results.open(QIODevice::ReadOnly))
+        exits = QString::fromUtf8(results.readAll()).split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < job.songs.size(); ++i) {
+        bool ok = false;
+        const int songExit = i < exits.size() ? exits[i].toInt(&ok) : -1;
+        if (ok && songExit == 0) continue;
+        const JobSong &song = job.songs[i];
+        fw::WriteLog({QStringLiteral("ERROR"), job.logWord, song.name,
+                      EndDetail(st, ok ? songExit : -1, song), QStringLiteral("kept ") + song.entry});
+    }
+    // A later job may have been given a name this job's files had before it deleted them.
+    bool reused = false;
+    for (const StartedJob &j : jobs_)
+        if (j.job != job.job && (j.jobFile == job.jobFile || j.resultsFile == job.resultsFile)) reused = true;
+    if (!reused) {
+        QFile::remove(job.jobFile);
+        QFile::remove(job.resultsFile);
+    }
+    for (const JobSong &song : job.songs)
+        destinations_.Release(song.output.isEmpty() ? song.destBase : song.output);
+    if (jobEnded) jobEnded(job, st);
+}
+
+bool OfflineEncoder::Busy() const {
+    for (const StartedJob &j : jobs_)
+        if (proc::Status(j.job).state == proc::JobState::Running) return true;
+    return false;
+}
+
+void OfflineEncoder::DeleteOwnFiles() {
+    for (const StartedJob &j : jobs_) {
+        QFile::remove(j.jobFile);
+        QFile::remove(j.resultsFile);
+    }
+}
+
+} // namespace dov

@@ -1,0 +1,50 @@
+#pragma once
+// The /bin/sh script of one song's encoding: the normalizer and encoder commands filled from
+// the fixed INI's templates, then, only when every command exited 0 and the output exists and
+// is not empty, the deletion of the temporary WAV and its cover. Every outside value (paths,
+// tags, the log file) reaches the script as a positional parameter, never as shell text; only
+// the fixed INI's quality text is pasted where %5 stands.
+#include "recorder/encoding/encoder_templates.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace encoding {
+
+// Positional parameters of a song's script. The encoder template's %1..%8 are parameters
+// 1..8 (%5 is pasted as text); the normalize template's %3 and %4 are 9 and 10; 11 is the
+// file the encoder must leave behind ("" when the template does not tell).
+enum JobParam {
+    TempBase = 1,
+    DestBase,
+    Artist,
+    Title,
+    Quality,
+    Station,
+    EncodeLog,
+    Album,
+    Counter,
+    Folder,
+    Output
+};
+inline constexpr int kJobParamCount = 11;
+// The exit code of a song whose commands succeeded but left no output.
+inline constexpr int kNoOutputExit = 70;
+
+struct SongValues {
+    QString tempBase; // the WAV (and its ".jpg" cover) without extension
+    QString destBase; // the finished song without extension
+    QString artist, title, quality, station, encodeLog, album;
+    QString counter; // the normalizer's %3
+    QString folder;  // the normalizer's %4
+    QString output;  // the file the encoder writes, "" when unknown
+    // The positional parameters 1..11 in order.
+    QStringList Parameters() const;
+};
+
+// The script of one song. It ends with "exit": run on its own it is the whole job, inside a
+// subshell it is one song of a longer job. quality: what %5 becomes (QualityText).
+QString SongScript(const EncoderTemplates &t, int format, const QString &quality, bool normalize,
+                   bool outputKnown, bool delTemp);
+
+} // namespace encoding
