@@ -16,12 +16,14 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -295,11 +297,15 @@ void frmMain::Form_Load() {
         proxy_->ReadConnectionSettings();
         ConnectionName = proxy_->ConnectionName;
     }
-    // 12. The browsers start blank, their windows named for the pages.
+    // 12. The browsers start blank, their windows named for the pages. The blank page is
+    // waited for (a few seconds at most), so that no later page of host code races with it.
     for (int i = 0; i < kBrowserCount; ++i) {
         QWebEnginePage *page = objBrowser[std::size_t(i)]->page();
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        connect(page, &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit);
         page->setHtml(QString(), QUrl(QStringLiteral("about:blank")));
-        QCoreApplication::processEvents();
+        loop.exec();
         page->runJavaScript(QStringLiteral("window.name = 'Browser%1';").arg(i));
     }
     // 13. and 14.
