@@ -1,7 +1,9 @@
 // The real recorder names and tags songs from radio pages: a fixture desktop whose page
 // changes between songs, a silence that makes the station page reload, and on a private
-// session bus a peer of our desktop interface and a browser's media player.
+// session bus a peer of our desktop interface, a browser's media player and the web player
+// pellisto showing a station page.
 // Runs in real time: the file device plays at the pace of the audio.
+#include "platform/desktop/desktop_bus_reader.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/private_bus.h"
@@ -302,6 +304,62 @@ Title=-4;title
                            QStringLiteral("Peer FM/Peer Artist 1 - Peer Title 1.mp3"),
                            QStringLiteral("Peer FM/Peer Artist 2 - Peer Title 2.mp3")}))
         << folders.logText().toStdString();
+}
+
+TEST_F(WebPageRun, SongsAreNamedFromAStationPageShownInTheWebPlayer) {
+    testsupport::PrivateBus bus;
+    QString why;
+    if (!bus.start(&why)) GTEST_SKIP() << qPrintable(why);
+    const QByteArray definition = R"([- Pellisto Radio]
+Name=Pellisto Radio
+Window&Doc=frmMain;Pellisto;Pellisto Radio*;file://*
+Station=-4;station
+Artist=-4;artist
+Title=-4;title
+)";
+    ProgramFolder program;
+    ASSERT_TRUE(program.make(definition));
+    ASSERT_TRUE(WriteSongsWav(path(QStringLiteral("songs.wav")), kSongs, kGap));
+    writeNamingIni(QStringLiteral("Pellisto Radio"));
+    // The station page: its "next" button moves it on to the following song.
+    const QString site = path(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(site));
+    WriteAtomically(site + QStringLiteral("/index.htm"),
+                    "<html><head><title>Pellisto Radio | Live</title></head><body>"
+                    "<p id=station>Pellisto FM</p><p id=artist>Pellisto Artist 1</p>"
+                    "<p id=title>Pellisto Title 1</p><button id=next onclick=\"n++;"
+                    " document.getElementById('artist').textContent = 'Pellisto Artist ' + n;"
+                    " document.getElementById('title').textContent = 'Pellisto Title ' + n;\">next</button>"
+                    "<script>var n = 1;</script></body></html>");
+    const QProcessEnvironment env = bus.environment(folders.environment(path(QStringLiteral("songs.wav"))));
+    QProcess player;
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    player.setStandardOutputFile(QProcess::nullDevice());
+    player.start(QStringLiteral(SONVALE_PELLISTO), {site});
+    ASSERT_TRUE(player.waitForStarted(10000));
+    desktop::DesktopBusReader reader(bus.connect(QStringLiteral("test")));
+    const QString peer = QStringLiteral("org.sonvale.Desktop1.pellisto_%1").arg(player.processId());
+    QElapsedTimer shown;
+    shown.start();
+    std::optional<desktop::PublishedDocument> doc;
+    while (shown.elapsed() < 30000 && !(doc && doc->title == QStringLiteral("Pellisto Radio | Live"))) {
+        player.waitForFinished(100);
+        doc = reader.document(peer, QStringLiteral("1.1"));
+    }
+    ASSERT_TRUE(doc && doc->title == QStringLiteral("Pellisto Radio | Live"))
+        << "pellisto shows no station page";
+
+    runTimedMinute(program.program(), env, [&](std::size_t) {
+        reader.click(peer, QStringLiteral("1.1"), QString(), QStringLiteral("next"));
+    });
+    player.terminate();
+    player.waitForFinished(10000);
+
+    QStringList expected;
+    for (int k = 1; k <= int(kSongs.size()); ++k)
+        expected << QStringLiteral("Pellisto FM/Pellisto Artist %1 - Pellisto Title %1.mp3").arg(k);
+    EXPECT_EQ(Mp3s(path(QStringLiteral("music"))), expected) << folders.logText().toStdString();
 }
 
 } // namespace
