@@ -48,6 +48,15 @@ std::int32_t ToDword(const QVariant &v) {
     }
 }
 
+// A named value as ReadRegValue gives it.
+QVariant NamedValueAsVariant(const reg::Value &v, const QVariant &def) {
+    if (IsTextType(v.type)) return StripNull(v.text);
+    if (v.bytes.size() > 4) return def;
+    char four[4] = {0, 0, 0, 0};
+    std::copy(v.bytes.cbegin(), v.bytes.cend(), four);
+    return QVariant(qFromLittleEndian<qint32>(four));
+}
+
 } // namespace
 
 QString SettingsKey() {
@@ -66,12 +75,17 @@ QVariant ReadRegValue(Hive hive, const QString &subkey, const QString &name, con
         return text.size() > 254 ? def : QVariant(text);
     }
     const std::optional<reg::Value> v = reg::QueryValue(hive, subkey, name);
-    if (!v) return def;
-    if (IsTextType(v->type)) return StripNull(v->text);
-    if (v->bytes.size() > 4) return def;
-    char four[4] = {0, 0, 0, 0};
-    std::copy(v->bytes.cbegin(), v->bytes.cend(), four);
-    return QVariant(qFromLittleEndian<qint32>(four));
+    return v ? NamedValueAsVariant(*v, def) : def;
+}
+
+RegValueSnapshot::RegValueSnapshot(Hive hive, const QString &subkey)
+    : values_(reg::QueryValues(hive, subkey)) {}
+
+QVariant RegValueSnapshot::Value(const QString &name, const QVariant &def) const {
+    if (!values_) return def;
+    for (const auto &[n, v] : *values_)
+        if (!n.isEmpty() && n.compare(name, Qt::CaseInsensitive) == 0) return NamedValueAsVariant(v, def);
+    return def;
 }
 
 bool WriteRegValue(Hive hive, const QString &subkey, const QString &name,

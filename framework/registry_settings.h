@@ -19,6 +19,17 @@ QString SettingsKey();
 // as a qint32 (any other type of at most 4 bytes); def, unchanged, when nothing is read.
 // The names "*" and "(Standard)" stand for the key's default value.
 QVariant ReadRegValue(Hive hive, const QString &subkey, const QString &name, const QVariant &def);
+// The named values of one key from one reading, so values written together are read
+// together; Value reads one as ReadRegValue does (def when the key or value is missing).
+class RegValueSnapshot {
+public:
+    RegValueSnapshot(Hive hive, const QString &subkey);
+    QVariant Value(const QString &name, const QVariant &def) const;
+
+private:
+    std::optional<reg::NamedValues> values_;
+};
+
 // Writes a text as REG_SZ and any other value as REG_DWORD (converted to a 32-bit integer,
 // halves to even, true as -1); no value deletes the named value. The key is created when
 // missing. A value that cannot be converted throws vb::Error (Overflow or TypeMismatch).

@@ -3,6 +3,7 @@
 #include "platform/shell/folders.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -57,6 +58,8 @@ class QtInteraction : public UserInteraction {
 public:
     int MessageBox(QWidget *owner, const QString &text, int style, const QString &title) override {
         QMessageBox box(IconOf(style), title, text, QMessageBox::NoButton, owner);
+        // Texts from answers and files are shown as they stand, never as markup.
+        box.setTextFormat(Qt::PlainText);
         const ButtonSet set = ButtonsOf(style);
         for (const auto &b : set.buttons) box.addButton(b.first);
         const int def = qMin(DefaultIndex(style), int(set.buttons.size()) - 1);
@@ -93,6 +96,51 @@ QtInteraction &QtDefault() {
     return q;
 }
 
+// Unattended runs: every box goes to the file SONVALE_MESSAGE_LOG names and takes its default
+// answer; dialogs count as cancelled.
+class MessageLogInteraction : public UserInteraction {
+public:
+    void setFile(const QString &file) { file_ = file; }
+    int MessageBox(QWidget *, const QString &text, int style, const QString &title) override {
+        QFile f(file_);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+            f.write(MessageLogLine(title, style, text).toUtf8());
+        return DefaultAnswer(style);
+    }
+    void Beep() override {}
+    QString BrowseFolder(QWidget *, const QString &, const QString &) override { return {}; }
+    QStringList OpenFiles(const FileDialogRequest &) override { return {}; }
+
+private:
+    QString file_;
+};
+
+UserInteraction *MessageLogFromEnvironment() {
+    static MessageLogInteraction log;
+    const QString file = qEnvironmentVariable("SONVALE_MESSAGE_LOG");
+    if (file.isEmpty()) return nullptr;
+    log.setFile(file);
+    return &log;
+}
+
+QString Escaped(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            out += QStringLiteral("\\n");
+        } else
+            out += c;
+    }
+    return out;
+}
+
 UserInteraction *g_interaction = nullptr;
 bool g_dontAsk = false;
 
@@ -105,7 +153,13 @@ QString TitleOr(const QString &title) {
 } // namespace
 
 UserInteraction &Interaction() {
-    return g_interaction ? *g_interaction : QtDefault();
+    if (g_interaction) return *g_interaction;
+    if (UserInteraction *log = MessageLogFromEnvironment()) return *log;
+    return QtDefault();
+}
+
+QString MessageLogLine(const QString &title, int style, const QString &text) {
+    return Escaped(title) + u'\t' + QString::number(style) + u'\t' + Escaped(text) + u'\n';
 }
 void SetInteraction(UserInteraction *ui) {
     g_interaction = ui;

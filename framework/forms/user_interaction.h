@@ -48,9 +48,16 @@ public:
     virtual QStringList OpenFiles(const FileDialogRequest &request) = 0;
 };
 
-// The implementation in force (Qt dialogs unless a test installed another; not owned).
+// The implementation in force (not owned): the one a test installed; else, when the environment
+// variable SONVALE_MESSAGE_LOG names a file, one that shows nothing, appends each box to that
+// file as MessageLogLine and answers with the box's default button (dialogs are cancelled);
+// else Qt dialogs.
 UserInteraction &Interaction();
 void SetInteraction(UserInteraction *ui);
+
+// One line of the message log: title, TAB, style in decimal, TAB, text; in title and text a
+// backslash is written "\\", a TAB "\t" and a line break (CR LF, CR or LF) "\n".
+QString MessageLogLine(const QString &title, int style, const QString &text);
 
 // "-dontask": message boxes are not shown; MsgBox answers with the default button.
 bool DontAsk();

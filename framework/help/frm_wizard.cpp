@@ -205,8 +205,9 @@ void frmWizard::Form_Load() {
     const QString appData = shell::SpecialFolderPath(shell::CSIDL_COMMON_APPDATA | shell::CSIDL_FLAG_CREATE);
     const QString name = shell::ProgramName().isEmpty() ? QStringLiteral("sonvale") : shell::ProgramName();
     if (!appData.isEmpty()) {
-        QDir().mkpath(appData + u'/' + name);
-        profile_->setDownloadPath(appData + u'/' + name);
+        dataFolder_ = appData + u'/' + name;
+        QDir().mkpath(dataFolder_);
+        profile_->setDownloadPath(dataFolder_);
     }
     page_->load(QUrl(QStringLiteral("about:blank")));
     TitleChanged(QString());
@@ -251,6 +252,7 @@ void frmWizard::FetchOnlinePages() {
 }
 
 void frmWizard::SetUrl(QString URL, bool online) {
+    EndUpdateMode();
     dispatcher_.OnlineMode = online;
     dispatcher_.ActivePages = online ? onlinePages_ : localPages_;
     if (!ControlForwarder) ControlForwarder = std::make_unique<clsForward>();
@@ -322,14 +324,6 @@ void frmWizard::PlaceBesideCaller() {
     const QSize extra = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
     move(left, area.top());
     resize(qMax(100, half - extra.width()), qMax(100, area.height() - extra.height()));
-}
-
-void frmWizard::SetUpdateURL(QString URL) {
-    hide();
-    updateMode_ = true;
-    lastUrl_ = URL;
-    // Until the answer is handled the window only waits for its unload timer.
-    tmrUnload->SetEnabled(true);
 }
 
 void frmWizard::TitleChanged(const QString &title) {

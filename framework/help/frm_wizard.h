@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -24,13 +25,23 @@ class QWebEngineProfile;
 class QWebEngineView;
 class QWebEngineLoadingInfo;
 
+namespace net {
+class HttpClient;
+struct HttpReply;
+} // namespace net
+
 namespace fw::help {
 
 class HelpBridge;
+struct UpdateAnswer;
 
 struct WizardSettings {
     QString programFolder;           // holds the help folders and the ".nav" page list
     bool *assistantActive = nullptr; // the program's AssistantActive (a flag of its own when null)
+    // The update check: the base64 Ed25519 key that update code must be signed with (empty or
+    // unset: update code never runs), and the program's copy of the stored check dates.
+    std::function<QString()> updatePublicKey = {};
+    std::function<void(double lastCheck, double nextCheck)> updateDatesStored = {};
 };
 
 class frmWizard : public forms::Form {
@@ -42,7 +53,9 @@ public:
     // Shows the window beside the calling window and opens URL (a page name relative to the
     // help base, may carry a query) through the help site's start page.
     void SetUrl(QString URL, bool online);
-    // The hidden update check: the window hides and stays in update mode.
+    // The hidden update check: the window hides, asks URL (https only) and acts on the answer:
+    // stores the check dates, opens its address, shows its message, runs its signed code, and
+    // unloads 15 s later (at once when there is no answer). SetUrl ends update mode.
     void SetUpdateURL(QString URL);
     // Called by the forwarders when a bound element was clicked (not callable from pages).
     Q_INVOKABLE void DispatchControl();
@@ -97,6 +110,13 @@ private:
     QVariantList BindPage(const QVariant &version, const QVariant &baseForm, const QVariantList &elements);
     void ElementClicked(const QVariantMap &element, const clsForward &forwarder);
     void BringToTop();
+    // The update check (frm_wizard_update.cpp).
+    void EndUpdateMode();
+    void UpdateAnswerArrived(const net::HttpReply &reply);
+    void HandleUpdateAnswer(const UpdateAnswer &answer);
+    void StoreUpdateCheckDates(double days);
+    void RunUpdateCode(const UpdateAnswer &answer);
+    QString UpdateFolder() const;
 
     WizardSettings settings_;
     bool ownAssistantFlag_ = false;
@@ -112,6 +132,9 @@ private:
     QString helpFolder_;
     QString lastUrl_;
     bool updateMode_ = false;
+    int updateRequest_ = 0; // answers of earlier requests are not taken
+    net::HttpClient *updateClient_ = nullptr;
+    QString dataFolder_;
     bool keyBusy_ = false;
     bool bound_ = false;
     bool onlineUnreachable_ = false;

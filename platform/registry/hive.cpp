@@ -409,3 +409,13 @@ std::optional<Key> Parse(const QByteArray &text) {
 }
 
 } // namespace reg::detail
+
+namespace reg {
+
+std::optional<std::pair<QString, Value>> ParseValueText(const QString &line) {
+    detail::Key key;
+    if (!detail::parseValueLine(line, key) || key.values.size() != 1) return std::nullopt;
+    return std::move(key.values.front());
+}
+
+} // namespace reg

@@ -263,6 +263,82 @@ QStringList ValueNames(Hive h, const QString &path) {
     return names;
 }
 
+std::optional<NamedValues> QueryValues(Hive h, const QString &path) {
+    const Key root = readHive(h);
+    const Key *key = detail::Find(root, detail::SplitPath(path));
+    if (!key) return std::nullopt;
+    return key->values;
+}
+
+Batch &Batch::RequireKey(const QString &path) {
+    const QStringList names = detail::SplitPath(path);
+    steps_.push_back([names](Key &root) { return detail::Find(root, names) != nullptr; });
+    return *this;
+}
+
+Batch &Batch::CreateKey(const QString &path) {
+    const QStringList names = detail::SplitPath(path);
+    steps_.push_back([names](Key &root) {
+        if (!storablePath(names)) return false;
+        detail::Create(root, names);
+        return true;
+    });
+    return *this;
+}
+
+Batch &Batch::DeleteKey(const QString &path) {
+    QStringList parent = detail::SplitPath(path);
+    const QString last = parent.isEmpty() ? QString() : parent.takeLast();
+    steps_.push_back([parent, last](Key &root) {
+        if (last.isEmpty()) return false; // the hive itself stays
+        if (Key *k = detail::Find(root, parent))
+            std::erase_if(k->subKeys,
+                          [&](const Key &sub) { return sub.name.compare(last, Qt::CaseInsensitive) == 0; });
+        return true;
+    });
+    return *this;
+}
+
+namespace {
+void setIn(Key &key, const QString &name, const Value &v) {
+    if (Value *old = key.value(name))
+        *old = v;
+    else
+        key.values.emplace_back(name, v);
+}
+} // namespace
+
+Batch &Batch::SetValue(const QString &path, const QString &name, const Value &v) {
+    const QStringList names = detail::SplitPath(path);
+    steps_.push_back([names, name, v](Key &root) {
+        if (!storablePath(names) || !storable(v)) return false;
+        setIn(detail::Create(root, names), name, v);
+        return true;
+    });
+    return *this;
+}
+
+Batch &Batch::SetExistingValues(const QString &path, const NamedValues &values) {
+    const QStringList names = detail::SplitPath(path);
+    steps_.push_back([names, values](Key &root) {
+        Key *key = detail::Find(root, names);
+        if (!key ||
+            !std::all_of(values.begin(), values.end(), [](const auto &nv) { return storable(nv.second); }))
+            return false;
+        for (const auto &[name, v] : values) setIn(*key, name, v);
+        return true;
+    });
+    return *this;
+}
+
+bool Batch::Commit() {
+    return writeHive(hive_, [this](Key &root) {
+        for (const auto &step : steps_)
+            if (!step(root)) return false;
+        return true;
+    });
+}
+
 Value SzValue(const QString &s) {
     return Value{Type::Sz, s, {}};
 }

@@ -2,13 +2,17 @@
 
 namespace engine {
 
-void STATIONANDSONGDATA::Clear() {
+void STATIONANDSONGDATA::ClearTexts() {
     StationName.clear();
     StationDescr.clear();
     Artist.clear();
     Song.clear();
     Album.clear();
     Cover.clear();
+}
+
+void STATIONANDSONGDATA::Clear() {
+    ClearTexts();
     RemainingTime = 0;
     RemainingTimeAsString.clear();
 }

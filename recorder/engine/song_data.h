@@ -27,6 +27,8 @@ struct STATIONANDSONGDATA {
     // Empties the six texts StationName..Cover and the remaining time; Size and
     // TempFileName stay.
     void Clear();
+    // Empties the six texts StationName..Cover only: what a provider does before it reads.
+    void ClearTexts();
     bool operator==(const STATIONANDSONGDATA &) const = default;
 };
 

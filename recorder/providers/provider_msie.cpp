@@ -51,12 +51,7 @@ bool clsProviderMSIE::DetectPage() {
     try {
         MatchedDocument.reset();
         MatchedWindow = 0;
-        live.StationName.clear();
-        live.StationDescr.clear();
-        live.Artist.clear();
-        live.Song.clear();
-        live.Album.clear();
-        live.Cover.clear();
+        live.ClearTexts();
         if (Definitions.isEmpty()) throw ReadError("no definitions");
         env_.desktop.refresh();
         for (int i = 0; i < Definitions.size() && !found; ++i) {

@@ -114,6 +114,7 @@ void frmMain::Form_Load() {
     hourglass.reset();
     QCoreApplication::processEvents();
     SkipFailure([&] { FillWatchListBoxes(); });
+    if (ctx_.UpdateSwitch) SkipFailure([&] { port_.CheckForUpdate(true); });
 }
 
 void frmMain::AddEncoderFolderToPath() {

@@ -26,9 +26,10 @@ RecorderEngine::RecorderEngine(RecorderContext &ctx, audio::DeviceCatalog &devic
       writer_(capture_, ctx.pause, cut_, ctx.flags, wav_), transfer_(ctx.media, ctx.flags, ctx.pause, *this),
       calls_(ctx, waveIn_, writer_, wav_, ctx.watchLists, transfer_), providerContext_{ctx.media, ctx.level,
                                                                                        ctx.flags, *this},
-      desktop_(desktop::Desktop::FromEnvironment({})),
+      desktop_(desktop::Desktop::FromEnvironment({})), windows_(*desktop_),
       providers_(providerContext_,
-                 providers::WebPageEnvironment{*desktop_, ctx.ProgramFolder + QStringLiteral("/MSIE.ini")}) {
+                 providers::WebPageEnvironment{*desktop_, ctx.ProgramFolder + QStringLiteral("/MSIE.ini")},
+                 windows_) {
     transfer_.jobEnded = [this](const engine::EncodeResult &r, bool) { jobEnded(r); };
     calls_.encoded = [this](const engine::EncodeResult &r) {
         if (r.job == 0) return;

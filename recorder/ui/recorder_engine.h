@@ -12,24 +12,19 @@
 #include "recorder/engine/wave_in.h"
 #include "recorder/providers/current_provider.h"
 #include "recorder/providers/provider_host.h"
+#include "recorder/providers/window_tree_lookup.h"
 #include "recorder/ui/engine_port.h"
 #include "recorder/ui/supervisor/engine_calls.h"
 #include "recorder/ui/supervisor/free_space.h"
 #include "recorder/ui/supervisor/provider_factory.h"
 #include "recorder/ui/supervisor/recording_controls.h"
 #include "recorder/ui/supervisor/supervisor.h"
-#include "recorder/ui/supervisor/update_check.h"
+#include "recorder/ui/update_request.h"
 #include "recorder/ui/window_views.h"
 
 #include <memory>
 
 namespace rec {
-
-// Until the update check is built there is never a newer version.
-class NoUpdateCheck : public UpdateCheck {
-public:
-    void CheckForUpdate(bool) override {}
-};
 
 class RecorderEngine : public EnginePort,
                        public engine::EncodeHost,
@@ -107,9 +102,10 @@ private:
     RecorderEngineCalls calls_;
     providers::ProviderContext providerContext_;
     std::unique_ptr<desktop::Desktop> desktop_; // the windows the web-page provider searches
+    providers::WindowTreeLookup windows_;       // where the Media Player provider looks
     RecorderProviders providers_;
     ProviderFactory *providerFactory_ = &providers_;
-    NoUpdateCheck update_;
+    UpdateRequest update_;
     StorageFreeSpace freeSpace_;
     providers::CurrentProviderSlot provider_;
     std::unique_ptr<SupervisorWindowView> view_;

@@ -5,6 +5,7 @@
 #include "platform/shell/folders.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/recorder_engine.h"
+#include "recorder/ui/update_request.h"
 
 #include <QApplication>
 
@@ -23,7 +24,7 @@ int RunRecorder(int argc, char **argv, const std::function<void(RecorderEngine &
 
     RecorderContext ctx;
     RecorderEngine port(ctx);
-    fw::help::InstallHelpWindow({ctx.ProgramFolder, &ctx.AssistantActive});
+    fw::help::InstallHelpWindow(HelpWindowSettings(ctx));
     if (prepare) prepare(port);
     auto *window = new frmMain(ctx, port, QApplication::arguments().mid(1));
     window->Load();

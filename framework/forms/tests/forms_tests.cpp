@@ -232,6 +232,29 @@ TEST(MessageBoxes, DontAskAnswersWithTheDefaultButtonWithoutShowing) {
     EXPECT_EQ(ui.boxes[1].style, vbOKCancel | vbQuestion);
 }
 
+TEST(MessageBoxes, MessageLogTakesEveryBoxAndAnswersWithTheDefault) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("boxes.log"));
+    qputenv("SONVALE_MESSAGE_LOG", QFile::encodeName(log));
+    EXPECT_EQ(MsgBox(QStringLiteral("Line one\r\nC:\\x\tend\n"), vbYesNo | vbDefaultButton2 | vbQuestion,
+                     QStringLiteral("Title")),
+              vbNo);
+    EXPECT_EQ(MsgBoxAlways(QStringLiteral("second"), vbCritical, QStringLiteral("T2")), vbOK);
+    EXPECT_TRUE(BrowseForFolder(nullptr, QStringLiteral("/tmp"), QStringLiteral("pick")).isEmpty());
+    {
+        // A test's own interaction still wins over the log.
+        RecordingInteraction ui;
+        MsgBox(QStringLiteral("recorded"));
+        EXPECT_EQ(ui.boxes.size(), 1);
+    }
+    qunsetenv("SONVALE_MESSAGE_LOG");
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()),
+              QStringLiteral("Title\t292\tLine one\\nC:\\\\x\\tend\\n\n"
+                             "T2\t16\tsecond\n"));
+}
+
 TEST(MessageBoxes, ClassicFilterBecomesQtFilters) {
     const QString nul(QChar(0));
     EXPECT_EQ(QtNameFilters(QStringLiteral("Log files") + nul + QStringLiteral("*.log") + nul +

@@ -4,6 +4,7 @@
 #include "recorder/providers/current_provider.h"
 #include "recorder/providers/provider_context.h"
 #include "recorder/providers/provider_msie.h"
+#include "recorder/providers/provider_wmp.h"
 
 namespace rec {
 
@@ -30,18 +31,24 @@ private:
     providers::ProviderContext &ctx_;
 };
 
-// The recorder's providers: the web-page provider on the desktop's windows, then those above.
+// The recorder's providers: the web-page provider on the desktop's windows, the Media Player
+// provider looking for the player's window there, then the no-source provider.
 class RecorderProviders : public NoSourceProviders {
 public:
-    RecorderProviders(providers::ProviderContext &ctx, providers::WebPageEnvironment web)
-        : NoSourceProviders(ctx), ctx_(ctx), web_(std::move(web)) {}
+    RecorderProviders(providers::ProviderContext &ctx, providers::WebPageEnvironment web,
+                      providers::WindowLookup &windows)
+        : NoSourceProviders(ctx), ctx_(ctx), web_(std::move(web)), windows_(windows) {}
     void NewWebPageProvider(providers::CurrentProviderSlot &slot) override {
         slot.Replace<providers::clsProviderMSIE>(ctx_, web_);
+    }
+    void NewMediaPlayerProvider(providers::CurrentProviderSlot &slot) override {
+        slot.Replace<providers::clsProviderWMP>(ctx_, windows_);
     }
 
 private:
     providers::ProviderContext &ctx_;
     providers::WebPageEnvironment web_;
+    providers::WindowLookup &windows_;
 };
 
 } // namespace rec

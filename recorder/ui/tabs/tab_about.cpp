@@ -6,6 +6,7 @@
 #include "recorder/ui/control_factory.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/icons.h"
+#include "recorder/ui/skip_failure.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -61,7 +62,9 @@ void frmMain::ConnectAboutHandlers() {
     fw::forms::OnWidgetClick(lblHomePage, home);
     fw::forms::OnWidgetClick(lblMailTo, [this] { OpenLink(fw::FormatMsg(QStringLiteral("email")), true); });
     connect(cmdNews, &QPushButton::clicked, this, [this] { cmdNews_Click(); });
-    connect(cmdCheckUpdateNow, &QPushButton::clicked, this, [this] { cmdCheckUpdateNow_Click(); });
+    // A failing check must not end the program.
+    connect(cmdCheckUpdateNow, &QPushButton::clicked, this,
+            [this] { SkipFailure([&] { cmdCheckUpdateNow_Click(); }); });
 }
 
 // The desktop's opener shows a web address (or, for the contact, a mail address) and nothing

@@ -1,0 +1,168 @@
+// The real recorder started with "-update -dontask" against a local https server (whose test
+// certificate only the test tells it to trust): one request to the manual update page with
+// the program's identification, the answer's dates stored (under a German locale), its signed
+// code run.
+#include "base/convert.h"
+#include "base/datetime.h"
+#include "framework/hardcore_tools.h"
+#include "framework/help/tests/update_signing.h"
+#include "framework/registry_settings.h"
+#include "platform/ini/ini.h"
+#include "platform/shell/folders.h"
+#include "run_support.h"
+#include "tests/support/http_test_server.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool Write(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// The program folder: the recorder and its files, the language file's home page pointing at
+// the test server and the fixed INI holding the test's public key.
+bool MakeProgramFolder(const QString &folder, const QString &homepage, const QString &publicKey) {
+    const QString bin = QFileInfo(QStringLiteral(SONVALE_RECORDER)).path();
+    if (!QDir().mkpath(folder)) return false;
+    QStringList files = QDir(bin).entryList(
+        {QStringLiteral("*.ini"), QStringLiteral("*.lang"), QStringLiteral("*.nav")}, QDir::Files);
+    files << QStringLiteral("sonvale");
+    for (const QString &f : files)
+        if (!QFile::copy(bin + u'/' + f, folder + u'/' + f)) return false;
+    QFile::setPermissions(folder + QStringLiteral("/english.lang"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(folder + QStringLiteral("/SonvaleFix.ini"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile lang(folder + QStringLiteral("/english.lang"));
+    if (!lang.open(QIODevice::ReadOnly)) return false;
+    QStringList lines = QString::fromUtf8(lang.readAll()).split(u'\n');
+    lang.close();
+    for (QString &l : lines)
+        if (l.startsWith(QStringLiteral("homepage="))) l = QStringLiteral("homepage=") + homepage + u'\r';
+    return Write(lang.fileName(), lines.join(u'\n').toUtf8()) &&
+           ini::WriteString(folder + QStringLiteral("/SonvaleFix.ini"), QStringLiteral("Update"),
+                            QStringLiteral("PublicKey"), publicKey);
+}
+
+TEST(UpdateCheckRun, UpdateSwitchAsksTheUpdatePageOnceStoresTheDatesAndRunsSignedCode) {
+    e2e::RunFolders folders;
+    ASSERT_TRUE(folders.valid());
+    const auto Path = [&folders](const char *sub) { return folders.path(QLatin1String(sub)); };
+    ASSERT_TRUE(QDir().mkpath(Path("out")));
+    fw::help::testing::TestSigner maker;
+    ASSERT_TRUE(maker.ok());
+
+    // The update page and a file the update code fetches and starts.
+    const QString marker = Path("out/started.txt");
+    const QByteArray tool = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$1\"\n";
+    const QString os = fw::GetOSVersion(QStringLiteral("."));
+    const QString page = QStringLiteral("/sonvale/updatemanual.php?v=%1.%2.%3&os=%4")
+                             .arg(SONVALE_VERSION_MAJOR)
+                             .arg(SONVALE_VERSION_MINOR)
+                             .arg(SONVALE_VERSION_PATCH)
+                             .arg(os);
+    QJsonObject routes;
+    routes[page] = QJsonObject{{QStringLiteral("file"), Path("out/answer.htm")}};
+    routes[QStringLiteral("/files/tool.sh")] =
+        QJsonObject{{QStringLiteral("body"), QString::fromLatin1(tool)}};
+    testsupport::HttpTestServer server;
+    if (!server.Start(routes, true)) GTEST_SKIP() << server.Error().toStdString();
+    const QString code =
+        QStringLiteral("Sub Main\n  If Updater.Download(\"%1\", \"tool.sh\", \"%2\") Then Updater.Start "
+                       "\"tool.sh\", \"%3\", \"ran\"\nEnd Sub\n")
+            .arg(server.Url(QStringLiteral("/files/tool.sh")).toString(),
+                 QString::fromLatin1(QCryptographicHash::hash(tool, QCryptographicHash::Sha256).toHex()),
+                 marker);
+    fw::help::testing::AnswerPage answer;
+    answer.retcode = QStringLiteral("0;7");
+    answer.message = QStringLiteral("Not shown with -dontask");
+    answer.codeVersion =
+        QStringLiteral("%1.%2.%3").arg(SONVALE_VERSION_MAJOR).arg(SONVALE_VERSION_MINOR + 1).arg(0);
+    answer.code = code;
+    answer.signature = maker.Sign(answer.codeVersion, code);
+    ASSERT_TRUE(Write(Path("out/answer.htm"), answer.Html()));
+
+    const QString program = Path("program");
+    ASSERT_TRUE(
+        MakeProgramFolder(program, server.Url(QStringLiteral("/sonvale/")).toString(), maker.PublicKey()));
+    folders.writeUserIni({});
+    // The registry the program uses, read and written here too.
+    qputenv("SONVALE_REGISTRY_DIR", Path("registry").toLocal8Bit());
+    shell::SetVersionInfo({QStringLiteral("Quenlor"), QStringLiteral("Sonvale"), SONVALE_VERSION_MAJOR,
+                           SONVALE_VERSION_MINOR, SONVALE_VERSION_PATCH});
+    ASSERT_TRUE(fw::WriteRegValue(
+        reg::Hive::Users,
+        QStringLiteral(".DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"),
+        QStringLiteral("User Agent"), QVariant(QStringLiteral("Mozilla/5.0 (X11; Test)"))));
+
+    // The demo device: nothing needs to be recorded.
+    QProcessEnvironment env = folders.environment(QString());
+    env.remove(QStringLiteral("SONVALE_CAPTURE_FILE"));
+    env.insert(QStringLiteral("SONVALE_REGISTRY_DIR"), Path("registry"));
+    env.insert(QStringLiteral("SONVALE_TEST_CA_FILE"), server.CaFile());
+    env.insert(QStringLiteral("SONVALE_MESSAGE_LOG"), Path("out/messages.log"));
+    // A locale with a decimal comma: the stored dates keep their point.
+    for (const char *v : {"LC_ALL", "LC_NUMERIC", "LANG"})
+        env.insert(QLatin1String(v), QStringLiteral("de_DE.UTF-8"));
+    const double before = vb::ToDateSerial(QDateTime::currentDateTime());
+    QProcess recorder;
+    e2e::StartRecorder(recorder, program + QStringLiteral("/sonvale"), env, folders,
+                       {QStringLiteral("-update"), QStringLiteral("-dontask")});
+    ASSERT_TRUE(recorder.waitForStarted(10000));
+
+    const auto stored = [](const char *name) {
+        return fw::GetSettingHKCU(QStringLiteral("Flags"), QLatin1String(name), QString()).toString();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 90000 && recorder.state() == QProcess::Running &&
+           (stored("NextUpdateCheck").isEmpty() || QFileInfo(marker).size() == 0))
+        QThread::msleep(200);
+    // Time for a second request, should one be made.
+    QThread::msleep(2000);
+    const bool running = recorder.state() == QProcess::Running;
+    recorder.terminate();
+    if (!recorder.waitForFinished(10000)) {
+        recorder.kill();
+        recorder.waitForFinished(5000);
+    }
+    const double after = vb::ToDateSerial(QDateTime::currentDateTime());
+    ASSERT_TRUE(running) << "the recorder ended early";
+
+    QStringList paths, agents;
+    for (const QByteArray &line : server.Requests().trimmed().split('\n')) {
+        const QJsonObject r = QJsonDocument::fromJson(line).object();
+        paths << r[QStringLiteral("path")].toString();
+        agents << r[QStringLiteral("headers")].toObject()[QStringLiteral("User-Agent")].toString();
+    }
+    ASSERT_EQ(paths, (QStringList{page, QStringLiteral("/files/tool.sh")}));
+    EXPECT_EQ(agents[0], QStringLiteral("Mozilla/5.0 (X11; Test) Sonvale %1.%2.%3")
+                             .arg(SONVALE_VERSION_MAJOR)
+                             .arg(SONVALE_VERSION_MINOR)
+                             .arg(SONVALE_VERSION_PATCH));
+
+    const QString last = stored("LastUpdateCheck"), next = stored("NextUpdateCheck");
+    ASSERT_TRUE(last.startsWith(u' ')) << last.toStdString();
+    ASSERT_TRUE(next.startsWith(u' ')) << next.toStdString();
+    EXPECT_FALSE(last.contains(u',')) << last.toStdString();
+    EXPECT_GE(vb::Val(last), before - 1e-6);
+    EXPECT_LE(vb::Val(last), after + 1e-6);
+    EXPECT_NEAR(vb::Val(next) - vb::Val(last), 7, 1e-6);
+
+    QFile started(marker);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly)) << "the update code did not start its file";
+    EXPECT_EQ(started.readAll(), (marker + QStringLiteral("\nran\n")).toUtf8());
+}
+
+} // namespace

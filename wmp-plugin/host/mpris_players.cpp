@@ -1,0 +1,159 @@
+#include "wmp-plugin/host/mpris_players.h"
+
+#include "wmp-plugin/host/media_attributes.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+
+namespace wmp {
+namespace {
+
+const QString kPrefix = QStringLiteral("org.mpris.MediaPlayer2.");
+const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+constexpr int kCallTimeoutMs = 2000;
+
+std::optional<std::int32_t> StateOf(const QVariant &v) {
+    const QString s = v.userType() == qMetaTypeId<QDBusVariant>()
+                          ? v.value<QDBusVariant>().variant().toString()
+                          : v.toString();
+    if (s == QLatin1String("Playing")) return 3;
+    if (s == QLatin1String("Paused")) return 2;
+    if (s == QLatin1String("Stopped")) return 1;
+    return std::nullopt;
+}
+
+} // namespace
+
+MprisPlayers::MprisPlayers(QDBusConnection bus, QObject *parent) : QObject(parent), bus_(bus) {}
+
+bool MprisPlayers::start() {
+    if (!bus_.isConnected()) return false;
+    bus_.connect(kBusService, QStringLiteral("/org/freedesktop/DBus"), kBusService,
+                 QStringLiteral("NameOwnerChanged"), this, SLOT(nameOwnerChanged(QString, QString, QString)));
+    bus_.connect(QString(), kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
+                 SLOT(propertiesChanged(QString, QVariantMap, QStringList, QDBusMessage)));
+    const QDBusReply<QStringList> names = bus_.interface()->registeredServiceNames();
+    for (const QString &name : names.value()) {
+        if (!name.startsWith(kPrefix)) continue;
+        const QDBusReply<QString> owner = bus_.interface()->serviceOwner(name);
+        if (owner.isValid()) add(name, owner.value());
+    }
+    return true;
+}
+
+int MprisPlayers::count() const {
+    return int(std::count_if(players_.begin(), players_.end(), [](const auto &p) { return p.second.ready; }));
+}
+
+const MprisPlayer *MprisPlayers::followed() const {
+    const MprisPlayer *best = nullptr;
+    for (const auto &[name, p] : players_) {
+        if (!p.ready) continue;
+        if (!best || p.startedPlaying > best->startedPlaying ||
+            (p.startedPlaying == best->startedPlaying && p.seen < best->seen))
+            best = &p;
+    }
+    return best;
+}
+
+void MprisPlayers::nameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner) {
+    if (!name.startsWith(kPrefix)) return;
+    bool wasReady = false;
+    if (!oldOwner.isEmpty()) {
+        const auto it = players_.find(name);
+        if (it != players_.end()) {
+            wasReady = it->second.ready;
+            players_.erase(it);
+        }
+    }
+    if (!newOwner.isEmpty()) add(name, newOwner);
+    if (wasReady) Q_EMIT changed();
+}
+
+void MprisPlayers::add(const QString &name, const QString &owner) {
+    MprisPlayer &p = players_[name];
+    p = MprisPlayer{name, owner, false, 0, {}, 0, ++order_};
+    readAll(name);
+}
+
+void MprisPlayers::readAll(const QString &name) {
+    QDBusMessage call = QDBusMessage::createMethodCall(name, kPath, kProperties, QStringLiteral("GetAll"));
+    call << kPlayerInterface;
+    auto *w = new QDBusPendingCallWatcher(bus_.asyncCall(call, kCallTimeoutMs), this);
+    const QString owner = players_[name].owner;
+    connect(w, &QDBusPendingCallWatcher::finished, this, [this, w, name, owner] {
+        w->deleteLater();
+        const auto it = players_.find(name);
+        if (it == players_.end() || it->second.owner != owner) return; // gone or replaced meanwhile
+        MprisPlayer &p = it->second;
+        const QDBusPendingReply<QVariantMap> reply = *w;
+        if (reply.isValid()) apply(p, reply.value());
+        // A player that does not answer still counts: it is on the bus.
+        const bool first = !p.ready;
+        p.ready = true;
+        if (first && p.state == 3) p.startedPlaying = ++order_;
+        Q_EMIT changed();
+    });
+}
+
+void MprisPlayers::readProperty(const QString &name, const QString &property) {
+    QDBusMessage call = QDBusMessage::createMethodCall(name, kPath, kProperties, QStringLiteral("Get"));
+    call << kPlayerInterface << property;
+    auto *w = new QDBusPendingCallWatcher(bus_.asyncCall(call, kCallTimeoutMs), this);
+    const QString owner = players_[name].owner;
+    connect(w, &QDBusPendingCallWatcher::finished, this, [this, w, name, owner, property] {
+        w->deleteLater();
+        const auto it = players_.find(name);
+        if (it == players_.end() || it->second.owner != owner) return;
+        const QDBusPendingReply<QDBusVariant> reply = *w;
+        if (!reply.isValid()) return;
+        if (apply(it->second, {{property, reply.value().variant()}}) && it->second.ready) Q_EMIT changed();
+    });
+}
+
+void MprisPlayers::propertiesChanged(const QString &interface, const QVariantMap &changedProperties,
+                                     const QStringList &invalidated, const QDBusMessage &message) {
+    if (interface != kPlayerInterface) return;
+    bool any = false;
+    for (auto &[name, p] : players_) {
+        if (p.owner != message.service()) continue; // only the player's own signals count
+        const bool changedHere = apply(p, changedProperties);
+        for (const QString &property : invalidated)
+            if (property == QLatin1String("PlaybackStatus") || property == QLatin1String("Metadata"))
+                readProperty(name, property);
+        any = any || (changedHere && p.ready);
+    }
+    if (any) Q_EMIT changed();
+}
+
+bool MprisPlayers::apply(MprisPlayer &p, const QVariantMap &properties) {
+    bool changedAny = false;
+    const auto status = properties.constFind(QStringLiteral("PlaybackStatus"));
+    if (status != properties.constEnd()) {
+        if (const std::optional<std::int32_t> s = StateOf(*status); s && *s != p.state) {
+            setState(p, *s);
+            changedAny = true;
+        }
+    }
+    const auto meta = properties.constFind(QStringLiteral("Metadata"));
+    if (meta != properties.constEnd()) {
+        const QVariantMap m = AsVariantMap(*meta);
+        if (m != p.metadata) {
+            p.metadata = m;
+            changedAny = true;
+        }
+    }
+    return changedAny;
+}
+
+void MprisPlayers::setState(MprisPlayer &p, std::int32_t state) {
+    if (state == 3 && p.state != 3 && p.ready) p.startedPlaying = ++order_;
+    p.state = state;
+}
+
+} // namespace wmp

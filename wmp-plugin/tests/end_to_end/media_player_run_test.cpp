@@ -1,0 +1,98 @@
+// The real recorder names songs from a desktop player: on a private bus, a fake MPRIS player
+// plays two tracks timed to a WAV of two songs on the file capture device, the player host
+// runs the registered plug-in, and the recorder records with media data from the Media
+// Player source. Runs in real time (about 80 s).
+#include "recorder/ui/tests/end_to_end/run_support.h"
+#include "wmp-plugin/tests/host/host_world.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Capture time: silence 0-7 s, song one 7-33 s, silence 33-40 s, song two 40-74 s, silence.
+// "-time 1" stops at the end of the song playing when the minute is over: song two.
+constexpr double kGap = 7.0;
+const std::vector<double> kSongs = {26, 34};
+// A song takes the player's track a few seconds after it starts and keeps it to its end, so
+// the second track may come any time between about 11 s and 42 s of capture; the file
+// device starts playing a moment after the recorder starts.
+constexpr int kSecondTrackAtMs = 30000;
+
+// A tag of an encoded file as ffprobe reads it.
+QString Tag(const QString &file, const QString &name) {
+    QProcess p;
+    p.start(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-show_entries"_s, u"format_tags="_s + name, u"-of"_s,
+                           u"default=nw=1:nk=1"_s, file});
+    if (!p.waitForFinished(30000)) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString Track(const QString &id, const QString &title, const QString &artist, const QString &genre) {
+    return uR"(play {"mpris:trackid": {"o": "%1"}, "xesam:title": "%2", "xesam:artist": ["%3"], "xesam:album": "Live", "xesam:genre": ["%4"]})"_s
+        .arg(id, title, artist, genre);
+}
+
+TEST(MediaPlayerRun, SongsAreNamedAndTaggedFromTheDesktopPlayer) {
+    wmptest::HostWorld world;
+    QString whyNot;
+    if (!world.setUp(&whyNot)) GTEST_SKIP() << whyNot.toStdString();
+    ASSERT_TRUE(world.startHost()) << world.hostLog().toStdString();
+    auto player = world.player(u"vlc"_s);
+    ASSERT_TRUE(player->running());
+    ASSERT_TRUE(player->send(Track(u"/t/1"_s, u"First Song"_s, u"Ann"_s, u"Jazz"_s)));
+    ASSERT_TRUE(world.waitForValue(u"Title"_s, u"First Song"_s)) << world.hostLog().toStdString();
+
+    e2e::RunFolders folders;
+    ASSERT_TRUE(folders.valid());
+    // Half a second of silence ends a song; songs of 3 s and more are kept.
+    folders.writeUserIni({{"Options", "UseMusicSubfolder", u"0"_s},
+                          {"Windows Media Player", "LengthOfPause", u"500"_s},
+                          {"Windows Media Player", "IgnoreShortSongs", u"3"_s},
+                          {"NoStationData", "LengthOfPause", u"500"_s},
+                          {"NoStationData", "IgnoreShortSongs", u"3"_s}});
+    const QString wav = folders.path(u"songs.wav"_s);
+    ASSERT_TRUE(e2e::WriteSongsWav(wav, kSongs, kGap));
+    QProcessEnvironment env = folders.environment(wav);
+    // The private bus and the registry the plug-in writes to.
+    for (const QString &name : {u"DBUS_SESSION_BUS_ADDRESS"_s, u"SONVALE_REGISTRY_DIR"_s})
+        env.insert(name, world.environment().value(name));
+
+    QProcess recorder;
+    QElapsedTimer clock;
+    clock.start();
+    e2e::StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
+                       {u"-auto"_s, u"-time"_s, u"1"_s, u"-quit"_s, u"-dontask"_s});
+    ASSERT_TRUE(recorder.waitForStarted(10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return clock.elapsed() >= kSecondTrackAtMs; }, kSecondTrackAtMs + 1000));
+    ASSERT_TRUE(player->send(Track(u"/t/2"_s, u"Second Song"_s, u"Bob"_s, u"Pop"_s)));
+    ASSERT_TRUE(e2e::WaitForQuit(recorder, 150000)) << "the recorder did not quit by itself";
+    EXPECT_EQ(recorder.exitCode(), 0);
+
+    const QString log = folders.logText();
+    EXPECT_EQ(log.count(u"\tMP3 "_s), 2) << log.toStdString();
+    const QDir music(folders.path(u"music"_s));
+    const QStringList mp3s = music.entryList({u"*.mp3"_s}, QDir::Files, QDir::Name);
+    ASSERT_EQ(mp3s, (QStringList{u"Ann - First Song.mp3"_s, u"Bob - Second Song.mp3"_s}))
+        << log.toStdString();
+    const struct {
+        QString file, artist, title, genre;
+        double seconds;
+    } want[] = {{mp3s[0], u"Ann"_s, u"First Song"_s, u"Jazz"_s, kSongs[0]},
+                {mp3s[1], u"Bob"_s, u"Second Song"_s, u"Pop"_s, kSongs[1]}};
+    for (const auto &w : want) {
+        SCOPED_TRACE(w.file.toStdString());
+        const QString file = music.filePath(w.file);
+        EXPECT_EQ(Tag(file, u"artist"_s), w.artist);
+        EXPECT_EQ(Tag(file, u"title"_s), w.title);
+        EXPECT_EQ(Tag(file, u"album"_s), u"Live"_s);
+        EXPECT_EQ(Tag(file, u"genre"_s), w.genre); // the station tag
+        EXPECT_NEAR(e2e::DurationOf(file), w.seconds, 0.5);
+    }
+}
+
+} // namespace
