@@ -264,8 +264,8 @@ QStringList ValueNames(Hive h, const QString &path) {
 }
 
 std::optional<NamedValues> QueryValues(Hive h, const QString &path) {
-    const Key root = readHive(h);
-    const Key *key = detail::Find(root, detail::SplitPath(path));
+    const std::shared_ptr<const Key> root = readHive(h);
+    const Key *key = detail::Find(*root, detail::SplitPath(path));
     if (!key) return std::nullopt;
     return key->values;
 }
