@@ -58,7 +58,7 @@ class QtInteraction : public UserInteraction {
 public:
     int MessageBox(QWidget *owner, const QString &text, int style, const QString &title) override {
         QMessageBox box(IconOf(style), title, text, QMessageBox::NoButton, owner);
-        // Texts from answers and files are shown as they stand, never as markup.
+        // Texts from answers, files, devices and web pages are shown as they stand, never as markup.
         box.setTextFormat(Qt::PlainText);
         const ButtonSet set = ButtonsOf(style);
         for (const auto &b : set.buttons) box.addButton(b.first);

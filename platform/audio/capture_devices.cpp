@@ -1,15 +1,23 @@
 #include "platform/audio/capture_devices.h"
 
 #include "platform/audio/alsa_backend.h"
+#include "platform/audio/alsa_mixer.h"
 #include "platform/audio/demo_source.h"
 #include "platform/audio/file_source.h"
+#include "platform/audio/model_mixer.h"
 #include "platform/audio/pulse_backend.h"
+#include "platform/audio/pulse_mixer.h"
 
 #include <QFileInfo>
 
 namespace audio {
 
 namespace {
+
+// The key of a built-in device's mixer state.
+QString modelKey(const DeviceInfo &d) {
+    return d.kind == DeviceKind::File ? QStringLiteral("file:") + d.address : QStringLiteral("demo");
+}
 
 std::uint32_t formatBit(std::uint32_t rate) {
     return rate == 44100 ? WAVE_FORMAT_4S16 : rate == 48000 ? WAVE_FORMAT_48S16 : 0;
@@ -54,13 +62,27 @@ public:
     std::unique_ptr<CaptureSource> Source(const DeviceInfo &d) override {
         switch (d.kind) {
         case DeviceKind::File:
-            return std::make_unique<FileSource>(d.address);
+            return std::make_unique<FileSource>(d.address, Pacing::RealTime, &ModelVolumeFor(modelKey(d)));
         case DeviceKind::Server:
             return MakeServerSource(d.address);
         case DeviceKind::Alsa:
             return MakeAlsaSource(d.address);
         case DeviceKind::Demo:
-            return std::make_unique<DemoSource>();
+            return std::make_unique<DemoSource>(Pacing::RealTime, 1, &ModelVolumeFor(modelKey(d)));
+        case DeviceKind::Other:
+            break;
+        }
+        return nullptr;
+    }
+    std::unique_ptr<Mixer> OpenMixer(const DeviceInfo &d) override {
+        switch (d.kind) {
+        case DeviceKind::File:
+        case DeviceKind::Demo:
+            return MakeModelMixer(d.szPname, ModelVolumeFor(modelKey(d)));
+        case DeviceKind::Server:
+            return MakeServerMixer(d.address, d.szPname);
+        case DeviceKind::Alsa:
+            return MakeAlsaMixer(d.address, d.szPname);
         case DeviceKind::Other:
             break;
         }

@@ -4,6 +4,7 @@
 // inputs), or the ALSA capture devices when no sound server answers, and last a built-in
 // demo programme of songs separated by pauses.
 #include "platform/audio/capture_source.h"
+#include "platform/audio/mixer.h"
 #include "platform/audio/wave_format.h"
 
 #include <QList>
@@ -35,6 +36,11 @@ public:
     virtual QList<DeviceInfo> List(QList<DeviceNote> *notes) = 0;
     // A closed source for a listed device; nullptr when the catalogue cannot serve it.
     virtual std::unique_ptr<CaptureSource> Source(const DeviceInfo &device) = 0;
+    // The open mixer of a listed device; nullptr when it has none that can be opened.
+    virtual std::unique_ptr<Mixer> OpenMixer(const DeviceInfo &device) {
+        (void)device;
+        return nullptr;
+    }
 };
 
 // The real devices of this machine.

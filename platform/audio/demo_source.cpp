@@ -20,6 +20,7 @@ int DemoSource::read(std::int16_t *frames, int maxFrames, QString *error) {
     }
     pacer_->wait(maxFrames);
     programme_->render(frames, maxFrames);
+    ApplyModelVolume(volume_, frames, static_cast<std::size_t>(maxFrames) * 2);
     return maxFrames;
 }
 

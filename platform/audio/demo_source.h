@@ -2,6 +2,7 @@
 // The demo device: plays the demo programme like a sound card.
 #include "platform/audio/capture_source.h"
 #include "platform/audio/demo_programme.h"
+#include "platform/audio/model_mixer.h"
 #include "platform/audio/pacer.h"
 
 #include <memory>
@@ -10,8 +11,10 @@ namespace audio {
 
 class DemoSource : public CaptureSource {
 public:
-    explicit DemoSource(Pacing pacing = Pacing::RealTime, std::uint64_t seed = 1)
-        : pacing_(pacing), seed_(seed) {}
+    // volume: the mixer state applied to the samples (none: untouched).
+    explicit DemoSource(Pacing pacing = Pacing::RealTime, std::uint64_t seed = 1,
+                        const ModelVolume *volume = nullptr)
+        : pacing_(pacing), seed_(seed), volume_(volume) {}
     bool open(std::uint32_t rate, QString *error) override;
     int read(std::int16_t *frames, int maxFrames, QString *error) override;
     // One slot (1/20 s) per read: the capture thread wakes once per slot it hands over.
@@ -21,6 +24,7 @@ private:
     Pacing pacing_;
     std::uint32_t rate_ = 44100;
     std::uint64_t seed_;
+    const ModelVolume *volume_;
     std::unique_ptr<DemoProgramme> programme_;
     std::unique_ptr<Pacer> pacer_;
 };

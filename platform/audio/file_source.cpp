@@ -26,6 +26,7 @@ int FileSource::read(std::int16_t *frames, int maxFrames, QString *error) {
     }
     pacer_->wait(maxFrames);
     const int got = reader_->read(frames, maxFrames);
+    ApplyModelVolume(volume_, frames, static_cast<std::size_t>(got) * 2);
     std::fill(frames + static_cast<std::size_t>(got) * 2, frames + static_cast<std::size_t>(maxFrames) * 2,
               0);
     return maxFrames;

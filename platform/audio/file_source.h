@@ -1,6 +1,7 @@
 #pragma once
 // The file device: plays a WAV file once like a sound card, then delivers silence.
 #include "platform/audio/capture_source.h"
+#include "platform/audio/model_mixer.h"
 #include "platform/audio/pacer.h"
 #include "platform/audio/wav_source_file.h"
 
@@ -10,8 +11,9 @@ namespace audio {
 
 class FileSource : public CaptureSource {
 public:
-    explicit FileSource(QString path, Pacing pacing = Pacing::RealTime)
-        : path_(std::move(path)), pacing_(pacing) {}
+    // volume: the mixer state applied to the samples (none: untouched).
+    explicit FileSource(QString path, Pacing pacing = Pacing::RealTime, const ModelVolume *volume = nullptr)
+        : path_(std::move(path)), pacing_(pacing), volume_(volume) {}
     bool open(std::uint32_t rate, QString *error) override;
     int read(std::int16_t *frames, int maxFrames, QString *error) override;
     // One slot (1/20 s) per read: the capture thread wakes once per slot it hands over.
@@ -21,6 +23,7 @@ public:
 private:
     QString path_;
     Pacing pacing_;
+    const ModelVolume *volume_;
     std::uint32_t rate_ = 44100;
     std::unique_ptr<WavFrameReader> reader_;
     std::unique_ptr<Pacer> pacer_;

@@ -17,6 +17,10 @@ public:
     // True once connected; false when no server answered in time.
     bool Ready() const { return ready_; }
     pa_context *Context() const { return context_; }
+    // A conversation kept open for later requests: the next ones get timeoutMs from now.
+    void Extend(int timeoutMs) {
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    }
 
     // Runs the main loop until done() holds; false at the deadline or when the loop fails.
     template <typename Done> bool RunUntil(Done done) {

@@ -215,8 +215,8 @@ struct FrameBuilder {
                                           std::shared_ptr<DocumentActions> actions, const QString &framePath,
                                           int depth);
     static std::shared_ptr<Document> bare(const QString &url, std::optional<QString> title,
-                                          const QString &html, std::shared_ptr<DocumentActions> actions,
-                                          const QString &framePath);
+                                          std::shared_ptr<const ParsedHtml> parsed,
+                                          std::shared_ptr<DocumentActions> actions, const QString &framePath);
 };
 
 std::shared_ptr<Document> Document::parseWithFrames(const QString &url, std::optional<QString> title,
@@ -225,11 +225,17 @@ std::shared_ptr<Document> Document::parseWithFrames(const QString &url, std::opt
     return FrameBuilder::load(url, std::move(title), html, loader, std::move(actions), QString(), 0);
 }
 
+std::shared_ptr<Document> Document::parseOnce(const QString &url, const QString &html) {
+    return FrameBuilder::bare(url, std::nullopt, std::make_shared<const ParsedHtml>(html.toUtf8()), nullptr,
+                              QString());
+}
+
 std::shared_ptr<Document> FrameBuilder::bare(const QString &url, std::optional<QString> title,
-                                             const QString &html, std::shared_ptr<DocumentActions> actions,
+                                             std::shared_ptr<const ParsedHtml> parsed,
+                                             std::shared_ptr<DocumentActions> actions,
                                              const QString &framePath) {
     std::shared_ptr<Document> doc(new Document());
-    doc->parsed_ = Parse(html);
+    doc->parsed_ = std::move(parsed);
     doc->url_ = url;
     doc->framePath_ = framePath;
     doc->actions_ = std::move(actions);
@@ -243,7 +249,7 @@ std::shared_ptr<Document> FrameBuilder::load(const QString &url, std::optional<Q
                                              const QString &html, const FrameLoader &loader,
                                              std::shared_ptr<DocumentActions> actions,
                                              const QString &framePath, int depth) {
-    std::shared_ptr<Document> doc = bare(url, std::move(title), html, actions, framePath);
+    std::shared_ptr<Document> doc = bare(url, std::move(title), Parse(html), actions, framePath);
     int k = 0;
     for (int e = 0; e < doc->elementCount(); ++e) {
         const QString tag = doc->tagName(e);
@@ -271,7 +277,7 @@ std::shared_ptr<Document> FrameBuilder::parse(const DocumentData &data,
                                               std::shared_ptr<DocumentActions> actions,
                                               const QString &framePath, const QList<FrameData> &allFrames,
                                               int depth) {
-    std::shared_ptr<Document> doc = bare(data.url, data.title, data.html, actions, framePath);
+    std::shared_ptr<Document> doc = bare(data.url, data.title, Parse(data.html), actions, framePath);
     if (depth < kMaxFrameDepth) {
         const QString prefix = framePath.isEmpty() ? QString() : framePath + u',';
         for (const FrameData &f : allFrames) {
@@ -349,6 +355,13 @@ QString Document::innerHTML(int e) const {
     std::size_t end = el.original_end_tag.length ? el.end_pos.offset : SourceEnd(node(e));
     if (end == std::string::npos || end < begin) end = begin;
     return QString::fromUtf8(parsed_->source.constData() + begin, qsizetype(end - begin));
+}
+
+QString Document::innerSource(int e) const {
+    QString s = innerHTML(e);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(u'\r', u'\n');
+    return s;
 }
 
 QString Document::resolvedUrl(int e, const QString &attributeName) const {

@@ -60,6 +60,9 @@ public:
     static std::shared_ptr<Document> parseWithFrames(const QString &url, std::optional<QString> title,
                                                      const QString &html, const FrameLoader &loader,
                                                      std::shared_ptr<DocumentActions> actions = nullptr);
+    // Parses markup that is read once, such as the answer to a request: it is not kept in the
+    // parse cache, and its frames are not read.
+    static std::shared_ptr<Document> parseOnce(const QString &url, const QString &html);
     ~Document();
     // Parsed markup is kept for a few documents, so a page that did not change is not parsed
     // again when it is read at the next poll (also as the parent of a changed frame).
@@ -87,6 +90,9 @@ public:
     QString id(int e) const { return attribute(e, QStringLiteral("id")).value_or(QString()); }
     QString innerText(int e) const;
     QString innerHTML(int e) const;
+    // innerHTML with CR LF and lone CR made LF, as the parser reads its input: for a script or
+    // style element, its raw text.
+    QString innerSource(int e) const;
     // src or href as an absolute address, resolved against <base href> or the document's address.
     QString resolvedUrl(int e, const QString &attributeName) const;
     // Elements under `under` (or in the whole document for -1) whose id or name equals key.

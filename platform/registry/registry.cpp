@@ -291,28 +291,17 @@ Batch &Batch::DeleteKey(const QString &path) {
     const QString last = parent.isEmpty() ? QString() : parent.takeLast();
     steps_.push_back([parent, last](Key &root) {
         if (last.isEmpty()) return false; // the hive itself stays
-        if (Key *k = detail::Find(root, parent))
-            std::erase_if(k->subKeys,
-                          [&](const Key &sub) { return sub.name.compare(last, Qt::CaseInsensitive) == 0; });
+        if (Key *k = detail::Find(root, parent)) k->removeSubKey(last);
         return true;
     });
     return *this;
 }
 
-namespace {
-void setIn(Key &key, const QString &name, const Value &v) {
-    if (Value *old = key.value(name))
-        *old = v;
-    else
-        key.values.emplace_back(name, v);
-}
-} // namespace
-
 Batch &Batch::SetValue(const QString &path, const QString &name, const Value &v) {
     const QStringList names = detail::SplitPath(path);
     steps_.push_back([names, name, v](Key &root) {
         if (!storablePath(names) || !storable(v)) return false;
-        setIn(detail::Create(root, names), name, v);
+        detail::Create(root, names).setValue(name, v);
         return true;
     });
     return *this;
@@ -325,7 +314,7 @@ Batch &Batch::SetExistingValues(const QString &path, const NamedValues &values) 
         if (!key ||
             !std::all_of(values.begin(), values.end(), [](const auto &nv) { return storable(nv.second); }))
             return false;
-        for (const auto &[name, v] : values) setIn(*key, name, v);
+        for (const auto &[name, v] : values) key->setValue(name, v);
         return true;
     });
     return *this;

@@ -9,6 +9,7 @@ void LevelHistoryList::Add(std::int32_t level) {
     }
     items_[(first_ + count_) % Capacity] = level;
     ++count_;
+    ++appended_;
 }
 
 bool LevelHistoryList::ReplaceNewest(std::int32_t value) {

@@ -24,12 +24,16 @@ public:
     // The start marker: the newest entry negated.
     bool NegateNewest();
     void Clear() { first_ = count_ = 0; }
+    // Levels added since the list was made (markers do not count): tells a reader how many
+    // arrived since it last looked.
+    std::uint64_t Appended() const { return appended_; }
     std::vector<std::int32_t> Values() const;
 
 private:
     std::array<std::int32_t, Capacity> items_{};
     int first_ = 0;
     int count_ = 0;
+    std::uint64_t appended_ = 0;
 };
 
 } // namespace engine

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace engine {
+class LevelHistoryList;
+}
+
 namespace rec {
 
 struct RecorderContext;
@@ -51,6 +55,15 @@ public:
 
     virtual void MixerTakeSnapshot() {}
     virtual void MixerRestoreSnapshot() {}
+    // The mixer settings walk with one of its modes (snapshot, restore, save, load, delete).
+    virtual void ProcessMixerSettings(int mode) { (void)mode; }
+    // The audio tab's assistants and the device list they work on.
+    virtual bool FillInputDevices() { return false; }
+    virtual QString AutoSelectInput() { return {}; }
+    virtual bool AutoAdjustGain() { return false; }
+    virtual int InputDeviceId() const { return 0; }
+    // The levels of the last 10 seconds (nullptr without capture).
+    virtual const engine::LevelHistoryList *LevelHistory() const { return nullptr; }
     virtual void SaveSoundScheme() {}
     virtual void DisableSoundScheme() {}
     virtual void RestoreSoundScheme() {}
@@ -64,6 +77,10 @@ public:
     // folder is cleared.
     virtual QStringList FilesInUseByEncoders() { return {}; }
     virtual DeferredReport Deferred() { return {}; }
+    // Polls the capture buffers (the multimedia timer's tick).
+    virtual void PollWaveInBuffers() {}
+    // The base name of the temporary recording in progress ("" when none).
+    virtual QString RecordingBaseName() const { return {}; }
 
     // Starts a user program (the start and stop programs): the parameters are split into
     // arguments, never given to a shell. Returns a shell-execute style code (> 32 = started).

@@ -4,13 +4,14 @@
 #include "framework/app_globals.h"
 #include "framework/forms/form_registry.h"
 #include "framework/forms/one_line_list.h"
+#include "framework/forms/single_instance.h"
 #include "framework/forms/tab_strip.h"
 #include "framework/forms/user_interaction.h"
 #include "framework/locale_formats.h"
 #include "framework/localizer.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/control_factory.h"
-#include "framework/forms/single_instance.h"
+#include "recorder/ui/level_meter.h"
 #include "recorder/ui/skip_failure.h"
 
 #include <QApplication>
@@ -58,14 +59,17 @@ frmMain::frmMain(RecorderContext &ctx, EnginePort &port, const QStringList &comm
     fw::forms::SetFormLocKey(this, 100);
     setWindowTitle(QStringLiteral("Sonvale"));
     BuildWindow();
+    BuildTrayMenu();
     ConnectHandlers();
     RegisterProcedures();
+    RegisterSmallWindows();
     port_.Attach(*this);
     qApp->installEventFilter(this);
 }
 
 frmMain::~frmMain() {
     if (qApp) qApp->removeEventFilter(this);
+    ReleaseSmallWindows();
 }
 
 void frmMain::BuildWindow() {
@@ -218,6 +222,7 @@ void frmMain::RegisterProcedures() {
     p.Add(QStringLiteral("cmdGetEncoder_Click"), this, &frmMain::cmdGetEncoder_Click);
     p.Add(QStringLiteral("chkQuickButtons_Click"), this, &frmMain::chkQuickButtons_Click);
     p.Add(QStringLiteral("cmdAppSearch_Click"), this, &frmMain::cmdAppSearch_Click);
+    p.Add(QStringLiteral("mmTimer_Timer"), this, &frmMain::mmTimer_Timer);
     p.Add(QStringLiteral("cmdLaunchURL_Click"), this, &frmMain::cmdLaunchURL_Click);
     p.Add(QStringLiteral("cmdGetStationID_Click"), this, &frmMain::cmdGetStationID_Click);
     p.Add(QStringLiteral("cmdStartStop_Click"), this, &frmMain::cmdStartStop_Click);
@@ -274,6 +279,7 @@ void frmMain::tbsMain_Click() {
         ctx_.level.PeakRight = 0;
         ctx_.RedrawHistogram = true;
         tmrVU->SetEnabled(true);
+        ShowMixerProgram();
     } else if (key == u"TAB_LOGFILE") {
         // The caption's date is the text two characters after its first "-".
         const QDate today = QDate::currentDate();

@@ -11,8 +11,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
+#include <QSystemTrayIcon>
 
 #include <memory>
 
@@ -20,17 +22,19 @@ class QListWidget;
 class QPlainTextEdit;
 class QScrollBar;
 class QSlider;
+class QMenu;
 class QStackedLayout;
-class QSystemTrayIcon;
 
 namespace fw::forms {
 class OneLineList;
+class PictureBox;
 class SingleInstance;
 class TabStrip;
 } // namespace fw::forms
 
 namespace rec {
 
+class LevelMeter;
 class StationBrowser;
 
 class frmMain : public fw::forms::Form {
@@ -41,6 +45,8 @@ public:
     ~frmMain() override;
 
     RecorderContext &Context() { return ctx_; }
+    EnginePort &Port() { return port_; }
+    LevelMeter &Meter() { return *meter_; }
     bool EndedEarly() const { return endedEarly_; }
 
     // Public procedures (also callable by name from help pages).
@@ -60,6 +66,14 @@ public:
     void cmdGetEncoder_Click(std::int16_t Index);
     void chkQuickButtons_Click();
     void cmdAppSearch_Click(std::int16_t Index);
+    void cmdAutoInput_Click();
+    void cmdAGC_Click();
+    void cmdOpenMixer_Click();
+    void cmdResetMixerSettings_Click();
+    void cmdSaveMixerSettings_Click();
+    void vscMultiplier_Change();
+    void vscMultiplier_Scroll();
+    void cmdAutoPauseParams_Click();
     void cmdLaunchURL_Click();
     void cmdGetStationID_Click();
 
@@ -80,6 +94,14 @@ public:
     void cmdAddToWatchList_Click(std::int16_t Index);
     void AddToWatchList(std::int16_t Index, QString &Song);
     void cmdDeleteFromWatchList_Click(std::int16_t Index);
+
+    // The notification icon: a double click (or the single activation of a tray that reports
+    // no double clicks) restores the window; the menu items 10, 15, 20 and 90.
+    void TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason);
+    void mnuTaskbarItem_Click(int Index);
+    // The multimedia timer's event: polls the capture buffers; the argument is not used.
+    void mmTimer_Timer(std::int32_t lMilliseconds);
+    QAction *mnuTaskbarItem(int Index) const;
 
     // The screen's twips per pixel (whole numbers), as positions in the INI are kept in twips.
     int TwipsPerPixelX = 15;
@@ -136,10 +158,10 @@ public:
     QPushButton *cmdOpenMixer = nullptr;
     QPushButton *cmdResetMixerSettings = nullptr;
     QPushButton *cmdSaveMixerSettings = nullptr;
-    QLabel *picVUMeter = nullptr;
+    fw::forms::PictureBox *picVUMeter = nullptr;
     QScrollBar *vscMultiplier = nullptr;
     QLabel *lblMultiplier = nullptr;
-    QLabel *picHistogram = nullptr;
+    fw::forms::PictureBox *picHistogram = nullptr;
     QLabel *lblHistogramMax = nullptr;
     QLabel *lblHistogramMin = nullptr;
 
@@ -233,6 +255,8 @@ public:
 
     // Values the start-up keeps for later handlers.
     QSystemTrayIcon *TrayIcon = nullptr;
+    QMenu *mnuTaskbar = nullptr;
+    bool TrayTriggerOnly = false; // the tray reports activations, never double clicks
     QString TrayTip;
     QWidget *ActiveOverlay = nullptr;
     double ScaleFactorX = 1, ScaleFactorY = 1;
@@ -285,6 +309,10 @@ private:
     void ApplySwitches();
     void StartUserProgram(QCheckBox *chk, QLineEdit *file, QLineEdit *params);
     void AddTrayIcon();
+    void BuildTrayMenu();
+    void RestoreFromTray();
+    void RegisterSmallWindows();
+    void ReleaseSmallWindows();
     void ShowForms();
     void DeleteTemporaryFolder();
     void ReportDeferred();
@@ -316,10 +344,13 @@ private:
     void lstEncodeDelay_Scroll();
     void sldEndOfSongThreshold_Change(int Index);
     void sldEndOfSongThreshold_Scroll(int Index);
+    void tmrVU_Timer();
+    void ShowMixerProgram();
 
     RecorderContext &ctx_;
     EnginePort &port_;
     CommandLine commandLine_;
+    std::unique_ptr<LevelMeter> meter_;
     std::unique_ptr<fw::forms::SingleInstance> instance_;
     QStackedLayout *pages_ = nullptr;
     QStringList tabKeys_, tabTags_;
@@ -331,6 +362,9 @@ private:
     bool endedEarly_ = false;
     bool hideAtStart_ = false;
     bool showingLog_ = false;
+    QTimer *trayWatch_ = nullptr;           // waits for a notification area that comes later
+    QStringList smallWindowMakers_;         // the small windows' makers this window set
+    QList<QPointer<QWidget>> smallWindows_; // the small windows made by them
 };
 
 } // namespace rec

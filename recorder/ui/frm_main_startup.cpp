@@ -32,8 +32,6 @@ using namespace fw::forms;
 
 namespace {
 
-const QString kTrayTip = QStringLiteral("Sonvale by Bremwick");
-
 QString ProductName() {
     const QString p = shell::GetVersionInfo().productName;
     return p.isEmpty() ? QStringLiteral("Sonvale") : p;
@@ -180,15 +178,6 @@ void frmMain::StartUserProgram(QCheckBox *chk, QLineEdit *file, QLineEdit *param
     if (code <= 32) fw::WriteLog({QStringLiteral("ERROR"), fw::GetShellErrorText(code)});
 }
 
-void frmMain::AddTrayIcon() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
-    TrayTip = kTrayTip.left(63);
-    TrayIcon = new QSystemTrayIcon(icons::ProgramIcon(0), this);
-    TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
-    TrayIcon->setToolTip(TrayTip);
-    TrayIcon->show();
-}
-
 void frmMain::ShowForms() {
     setWindowIcon(icons::ProgramIcon(0));
     // The tabs in one row where the screen is wide enough; they wrap into more rows otherwise.
@@ -217,6 +206,8 @@ void frmMain::ShowForms() {
     ActiveOverlay = ctx_.settings.QuickButtonsOldView ? quick : cover;
     SetCheckValue(chkQuickButtons, ctx_.settings.QuickButtonsVisible ? 0 : 1);
     if (ActiveOverlay) ActiveOverlay->setVisible(ctx_.settings.QuickButtonsVisible);
+    // The small window shows beside the main window, which keeps the keyboard.
+    if (isVisible()) activateWindow();
 }
 
 } // namespace rec

@@ -24,6 +24,9 @@ struct RecorderContext {
     bool UpdateSwitch = false;                      // "-update"
     bool AssistantActive = false;                   // the help window runs as assistant
     bool RedrawHistogram = false;                   // the level histogram is to be drawn anew
+    QString LastSourceSection;                      // the source whose settings were loaded last
+    std::int32_t HistogramMin = 32768;              // smallest and largest level of the histogram
+    std::int32_t HistogramMax = 0;                  // as last drawn (markers skipped)
 };
 
 } // namespace rec

@@ -1,18 +1,21 @@
 #include "recorder/ui/recorder_engine.h"
 
+#include "base/clock.h"
 #include "base/convert.h"
 #include "framework/forms/focus_events.h"
 #include "framework/forms/user_interaction.h"
 #include "framework/forms/vb_controls.h"
+#include "framework/hardcore_tools.h"
 #include "framework/localizer.h"
 #include "framework/sound_scheme.h"
 #include "platform/ini/ini.h"
+#include "recorder/ui/dlg_provider.h"
 #include "recorder/ui/frm_main.h"
+#include "recorder/ui/source_settings.h"
+#include "recorder/ui/windows/frm_cover_buttons.h"
+#include "recorder/ui/windows/small_windows.h"
 #include "recorder/ui/station_browser.h"
 
-#include <QLineEdit>
-#include <QScrollBar>
-#include <QSlider>
 #include <QTimer>
 
 namespace rec {
@@ -23,6 +26,9 @@ RecorderEngine::RecorderEngine(RecorderContext &ctx, audio::DeviceCatalog &devic
     : ctx_(ctx), wav_(capture_, ctx.pause, recording_, ctx.flags, ctx.media, errors_, *this),
       levels_(capture_, ctx.pause, ctx.level, wav_),
       waveIn_(ctx.capture, capture_, levels_, waveInView_, mmTimer_, devices),
+      mixers_(devices, [this] { return waveIn_.devices(); }),
+      mixer_(mixers_, ctx.settings.UserIniFile, ctx.media),
+      autoInput_(*this, mixer_, ctx.pause, ctx.level, capture_, fw::IsVista()),
       writer_(capture_, ctx.pause, cut_, ctx.flags, wav_), transfer_(ctx.media, ctx.flags, ctx.pause, *this),
       calls_(ctx, waveIn_, writer_, wav_, ctx.watchLists, transfer_), providerContext_{ctx.media, ctx.level,
                                                                                        ctx.flags, *this},
@@ -160,6 +166,11 @@ void RecorderEngine::SettingsChanged(RecorderContext &ctx) {
     }
 }
 
+void RecorderEngine::SaveCoverImage() {
+    // A cover that cannot be written leaves the song without one; the song goes on.
+    if (frmCoverButtons *cover = LoadedCoverButtons()) cover->SaveImage();
+}
+
 void RecorderEngine::RaisePriority() {
     engine::WaveIn::RaisePriority();
 }
@@ -239,47 +250,37 @@ void RecorderEngine::StartEncodeTimer() {
 
 void RecorderEngine::LoadSourceSettings(const QString &source) {
     if (!window_) return;
-    frmMain &w = *window_;
-    const QString &ini = ctx_.settings.UserIniFile;
-    const auto get = [&](const QString &key, int def) { return ini::GetInt(ini, source, key, def); };
-    const auto box = [](QLineEdit *b, int value, auto validate) {
-        b->setText(QString::number(value));
-        bool cancel = false;
-        validate(cancel);
-    };
-    box(w.txtLengthOfPause, get(QStringLiteral("LengthOfPause"), 50),
-        [&](bool &c) { w.txtLengthOfPause_Validate(c); });
-    ctx_.pause.IgnorePauseFor = get(QStringLiteral("IgnorePauseFor"), 0) / 50;
-    const int silence = get(QStringLiteral("SilenceAmplitude"), 100);
-    box(w.txtSilenceAmplitude, silence, [&](bool &c) { w.txtSilenceAmplitude_Validate(c); });
-    ctx_.level.SilenceThreshold = ctx_.pause.SilenceAmplitude;
-    box(w.txtEndOfSilenceAmplitude,
-        get(QStringLiteral("EndOfSilenceAmplitude"), int(vb::RoundHalfEven(silence * 1.2))),
-        [&](bool &c) { w.txtEndOfSilenceAmplitude_Validate(c); });
-    SetCheckValue(w.chkDetectSilenceByPeak, get(QStringLiteral("DetectSilenceByPeak"), 1) != 0 ? 1 : 0);
-    w.chkDetectSilenceByPeak_Click();
-    SetCheckValue(w.chkIgnoreSilence, get(QStringLiteral("IgnoreSilence"), 0) != 0 ? 1 : 0);
-    w.chkIgnoreSilence_Click();
-    const int detection = qBound(0, get(QStringLiteral("EndOfSongDetection"), 0), 2);
-    w.optEndOfSong->Select(detection);
-    w.optEndOfSong_Click(std::int16_t(detection));
-    w.optDuplicatePartOfSong->Select(get(QStringLiteral("DuplicatepartOfSong"), 0) != 0 ? 1 : 0);
-    const int before = get(QStringLiteral("EndOfSongThreshold0"), 3000);
-    const int after = get(QStringLiteral("EndOfSongThreshold1"), 3000);
-    SetSliderValue(w.sldEndOfSongThreshold[0], qBound(-10, before / -500, 0));
-    SetSliderValue(w.sldEndOfSongThreshold[1], qBound(0, after / 500, 10));
-    ctx_.settings.EndOfSongThreshold[0] = before;
-    ctx_.settings.EndOfSongThreshold[1] = after;
-    box(w.txtEndOfSongTimer, get(QStringLiteral("EndOfSongTimer"), 300) / 60,
-        [&](bool &c) { w.txtEndOfSongTimer_Validate(c); });
-    box(w.txtQuitAfterSilence, get(QStringLiteral("QuitAfterSilence"), 5),
-        [&](bool &c) { w.txtQuitAfterSilence_Validate(c); });
-    box(w.txtIgnoreShortSongs, get(QStringLiteral("IgnoreShortSongs"), 35),
-        [&](bool &c) { w.txtIgnoreShortSongs_Validate(c); });
-    const int multiplier = get(QStringLiteral("LevelMultiplier"), 100);
-    if (multiplier >= w.vscMultiplier->minimum() && multiplier <= w.vscMultiplier->maximum())
-        SetSliderValue(w.vscMultiplier, multiplier);
+    rec::LoadSourceSettings(*window_, source);
     SettingsChanged(ctx_);
+}
+
+void RecorderEngine::ShowProviderDialog() {
+    if (!window_) return;
+    auto *dialog = new dlgProvider(*window_);
+    dialog->ShowModal(window_);
+    SettingsChanged(ctx_);
+}
+
+void RecorderEngine::ProcessMixerSettings(int mode) {
+    mixer_.ProcessMixerSettings(engine::MixerSettingsMode(mode));
+}
+
+void RecorderEngine::WaitWithEvents(int ms) {
+    fw::WaitWithEvents(float(ms));
+}
+
+std::int64_t RecorderEngine::NowMs() {
+    return base::clock().monotonicMs();
+}
+
+bool RecorderEngine::ConfirmInput(const QString &name) {
+    return MsgBox(fw::FormatMsg(818, {name}), vbYesNo | vbInformation) == vbYes;
+}
+
+bool RecorderEngine::OpenWaveIn(int deviceId) {
+    if (!waveIn_.OpenWaveIn(deviceId)) return false;
+    writer_.RingReset();
+    return true;
 }
 
 } // namespace rec

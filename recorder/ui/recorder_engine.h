@@ -4,7 +4,9 @@
 // the recording controls. Attach connects them to the window's controls and timers.
 #include "platform/desktop/desktop.h"
 #include "recorder/engine/audio_writer.h"
+#include "recorder/engine/auto_input.h"
 #include "recorder/engine/level_pause.h"
+#include "recorder/engine/mixer_settings.h"
 #include "recorder/engine/mm_timer.h"
 #include "recorder/engine/transfer.h"
 #include "recorder/engine/watch_lists.h"
@@ -29,7 +31,8 @@ namespace rec {
 class RecorderEngine : public EnginePort,
                        public engine::EncodeHost,
                        public engine::WavFileEvents,
-                       public providers::ProviderHost {
+                       public providers::ProviderHost,
+                       public engine::AutoInputHost {
 public:
     // devices: the capture devices offered (the system's by default).
     explicit RecorderEngine(RecorderContext &ctx, audio::DeviceCatalog &devices = audio::SystemDevices());
@@ -53,6 +56,16 @@ public:
     void UpdateMediaData() override;
     QStringList FilesInUseByEncoders() override;
     DeferredReport Deferred() override;
+    void MixerTakeSnapshot() override { mixer_.ProcessMixerSettings(engine::MixerTakeSnapshot); }
+    void MixerRestoreSnapshot() override { mixer_.ProcessMixerSettings(engine::MixerRestoreSnapshot); }
+    void ProcessMixerSettings(int mode) override;
+    bool FillInputDevices() override { return waveIn_.FillInputDevices(); }
+    QString AutoSelectInput() override { return autoInput_.AutoSelectInput(); }
+    bool AutoAdjustGain() override { return autoInput_.AutoAdjustGain(); }
+    int InputDeviceId() const override { return capture_.InputDeviceId; }
+    const engine::LevelHistoryList *LevelHistory() const override { return &capture_.LevelHistory; }
+    QString RecordingBaseName() const override { return wav_.RecordingBaseName; }
+    void PollWaveInBuffers() override { waveIn_.PollWaveInBuffers(); }
     void CheckForUpdate(bool manual) override { update_.CheckForUpdate(manual); }
 
     // EncodeHost
@@ -61,14 +74,22 @@ public:
     void ShowError(int message, const QVariantList &params) override;
 
     // WavFileEvents
-    void SaveCoverImage() override {}
+    void SaveCoverImage() override;
     void StartEncodeTimer() override;
     void RedrawHistogram() override { ctx_.RedrawHistogram = true; }
 
     // ProviderHost
     void LoadSourceSettings(const QString &source) override;
-    void LoadMixerSection() override {}
-    void ShowProviderDialog() override {}
+    void LoadMixerSection() override { mixer_.ProcessMixerSettings(engine::MixerLoadSection); }
+    void ShowProviderDialog() override;
+
+    // AutoInputHost
+    void WaitWithEvents(int ms) override;
+    std::int64_t NowMs() override;
+    bool ConfirmInput(const QString &name) override;
+    QList<audio::DeviceInfo> Devices() override { return waveIn_.devices(); }
+    bool OpenWaveIn(int deviceId) override;
+    bool DeviceOpen() override { return capture_.WaveInHandle != 0; }
 
     // cmbInputDevices Click: closes the open device and opens the chosen one.
     void cmbInputDevices_Click();
@@ -79,6 +100,8 @@ public:
 
     engine::WaveIn &waveIn() { return waveIn_; }
     engine::CaptureState &capture() { return capture_; }
+    engine::modMixer &mixer() { return mixer_; }
+    engine::AutoInput &autoInput() { return autoInput_; }
     Supervisor *supervisor() { return supervisor_.get(); }
 
 private:
@@ -97,6 +120,9 @@ private:
     engine::mmTimer mmTimer_;
     WaveInWindowView waveInView_;
     engine::WaveIn waveIn_;
+    engine::CatalogMixers mixers_;
+    engine::modMixer mixer_;
+    engine::AutoInput autoInput_;
     engine::AudioWriter writer_;
     engine::Transfer transfer_;
     RecorderEngineCalls calls_;

@@ -47,6 +47,9 @@ struct RecorderSettings {
     std::int32_t EndOfSongTimer = 0;   // seconds
     bool DuplicatePartOfSong = false;
     std::int32_t EndOfSongThreshold[2] = {0, 0}; // ms before and after the change
+    std::int16_t PauseDetectionTolerance = 3;    // read per source, no control writes them
+    std::int16_t PauseDetectionToleranceAds = 1;
+    std::int16_t AllowedPauseAfterEndOfSong = 0;
 
     // Fixed INI.
     QStringList URLs; // [URLs] values, parallel to the station list

@@ -8,6 +8,8 @@
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/icons.h"
 #include "recorder/ui/skip_failure.h"
+#include "recorder/ui/windows/frm_cover_buttons.h"
+#include "recorder/ui/windows/small_windows.h"
 
 #include <QFileInfo>
 #include <QSystemTrayIcon>
@@ -63,11 +65,13 @@ void SupervisorWindowView::ShowRecordButton(const QString &caption, bool recordi
     w_.cmdStartStop->setText(caption);
     w_.picStart->setVisible(!recording);
     w_.picStop->setVisible(recording);
+    ShowRecordButtonOnSmallWindows(caption, recording);
 }
 void SupervisorWindowView::ShowSkipEnabled(bool enabled) {
     w_.cmdSkipThisRecording->setEnabled(enabled);
     // The first two arrows are the enabled look, the last two the grey one.
     for (int i = 0; i < 4; ++i) w_.picSkip[i]->setVisible((i < 2) == enabled);
+    ShowSkipOnSmallWindows(enabled);
 }
 int SupervisorWindowView::MsgBox(const QString &text, int style) {
     return fw::forms::MsgBox(text, style, {}, &w_);
@@ -93,6 +97,10 @@ void SupervisorWindowView::ShowSongTitle(const SongTitle &title) {
     w_.TrayTip = title.TrayTip.left(63);
     if (w_.TrayIcon) w_.TrayIcon->setToolTip(w_.TrayTip);
     w_.setWindowTitle(title.MainCaption);
+    ShowTitleOnSmallWindows(title.QuickButtonsCaption, title.CoverArtist, title.CoverSong);
+}
+void SupervisorWindowView::LoadCoverImage(const QString &address) {
+    if (frmCoverButtons *cover = LoadedCoverButtons()) cover->LoadImage(address);
 }
 void SupervisorWindowView::ClearTimeRemaining() {
     w_.txtTimeRemaining->clear();

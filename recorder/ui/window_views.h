@@ -41,7 +41,7 @@ public:
     void SelectTab(const QString &key) override;
     void SetWizardUrl(const QString &page, bool online) override;
     void StartFirstRunScript(const QString &language) override;
-    void LoadCoverImage(const QString &) override {}
+    void LoadCoverImage(const QString &address) override;
     bool EncodeTimerEnabled() const override;
     void SetEncodeTimerEnabled(bool on) override;
     bool DontAsk() const override;

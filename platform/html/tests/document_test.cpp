@@ -82,6 +82,38 @@ TEST(HtmlDocument, BaseElementResolvesAddresses) {
               QStringLiteral("http://cdn.test/i/c%20d.jpg"));
 }
 
+TEST(HtmlDocument, InnerSourceIsTheContentWithTheParsersLineEnds) {
+    const struct {
+        const char *html, *source;
+    } cases[] = {
+        {"<script id=s type=\"text/plain\">a\r\nb\rc &amp; <b>\r</script>", "a\nb\nc &amp; <b>\n"},
+        {"<div id=s>x<br>\r\n<i>y</i></div>", "x<br>\n<i>y</i>"},
+        {"<div id=s><b>x</b>", "<b>x</b>"}, // no end tag: up to the end of its content
+        {"<script id=s>a\r\nb", "a\nb"},    // cut off inside the raw text
+        {"<p id=s></p>", ""},
+    };
+    for (const auto &c : cases) {
+        const auto doc = html::Document::parseOnce(QString(), QString::fromUtf8(c.html));
+        const auto s = doc->findByIdOrName(QStringLiteral("s"));
+        ASSERT_EQ(s.size(), 1u) << c.html;
+        EXPECT_EQ(doc->innerSource(s[0]), QString::fromUtf8(c.source)) << c.html;
+    }
+    // innerHTML keeps the page's own line ends.
+    const auto doc = html::Document::parseOnce(QString(), QStringLiteral("<pre id=s>a\r\nb</pre>"));
+    EXPECT_EQ(doc->innerHTML(doc->findByIdOrName(QStringLiteral("s"))[0]), QStringLiteral("a\r\nb"));
+}
+
+TEST(HtmlDocument, ADocumentReadOnceKeepsItsAddressAndReadsNoFrames) {
+    const auto doc =
+        html::Document::parseOnce(QStringLiteral("https://a.test/x/answer.php"),
+                                  QStringLiteral("<title> Answer </title><a id=a href=\"get.htm\">"
+                                                 "</a><iframe src=\"f.html\"></iframe>"));
+    EXPECT_EQ(doc->title(), QStringLiteral("Answer"));
+    EXPECT_TRUE(doc->frames().isEmpty());
+    EXPECT_EQ(doc->resolvedUrl(doc->findByIdOrName(QStringLiteral("a"))[0], QStringLiteral("href")),
+              QStringLiteral("https://a.test/x/get.htm"));
+}
+
 TEST(HtmlScriptObjects, DefinitionsReadTheDocumentThroughDoc) {
     auto actions = std::make_shared<RecordingActions>();
     script::ScriptControl sc;

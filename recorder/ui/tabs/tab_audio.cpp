@@ -1,12 +1,24 @@
 // The Audio Devices tab: capture device, mixer buttons, level meter with the level
 // multiplier, and the histogram of the last ten seconds.
+#include "base/convert.h"
+#include "framework/forms/mouse_pointer.h"
+#include "framework/forms/picture_box.h"
+#include "framework/forms/user_interaction.h"
 #include "framework/forms/vb_controls.h"
+#include "framework/hardcore_tools.h"
+#include "framework/localizer.h"
+#include "recorder/engine/level_history.h"
+#include "recorder/engine/mixer_settings.h"
 #include "recorder/ui/control_factory.h"
 #include "recorder/ui/frm_main.h"
+#include "recorder/ui/help_window.h"
+#include "recorder/ui/level_meter.h"
+#include "recorder/ui/skip_failure.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace rec {
@@ -15,15 +27,22 @@ using namespace fw::forms;
 
 namespace {
 
-QLabel *Picture(QWidget *parent, const QString &name, int key, int w, int h) {
-    auto *p = make::Label(parent, name, -1, key, QString());
-    p->setFixedSize(w, h);
-    p->setAutoFillBackground(true);
-    QPalette pal = p->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    p->setPalette(pal);
-    p->setFrameShape(QFrame::Box);
+// The sound server's mixer program, opened on its tab of input devices.
+const QString kMixerProgram = QStringLiteral("pavucontrol");
+const QString kInputDevicesTab = QStringLiteral("--tab=4");
+constexpr int MsgMixerProgramMissing = 1481;
+
+fw::forms::PictureBox *Picture(QWidget *parent, const QString &name, int key, int w, int h) {
+    auto *p = make::Control(new fw::forms::PictureBox(parent, w, h), name, -1, key);
     return p;
+}
+
+// Opens the mixer program on its input devices; false when it is not installed.
+bool OpenMixerProgram(EnginePort &port) {
+    const QString path = QStandardPaths::findExecutable(kMixerProgram);
+    if (path.isEmpty()) return false;
+    port.StartProgram(path, kInputDevicesTab, QString());
+    return true;
 }
 
 } // namespace
@@ -75,7 +94,7 @@ QWidget *frmMain::BuildAudioPage() {
 
     auto *fraLevel = make::Frame(page, QStringLiteral("fraLevel"), 1510, QStringLiteral(" Level "));
     auto *lg = new QGridLayout(fraLevel);
-    picVUMeter = Picture(fraLevel, QStringLiteral("picVUMeter"), 0, 22, 84);
+    picVUMeter = Picture(fraLevel, QStringLiteral("picVUMeter"), 0, 20, 84);
     auto *scale = new QVBoxLayout;
     scale->setSpacing(0);
     const QString marks[] = {QStringLiteral("-100%"), QStringLiteral("-85%"), QStringLiteral("-50%"),
@@ -107,7 +126,7 @@ QWidget *frmMain::BuildAudioPage() {
     auto *fraHistogram =
         make::Frame(page, QStringLiteral("fraHistogram"), 1530, QStringLiteral(" Last 10 seconds "));
     auto *hg = new QGridLayout(fraHistogram);
-    picHistogram = Picture(fraHistogram, QStringLiteral("picHistogram"), 1540, 202, 84);
+    picHistogram = Picture(fraHistogram, QStringLiteral("picHistogram"), 1540, 200, 84);
     lblHistogramMax =
         make::Label(fraHistogram, QStringLiteral("lblHistogramMax"), -1, 0, QStringLiteral("0"));
     lblHistogramMin =
@@ -118,6 +137,7 @@ QWidget *frmMain::BuildAudioPage() {
     lay->addWidget(fraHistogram, 2, 1);
     lay->setRowStretch(3, 1);
     lay->setColumnStretch(0, 1);
+    meter_ = std::make_unique<LevelMeter>(*picVUMeter, *picHistogram, *lblHistogramMax, *lblHistogramMin);
     return page;
 }
 
@@ -132,18 +152,147 @@ void frmMain::ConnectAudioHandlers() {
                  QString::number(CheckValue(chkMixerAutoUpdate)));
         ChangedSetting();
     });
-    OnChange(vscMultiplier, [this] {
-        lblMultiplier->setText(QString::number(vscMultiplier->value()) + u'%');
-        ctx_.pause.LevelMultiplier = vscMultiplier->value();
-        WriteIni(ctx_.media.MixerSection, QStringLiteral("LevelMultiplier"),
-                 QString::number(vscMultiplier->value()));
-        ChangedSetting();
+    OnChange(vscMultiplier, [this] { vscMultiplier_Change(); });
+    OnScroll(vscMultiplier, [this] { vscMultiplier_Scroll(); });
+    connect(cmdAutoInput, &QPushButton::clicked, this, [this] { cmdAutoInput_Click(); });
+    connect(cmdAGC, &QPushButton::clicked, this, [this] { cmdAGC_Click(); });
+    connect(cmdOpenMixer, &QPushButton::clicked, this, [this] { cmdOpenMixer_Click(); });
+    connect(cmdResetMixerSettings, &QPushButton::clicked, this, [this] { cmdResetMixerSettings_Click(); });
+    connect(cmdSaveMixerSettings, &QPushButton::clicked, this, [this] { cmdSaveMixerSettings_Click(); });
+    connect(cmdAutoPauseParams, &QPushButton::clicked, this, [this] { cmdAutoPauseParams_Click(); });
+    connect(tmrVU, &QTimer::timeout, this, [this] { tmrVU_Timer(); });
+    connect(picHistogram, &fw::forms::PictureBox::Clicked, this, [this] {
+        static const engine::LevelHistoryList none;
+        const engine::LevelHistoryList *h = port_.LevelHistory();
+        meter_->Click(h ? *h : none, ctx_.RedrawHistogram);
     });
-    OnScroll(vscMultiplier, [this] {
-        lblMultiplier->setText(QString::number(vscMultiplier->sliderPosition()) + u'%');
-        ctx_.pause.LevelMultiplier = vscMultiplier->sliderPosition();
-        ChangedSetting();
-    });
+    connect(picHistogram, &fw::forms::PictureBox::MouseMoved, this,
+            [this](double x, double) { meter_->MouseMove(x, ctx_.HistogramMin); });
+
+    auto &p = procedures_;
+    p.Add(QStringLiteral("cmdAutoInput_Click"), this, &frmMain::cmdAutoInput_Click);
+    p.Add(QStringLiteral("cmdAGC_Click"), this, &frmMain::cmdAGC_Click);
+    p.Add(QStringLiteral("cmdOpenMixer_Click"), this, &frmMain::cmdOpenMixer_Click);
+    p.Add(QStringLiteral("cmdResetMixerSettings_Click"), this, &frmMain::cmdResetMixerSettings_Click);
+    p.Add(QStringLiteral("cmdSaveMixerSettings_Click"), this, &frmMain::cmdSaveMixerSettings_Click);
+    p.Add(QStringLiteral("vscMultiplier_Change"), this, &frmMain::vscMultiplier_Change);
+    p.Add(QStringLiteral("vscMultiplier_Scroll"), this, &frmMain::vscMultiplier_Scroll);
+    p.Add(QStringLiteral("cmdAutoPauseParams_Click"), this, &frmMain::cmdAutoPauseParams_Click);
+}
+
+void frmMain::vscMultiplier_Change() {
+    lblMultiplier->setText(QString::number(vscMultiplier->value()) + u'%');
+    ctx_.pause.LevelMultiplier = vscMultiplier->value();
+    WriteIni(ctx_.media.MixerSection, QStringLiteral("LevelMultiplier"),
+             QString::number(vscMultiplier->value()));
+    ChangedSetting();
+}
+
+void frmMain::vscMultiplier_Scroll() {
+    lblMultiplier->setText(QString::number(vscMultiplier->sliderPosition()) + u'%');
+    ctx_.pause.LevelMultiplier = vscMultiplier->sliderPosition();
+    ChangedSetting();
+}
+
+void frmMain::tmrVU_Timer() {
+    static const engine::LevelHistoryList none;
+    const engine::LevelHistoryList *h = port_.LevelHistory();
+    meter_->Tick({ctx_.level.PeakLeft, ctx_.level.PeakRight, h ? *h : none, ctx_.pause.SilenceAmplitude,
+                  ctx_.RedrawHistogram, ctx_.HistogramMin, ctx_.HistogramMax});
+}
+
+void frmMain::ShowMixerProgram() {
+    // Without the mixer program the button says so instead of doing nothing.
+    if (!QStandardPaths::findExecutable(kMixerProgram).isEmpty()) return;
+    cmdOpenMixer->setText(fw::FormatMsg(MsgMixerProgramMissing, {kMixerProgram}));
+    cmdOpenMixer->setEnabled(false);
+}
+
+void frmMain::cmdAutoInput_Click() {
+    if (fw::IsVista()) {
+        if (MsgBox(fw::FormatMsg(819), vbYesNo | vbInformation | vbDefaultButton2) == vbYes) {
+            ctx_.AssistantActive = true;
+            CallIfThere(QStringLiteral("frmWizard"), QStringLiteral("SetUrl"),
+                        {QStringLiteral("vista.htm"), true});
+            setEnabled(false);
+            OpenMixerProgram(port_);
+            // Only while the help window is really there: it may never have opened.
+            while (ctx_.AssistantActive && HelpWindowShown()) fw::WaitWithEvents(200);
+        }
+    }
+    setEnabled(false);
+    if (MsgBox(fw::FormatMsg(815), vbOKCancel | vbQuestion) != vbCancel && port_.FillInputDevices()) {
+        QString name;
+        {
+            clsMousePointer hourglass;
+            name = port_.AutoSelectInput();
+        }
+        if (!name.isEmpty()) {
+            if (fw::IsVista()) {
+                const int id = port_.InputDeviceId();
+                for (int i = 0; i < cmbInputDevices->count(); ++i)
+                    if (cmbInputDevices->itemData(i).toInt() == id && ListIndex(cmbInputDevices) != i)
+                        SetListIndex(cmbInputDevices, i);
+            }
+            if (MsgBox(fw::FormatMsg(817, {name}), vbYesNo | vbInformation) == vbYes) cmdAGC_Click();
+        } else {
+            MsgBox(fw::FormatMsg(816), vbExclamation);
+        }
+    }
+    setEnabled(true);
+}
+
+void frmMain::cmdAGC_Click() {
+    setEnabled(false);
+    if (MsgBox(fw::FormatMsg(820), vbOKCancel | vbQuestion) == vbOK) {
+        bool ok = false;
+        {
+            clsMousePointer hourglass;
+            ok = port_.AutoAdjustGain();
+        }
+        const int multiplier =
+            qBound(vscMultiplier->minimum(), int(ctx_.pause.LevelMultiplier), vscMultiplier->maximum());
+        if (multiplier != vscMultiplier->value()) SetSliderValue(vscMultiplier, multiplier);
+        const int answer = ok ? MsgBox(fw::FormatMsg(821), vbYesNo | vbInformation)
+                              : MsgBox(fw::FormatMsg(822), vbYesNo | vbExclamation);
+        if (answer == vbYes) port_.ProcessMixerSettings(engine::MixerSaveSection);
+    }
+    setEnabled(true);
+}
+
+void frmMain::cmdOpenMixer_Click() {
+    if (!OpenMixerProgram(port_)) ShowMixerProgram();
+}
+
+void frmMain::cmdResetMixerSettings_Click() {
+    port_.ProcessMixerSettings(engine::MixerRestoreSnapshot);
+    port_.ProcessMixerSettings(engine::MixerDeleteSection);
+}
+
+void frmMain::cmdSaveMixerSettings_Click() {
+    port_.ProcessMixerSettings(engine::MixerSaveSection);
+}
+
+void frmMain::cmdAutoPauseParams_Click() {
+    const std::int32_t m = ctx_.HistogramMin;
+    if (m > 2000) {
+        MsgBox(fw::FormatMsg(825), vbExclamation);
+        return;
+    }
+    if (m > 200) {
+        txtSilenceAmplitude->setText(QString::number(std::int64_t(vb::RoundHalfEven(m * 1.1))));
+        SetCheckValue(chkDetectSilenceByPeak, 1);
+    } else {
+        txtSilenceAmplitude->setText(QString::number(m + 20));
+        SetCheckValue(chkDetectSilenceByPeak, 0);
+    }
+    ctx_.pause.EndOfSilenceAmplitude = 0;
+    bool cancel = false;
+    txtSilenceAmplitude_Validate(cancel);
+    const int method = ctx_.pause.DetectSilenceByPeak ? 827 : 828;
+    MsgBox(fw::FormatMsg(
+               826, {txtSilenceAmplitude->text(), txtEndOfSilenceAmplitude->text(), fw::FormatMsg(method)}),
+           vbExclamation);
 }
 
 } // namespace rec

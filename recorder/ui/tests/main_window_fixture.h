@@ -46,6 +46,8 @@ public:
     void DiscardRecording() override { calls << QStringLiteral("DiscardRecording"); }
     QStringList FilesInUseByEncoders() override { return inUse; }
     DeferredReport Deferred() override { return deferred; }
+    QString RecordingBaseName() const override { return baseName; }
+    void PollWaveInBuffers() override { calls << QStringLiteral("PollWaveInBuffers"); }
     int StartProgram(const QString &file, const QString &params, const QString &folder) override {
         calls << QStringLiteral("StartProgram %1 [%2] %3").arg(file, params, folder);
         return startResult;
@@ -60,8 +62,19 @@ public:
     QList<int> encoders;
     QStringList inUse;
     DeferredReport deferred;
+    QString baseName;
     int startResult = 42;
     int ends = 0;
+};
+
+// The help window as the windows call it: the pages asked for, " online" marking online ones.
+class FakeWizard : public fw::forms::Form {
+public:
+    FakeWizard() : Form(QStringLiteral("frmWizard")) {
+        procedures_.Add(QStringLiteral("SetUrl"), this, &FakeWizard::SetUrl);
+    }
+    void SetUrl(QString url, bool online) { urls << url + (online ? QStringLiteral(" online") : QString()); }
+    QStringList urls;
 };
 
 class MainWindowTest : public ::testing::Test {

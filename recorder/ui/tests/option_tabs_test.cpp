@@ -12,20 +12,6 @@ using fw::forms::CheckValue;
 using fw::forms::SetCheckValue;
 using fw::forms::SetListIndex;
 
-namespace {
-
-// A help window stand-in that records the pages asked for.
-class FakeWizard : public fw::forms::Form {
-public:
-    FakeWizard() : Form(QStringLiteral("frmWizard")) {
-        procedures_.Add(QStringLiteral("SetUrl"), this, &FakeWizard::SetUrl);
-    }
-    void SetUrl(QString url, bool online) { urls << url + (online ? QStringLiteral(" online") : QString()); }
-    QStringList urls;
-};
-
-} // namespace
-
 class PauseTab : public MainWindowTest {
 protected:
     void SetUp() override {

@@ -2,6 +2,10 @@
 // through the file capture device until a timed recording ends it, and quits by itself.
 // Runs in real time: the file device plays at the pace of the audio.
 #include "recorder/ui/tests/end_to_end/run_support.h"
+#include "tests/support/private_sound_server.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -152,6 +156,74 @@ TEST_F(RecorderRun, RecordedSongsJoinTheBlacklistAndEveryOldEntryStays) {
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(after.readAll()),
               QString::fromUtf8(exclude) + QStringLiteral("Kept - One [#]1\r\nBanned - Live Three\r\n"));
+}
+
+// The largest absolute sample in the data chunk of a 16-bit PCM WAV; -1 when unreadable.
+int PeakOf(const QString &wav) {
+    QFile f(wav);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = f.readAll();
+    for (qsizetype at = 12; at + 8 <= bytes.size();) {
+        const auto size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+        if (bytes.mid(at, 4) == "data") {
+            int peak = 0;
+            const qsizetype end = qMin(bytes.size(), at + 8 + qsizetype(size));
+            for (qsizetype i = at + 8; i + 1 < end; i += 2)
+                peak = qMax(peak, qAbs(int(qFromLittleEndian<qint16>(bytes.constData() + i))));
+            return peak;
+        }
+        at += 8 + qsizetype(size) + (size & 1);
+    }
+    return -1;
+}
+
+// The mixer settings stored for no source are applied: the file device at half volume records
+// its full-scale songs at half the level, and a sound-server source (mixer 1, after the file)
+// takes its stored volume while the recorder runs. At exit both are back where they were.
+TEST_F(RecorderRun, StoredMixerVolumeOfHalfRecordsAtHalfTheLevelAndTheMixersAreBackAtExit) {
+    testing_support::PrivateSoundServer server;
+    if (!server.Start()) GTEST_SKIP() << "no private sound server: " << server.Why().toStdString();
+    const QString monitor = QStringLiteral("testsink.monitor");
+    const QList<int> before = server.SourceVolumes(monitor);
+    ASSERT_EQ(before, (QList<int>{65536, 65536}));
+    setIni("Options", "Encoder", QStringLiteral("0"));
+    setIni("Mixer", "AutoUpdate", QStringLiteral("1"));
+    setIni("Mixer", "InputDevice", QStringLiteral("0"));
+    setIni("Mixer", "C000000", QStringLiteral("32768"));
+    setIni("Mixer", "C010000", QStringLiteral("20000"));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(server.Address()));
+
+    std::atomic<bool> done{false};
+    std::atomic<int> lowest{65536};
+    std::thread watch([&] {
+        while (!done) {
+            const QList<int> now = server.SourceVolumes(monitor);
+            if (!now.isEmpty() && now[0] < lowest) lowest = now[0];
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    });
+    const bool ended =
+        run(QStringLiteral(SONVALE_RECORDER), {{2, 0}, {8, 440, 32767}, {2, 0}, {12, 660, 32767}, {3, 0}},
+            {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.25"),
+             QStringLiteral("-quit"), QStringLiteral("-dontask")},
+            90, env);
+    done = true;
+    watch.join();
+    ASSERT_TRUE(ended) << "the recorder did not quit by itself";
+
+    EXPECT_EQ(lowest.load(), 20000);
+    EXPECT_EQ(server.SourceVolumes(monitor), before);
+    EXPECT_EQ(server.SinkVolumes(QStringLiteral("testsink")), (QList<int>{65536, 65536}));
+    const QDir music(path(QStringLiteral("music")));
+    const QStringList songs = music.entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(songs.size(), 2) << songs.join(u' ').toStdString() << dailyLog().toStdString();
+    for (const QString &song : songs) {
+        SCOPED_TRACE(song.toStdString());
+        const int peak = PeakOf(music.filePath(song));
+        ASSERT_GT(peak, 0);
+        EXPECT_NEAR(20 * std::log10(peak / 32767.0), 20 * std::log10(0.5), 0.5);
+    }
 }
 
 } // namespace

@@ -18,10 +18,10 @@ namespace e2e {
 
 constexpr int kRate = 44100;
 
-inline void Append(QByteArray &pcm, double seconds, double hz) {
+inline void Append(QByteArray &pcm, double seconds, double hz, double amplitude = 12000) {
     const int frames = int(seconds * kRate);
     for (int i = 0; i < frames; ++i) {
-        const auto v = std::int16_t(hz == 0 ? 0 : 12000 * std::sin(2 * M_PI * hz * i / kRate));
+        const auto v = std::int16_t(hz == 0 ? 0 : amplitude * std::sin(2 * M_PI * hz * i / kRate));
         const std::int16_t frame[2] = {qToLittleEndian(v), qToLittleEndian(v)};
         pcm.append(reinterpret_cast<const char *>(frame), sizeof frame);
     }
@@ -31,6 +31,7 @@ inline void Append(QByteArray &pcm, double seconds, double hz) {
 struct Stretch {
     double seconds;
     double hz;
+    double amplitude = 12000; // of the tone; 32767 is full scale
 };
 
 // Gap, song, gap, song, ..., gap: each song a tone of its own.
@@ -44,7 +45,7 @@ inline std::vector<Stretch> Programme(const std::vector<double> &songs, double g
 // 16-bit stereo PCM at 44.1 kHz.
 inline bool WriteWav(const QString &path, const std::vector<Stretch> &programme) {
     QByteArray pcm;
-    for (const Stretch &s : programme) Append(pcm, s.seconds, s.hz);
+    for (const Stretch &s : programme) Append(pcm, s.seconds, s.hz, s.amplitude);
     QByteArray header;
     const auto u32 = [&](std::uint32_t v) {
         v = qToLittleEndian(v);

@@ -1,8 +1,11 @@
 // The real recorder names and tags songs from radio pages: a fixture desktop whose page
 // changes between songs, a silence that makes the station page reload, and on a private
-// session bus a peer of our desktop interface and a browser's media player.
+// session bus a peer of our desktop interface, a browser's media player and the web player
+// pellisto showing a station page.
 // Runs in real time: the file device plays at the pace of the audio.
+#include "platform/desktop/desktop_bus_reader.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
+#include "tests/support/http_test_server.h"
 #include "tests/support/private_bus.h"
 
 #include <QDirIterator>
@@ -301,6 +304,137 @@ Title=-4;title
                            QStringLiteral("Peer FM/Peer Artist 1 - Peer Title 1.mp3"),
                            QStringLiteral("Peer FM/Peer Artist 2 - Peer Title 2.mp3")}))
         << folders.logText().toStdString();
+}
+
+TEST_F(WebPageRun, SongsAreNamedFromAStationPageShownInTheWebPlayer) {
+    testsupport::PrivateBus bus;
+    QString why;
+    if (!bus.start(&why)) GTEST_SKIP() << qPrintable(why);
+    const QByteArray definition = R"([- Pellisto Radio]
+Name=Pellisto Radio
+Window&Doc=frmMain;Pellisto;Pellisto Radio*;file://*
+Station=-4;station
+Artist=-4;artist
+Title=-4;title
+)";
+    ProgramFolder program;
+    ASSERT_TRUE(program.make(definition));
+    ASSERT_TRUE(WriteSongsWav(path(QStringLiteral("songs.wav")), kSongs, kGap));
+    writeNamingIni(QStringLiteral("Pellisto Radio"));
+    // The station page: its "next" button moves it on to the following song.
+    const QString site = path(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(site));
+    WriteAtomically(site + QStringLiteral("/index.htm"),
+                    "<html><head><title>Pellisto Radio | Live</title></head><body>"
+                    "<p id=station>Pellisto FM</p><p id=artist>Pellisto Artist 1</p>"
+                    "<p id=title>Pellisto Title 1</p><button id=next onclick=\"n++;"
+                    " document.getElementById('artist').textContent = 'Pellisto Artist ' + n;"
+                    " document.getElementById('title').textContent = 'Pellisto Title ' + n;\">next</button>"
+                    "<script>var n = 1;</script></body></html>");
+    const QProcessEnvironment env = bus.environment(folders.environment(path(QStringLiteral("songs.wav"))));
+    QProcess player;
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    player.setStandardOutputFile(QProcess::nullDevice());
+    player.start(QStringLiteral(SONVALE_PELLISTO), {site});
+    ASSERT_TRUE(player.waitForStarted(10000));
+    desktop::DesktopBusReader reader(bus.connect(QStringLiteral("test")));
+    const QString peer = QStringLiteral("org.sonvale.Desktop1.pellisto_%1").arg(player.processId());
+    QElapsedTimer shown;
+    shown.start();
+    std::optional<desktop::PublishedDocument> doc;
+    while (shown.elapsed() < 30000 && !(doc && doc->title == QStringLiteral("Pellisto Radio | Live"))) {
+        player.waitForFinished(100);
+        doc = reader.document(peer, QStringLiteral("1.1"));
+    }
+    ASSERT_TRUE(doc && doc->title == QStringLiteral("Pellisto Radio | Live"))
+        << "pellisto shows no station page";
+
+    runTimedMinute(program.program(), env, [&](std::size_t) {
+        reader.click(peer, QStringLiteral("1.1"), QString(), QStringLiteral("next"));
+    });
+    player.terminate();
+    player.waitForFinished(10000);
+
+    QStringList expected;
+    for (int k = 1; k <= int(kSongs.size()); ++k)
+        expected << QStringLiteral("Pellisto FM/Pellisto Artist %1 - Pellisto Title %1.mp3").arg(k);
+    EXPECT_EQ(Mp3s(path(QStringLiteral("music"))), expected) << folders.logText().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+using namespace e2e;
+
+// A test picture made by ffmpeg: a few kilobytes of JPEG.
+QByteArray TestJpeg(const QString &path) {
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+             QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=200x200"),
+             QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-y"), path});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(WebPageRun, OnlyASongWhosePageShowsAPictureKeepsItsCover) {
+    testsupport::HttpTestServer server;
+    const QByteArray jpeg = TestJpeg(server.Folder() + QStringLiteral("/picture.jpg"));
+    ASSERT_GT(jpeg.size(), 1024);
+    const auto file = [&](const char *name, const QByteArray &bytes) {
+        WriteAtomically(server.Folder() + u'/' + QLatin1String(name), bytes);
+        return QJsonObject{{QStringLiteral("file"), server.Folder() + u'/' + QLatin1String(name)}};
+    };
+    QJsonObject missing = file("missing.jpg", jpeg);
+    missing.insert(QStringLiteral("status"), 404);
+    // Song 1 a picture; song 2 an error page named .jpg; song 3 over the size cap; song 4 a
+    // 404 whose body is a picture.
+    if (!server.Start(QJsonObject{
+            {QStringLiteral("/1.jpg"), file("1.jpg", jpeg)},
+            {QStringLiteral("/2.jpg"), file("2.jpg", "<html>" + QByteArray(4000, ' ') + "</html>")},
+            {QStringLiteral("/3.jpg"), file("3.jpg", jpeg + QByteArray(1000001, 'x'))},
+            {QStringLiteral("/4.jpg"), missing}}))
+        GTEST_SKIP() << "no test HTTP server: " << server.Error().toStdString();
+
+    ProgramFolder program;
+    ASSERT_TRUE(program.make(kStationDefinition));
+    ASSERT_TRUE(WriteSongsWav(path(QStringLiteral("songs.wav")), kSongs, kGap));
+    writeNamingIni(QStringLiteral("Radio Eins"), {{"Options", "StoreCoverImage", QStringLiteral("1")},
+                                                  {"Options", "DelTemp", QStringLiteral("0")},
+                                                  {"Options", "DelTempFolder", QStringLiteral("0")}});
+    const QString desktop = path(QStringLiteral("desktop"));
+    const auto page = [&](int k) {
+        return StationPage(k).replace("/covers/" + QByteArray::number(k) + ".jpg",
+                                      server.Url(QStringLiteral("/%1.jpg").arg(k)).toEncoded());
+    };
+    WriteAtomically(desktop + QStringLiteral("/windows.ini"),
+                    "[Window 1]\nClass=SonvaleTestBrowser\nText=Live - Radio Eins\n"
+                    "[Window 1.1]\nClass=Internet Explorer_Server\nDocument=station.html\n"
+                    "URL=http://radio.test/live\n");
+    WriteAtomically(desktop + QStringLiteral("/station.html"), page(1));
+    WriteAtomically(desktop + QStringLiteral("/info.html"), InfoPage(1));
+
+    QProcessEnvironment env = folders.environment(path(QStringLiteral("songs.wav")));
+    env.insert(QStringLiteral("SONVALE_DESKTOP"), desktop);
+    runTimedMinute(program.program(), env, [&](std::size_t k) {
+        WriteAtomically(desktop + QStringLiteral("/station.html"), page(int(k) + 1));
+        WriteAtomically(desktop + QStringLiteral("/info.html"), InfoPage(int(k) + 1));
+    });
+
+    const QString music = path(QStringLiteral("music"));
+    ASSERT_EQ(Mp3s(music).size(), qsizetype(kSongs.size())) << folders.logText().toStdString();
+    EXPECT_TRUE(Mp3s(music).contains(QStringLiteral("Radio Eins/Artist 1 - Title 1.mp3")));
+    // The cover waits beside the song's temporary WAV under the song's name.
+    const QDir recordings(path(QStringLiteral("temp/sonvale")));
+    EXPECT_EQ(recordings.entryList({QStringLiteral("*.jpg")}, QDir::Files),
+              QStringList{QStringLiteral("Artist 1 - Title 1.jpg")})
+        << recordings.entryList().join(u' ').toStdString();
+    QFile cover(recordings.filePath(QStringLiteral("Artist 1 - Title 1.jpg")));
+    ASSERT_TRUE(cover.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cover.readAll(), jpeg);
 }
 
 } // namespace

@@ -1,0 +1,148 @@
+// The audio tab on the real recorder with tone devices: the meter timer while the tab is
+// shown, the mixer buttons, the gain control and input search with their messages, and the
+// pause optimiser.
+#include "recorder/ui/level_meter.h"
+#include "recorder/ui/recorder_engine.h"
+#include "recorder/ui/tests/main_window_fixture.h"
+#include "recorder/ui/tests/tone_devices.h"
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+namespace rec::testing {
+namespace {
+
+class AudioTab : public MainWindowTest {
+protected:
+    frmMain &OpenTab(const QByteArray &ini = {}) {
+        UserIni("[Options]\r\nNoStartupInfo=1\r\n[Mixer]\r\nInputDevice=0\r\nInputDeviceNames=Line "
+                "in;Microphone;\r\n" +
+                ini);
+        form = new frmMain(ctx, engine, {});
+        form->Load();
+        ctx.media.SourceName = QStringLiteral("Radio One");
+        ctx.media.MixerSection = QStringLiteral("MixerRadio One");
+        form->SelectTab(QStringLiteral("TAB_AUDIO"));
+        return *form;
+    }
+    QStringList Messages(std::initializer_list<int> numbers, const QString &name = {}) const {
+        QStringList out;
+        for (int n : numbers) out << fw::FormatMsg(n, {name});
+        return out;
+    }
+    void TearDown() override {
+        engine.CloseWaveIn();
+        MainWindowTest::TearDown();
+    }
+
+    ToneDevices devices{{{QStringLiteral("Line in"), 0}, {QStringLiteral("Microphone"), 12000}}};
+    RecorderEngine engine{ctx, devices};
+};
+
+TEST_F(AudioTab, TheMeterRunsOnlyWhileTheTabIsShown) {
+    frmMain &w = OpenTab();
+    EXPECT_TRUE(w.tmrVU->Enabled());
+    for (std::int32_t v : {700, 5000, 300}) engine.capture().LevelHistory.Add(v);
+    ctx.level.PeakLeft = 30000;
+    QTest::qWait(350);
+    EXPECT_EQ(w.lblHistogramMin->text(), QStringLiteral("300"));
+    EXPECT_EQ(w.lblHistogramMax->text(), QStringLiteral("5000"));
+    EXPECT_EQ(ctx.HistogramMin, 300);
+    EXPECT_EQ(w.picVUMeter->Image().pixel(4, 83), qRgb(255, 255, 0));
+    EXPECT_EQ(ctx.level.PeakLeft, 0);
+    w.SelectTab(QStringLiteral("TAB_PAUSE"));
+    EXPECT_FALSE(w.tmrVU->Enabled());
+}
+
+TEST_F(AudioTab, SaveStoresTheMixerAndResetPutsItBackAndForgetsTheSection) {
+    frmMain &w = OpenTab("[MixerRadio One]\r\nLevelMultiplier=250\r\n");
+    devices.Volume(1).volume = 20000;
+    devices.Volume(1).mute = true;
+    w.cmdSaveMixerSettings->click();
+    EXPECT_EQ(Ini(QStringLiteral("MixerRadio One"), QStringLiteral("C010000")), QStringLiteral("20000"));
+    EXPECT_EQ(Ini(QStringLiteral("MixerRadio One"), QStringLiteral("C010001")), QStringLiteral("1"));
+    EXPECT_EQ(Ini(QStringLiteral("MixerRadio One"), QStringLiteral("LevelMultiplier")),
+              QStringLiteral("250"));
+    w.cmdResetMixerSettings->click();
+    EXPECT_EQ(devices.Volume(1).volume.load(), 65535);
+    EXPECT_FALSE(devices.Volume(1).mute.load());
+    EXPECT_FALSE(ini::SectionNames(userIni).contains(QStringLiteral("MixerRadio One")));
+    EXPECT_EQ(Ini(QStringLiteral("Mixer"), QStringLiteral("InputDevice")), QStringLiteral("0"));
+}
+
+TEST_F(AudioTab, TheMixerButtonSaysWhenTheMixerProgramIsMissing) {
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", home.filePath(QStringLiteral("nothing")).toLocal8Bit());
+    frmMain &w = OpenTab();
+    qputenv("PATH", path);
+    EXPECT_FALSE(w.cmdOpenMixer->isEnabled());
+    EXPECT_EQ(w.cmdOpenMixer->text(), fw::FormatMsg(1481, {QStringLiteral("pavucontrol")}));
+}
+
+TEST_F(AudioTab, GainControlWithoutCaptureSaysItFailedAndOffersToSave) {
+    frmMain &w = OpenTab();
+    for (int a : {fw::forms::vbOK, fw::forms::vbYes}) ui.answers.enqueue(a);
+    w.cmdAGC_Click();
+    EXPECT_EQ(BoxTexts(), Messages({820, 822}));
+    EXPECT_EQ(ui.boxes[1].style, fw::forms::vbYesNo | fw::forms::vbExclamation);
+    EXPECT_EQ(Ini(QStringLiteral("MixerRadio One"), QStringLiteral("C000000")), QStringLiteral("65535"));
+    EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(AudioTab, InputSearchFindsTheInputWithSoundAndSelectsIt) {
+    frmMain &w = OpenTab();
+    devices.Volume(0).mute = true; // and no sound on the line input anyway
+    devices.Volume(1).volume = 3000;
+    for (int a : {fw::forms::vbNo, fw::forms::vbOK, fw::forms::vbYes, fw::forms::vbNo}) ui.answers.enqueue(a);
+    bool enabledMeanwhile = true;
+    ui.onBox = [&](const fw::forms::RecordingInteraction::Box &) {
+        enabledMeanwhile = enabledMeanwhile && w.isEnabled();
+    };
+    w.cmdAutoInput_Click();
+    EXPECT_EQ(BoxTexts(), QStringList({fw::FormatMsg(819), fw::FormatMsg(815),
+                                       fw::FormatMsg(818, {QStringLiteral("Microphone")}),
+                                       fw::FormatMsg(817, {QStringLiteral("Microphone")})}));
+    EXPECT_EQ(w.cmbInputDevices->currentIndex(), 1);
+    EXPECT_EQ(Ini(QStringLiteral("Mixer"), QStringLiteral("InputDevice")), QStringLiteral("1"));
+    EXPECT_EQ(devices.Volume(1).volume.load(), 65535);
+    EXPECT_TRUE(devices.Volume(0).mute.load());
+    EXPECT_NE(engine.capture().WaveInHandle, 0);
+    EXPECT_FALSE(enabledMeanwhile);
+    EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(AudioTab, OptimiserSetsTheSilenceLevelsFromTheQuietestLevel) {
+    frmMain &w = OpenTab();
+    struct Case {
+        std::int32_t min;
+        const char *silence, *endOfSilence;
+        bool byPeak;
+    };
+    const Case cases[] = {{150, "170", "204", false}, {300, "330", "396", true}};
+    fw::forms::SetCheckValue(w.chkDetectSilenceByPeak, 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.min);
+        ui.boxes.clear();
+        ctx.HistogramMin = c.min;
+        w.cmdAutoPauseParams_Click();
+        EXPECT_EQ(w.txtSilenceAmplitude->text(), QLatin1String(c.silence));
+        EXPECT_EQ(w.txtEndOfSilenceAmplitude->text(), QLatin1String(c.endOfSilence));
+        EXPECT_EQ(ctx.pause.DetectSilenceByPeak, c.byPeak);
+        EXPECT_EQ(Ini(QStringLiteral("Radio One"), QStringLiteral("SilenceAmplitude")),
+                  QLatin1String(c.silence));
+        EXPECT_EQ(Ini(QStringLiteral("Radio One"), QStringLiteral("EndOfSilenceAmplitude")),
+                  QLatin1String(c.endOfSilence));
+        EXPECT_EQ(BoxTexts(),
+                  QStringList{fw::FormatMsg(826, {QLatin1String(c.silence), QLatin1String(c.endOfSilence),
+                                                  fw::FormatMsg(c.byPeak ? 827 : 828)})});
+    }
+    ui.boxes.clear();
+    ctx.HistogramMin = 2500;
+    w.cmdAutoPauseParams_Click();
+    EXPECT_EQ(BoxTexts(), QStringList{fw::FormatMsg(825)});
+    EXPECT_EQ(w.txtSilenceAmplitude->text(), QStringLiteral("330"));
+}
+
+} // namespace
+} // namespace rec::testing

@@ -1,0 +1,215 @@
+// Per-source settings on the real recorder: a provider that takes up a source loads that
+// source's pause settings, level multiplier and mixer values and stores only what changed
+// controls store; a new source takes over a known source's settings through the dialog.
+#include "recorder/providers/new_source_rule.h"
+#include "recorder/providers/provider.h"
+#include "recorder/ui/dlg_provider.h"
+#include "recorder/ui/recorder_engine.h"
+#include "recorder/ui/source_settings.h"
+#include "recorder/ui/tests/main_window_fixture.h"
+#include "recorder/ui/tests/tone_devices.h"
+
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+
+namespace rec::testing {
+namespace {
+
+const QByteArray kRadioOne =
+    "[Mixer]\r\nAutoUpdate=1\r\n"
+    "[Radio One]\r\nLengthOfPause=1000\r\nSilenceAmplitude=250\r\nDetectSilenceByPeak=0\r\n"
+    "EndOfSongDetection=1\r\nDuplicatepartOfSong=1\r\nEndOfSongThreshold0=3250\r\n"
+    "EndOfSongThreshold1=1500\r\nEndOfSongTimer=90\r\nQuitAfterSilence=10\r\n"
+    "IgnoreShortSongs=20\r\nPauseDetectionTolerance=7\r\nIgnorePauseFor=120\r\n"
+    "[MixerRadio One]\r\nLevelMultiplier=250\r\nC000000=32768\r\nC000001=0\r\n";
+
+class SourceSettings : public MainWindowTest {
+protected:
+    frmMain &OpenWith(const QByteArray &ini) {
+        fw::forms::SetDontAsk(true);
+        UserIni("[Options]\r\nNoStartupInfo=1\r\n" + ini);
+        form = new frmMain(ctx, engine, {});
+        form->Load();
+        return *form;
+    }
+    // Takes up a source as a provider does (no source: the no-source provider).
+    void TakeUp(const QString &source) {
+        providers::ProviderContext pc{ctx.media, ctx.level, ctx.flags, engine};
+        if (source == engine::kNoStationData) {
+            providers::clsProvider none(pc);
+            return;
+        }
+        ctx.media.SourceName = source;
+        ctx.media.MixerSection = engine::MixerSectionOf(source);
+        providers::ApplyNewSourceRule(pc);
+    }
+    QMap<QString, QString> Section(const QString &name) const {
+        QMap<QString, QString> out;
+        for (const QString &k : ini::KeyNames(userIni, name))
+            out[k] = ini::GetString(userIni, name, k, QString());
+        return out;
+    }
+    // Answers the take-over dialog as soon as it shows.
+    void AnswerDialog(bool ok, QString *info = nullptr, QStringList *listed = nullptr) {
+        QTimer::singleShot(0, [=] {
+            auto *d = qobject_cast<dlgProvider *>(
+                fw::forms::FormRegistry::Instance().Find(QStringLiteral("dlgProvider")));
+            ASSERT_TRUE(d);
+            if (info) *info = d->lblInfo->text();
+            if (listed)
+                for (int i = 0; i < d->cboProvider->count(); ++i) *listed << d->cboProvider->itemText(i);
+            ok ? d->cmdOK_Click() : d->cmdCancel_Click();
+        });
+    }
+    void TearDown() override {
+        engine.CloseWaveIn();
+        MainWindowTest::TearDown();
+    }
+
+    ToneDevices devices{{{QStringLiteral("Line in"), 8000}, {QStringLiteral("Microphone"), 8000}}};
+    RecorderEngine engine{ctx, devices};
+};
+
+TEST_F(SourceSettings, ASectionWithoutKeysGivesTheDefaults) {
+    frmMain &w = OpenWith({});
+    TakeUp(engine::kNoStationData);
+    const auto &p = ctx.pause;
+    const auto &s = ctx.settings;
+    EXPECT_EQ(p.LengthOfPause, 1);
+    EXPECT_EQ(p.IgnorePauseFor, 0);
+    EXPECT_EQ(p.SilenceAmplitude, 100);
+    EXPECT_EQ(ctx.level.SilenceThreshold, 100);
+    EXPECT_EQ(p.EndOfSilenceAmplitude, 120);
+    EXPECT_TRUE(p.DetectSilenceByPeak);
+    EXPECT_EQ(p.EndOfSongDetection, 0);
+    EXPECT_FALSE(s.DuplicatePartOfSong);
+    EXPECT_EQ(w.sldEndOfSongThreshold[0]->value(), -6);
+    EXPECT_EQ(w.sldEndOfSongThreshold[1]->value(), 6);
+    EXPECT_EQ(w.lblEndOfSongThreshold[0]->text(), QStringLiteral("3"));
+    EXPECT_EQ(s.EndOfSongTimer, 300);
+    EXPECT_EQ(w.txtEndOfSongTimer->text(), QStringLiteral("5"));
+    EXPECT_EQ(s.QuitAfterSilence, 300);
+    EXPECT_EQ(s.IgnoreShortSongs, 35);
+    EXPECT_EQ(s.PauseDetectionTolerance, 3);
+    EXPECT_EQ(s.PauseDetectionToleranceAds, 1);
+    EXPECT_EQ(s.AllowedPauseAfterEndOfSong, 0);
+    EXPECT_EQ(p.LevelMultiplier, 100);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+TEST_F(SourceSettings, ASourceChangeLoadsItsSettingsAndMixerAndStoresOnlyWhatChangedControlsStore) {
+    frmMain &w = OpenWith(kRadioOne);
+    ASSERT_TRUE(ctx.media.IsKnownSource(QStringLiteral("Radio One")));
+    TakeUp(engine::kNoStationData);
+    devices.Volume(0).volume = 60000;
+    devices.Volume(0).mute = true;
+    const auto before = Section(QStringLiteral("Radio One"));
+
+    TakeUp(QStringLiteral("Radio One"));
+    const auto &p = ctx.pause;
+    const auto &s = ctx.settings;
+    EXPECT_EQ(p.LengthOfPause, 20);
+    EXPECT_EQ(p.IgnorePauseFor, 2);
+    EXPECT_EQ(p.SilenceAmplitude, 250);
+    EXPECT_EQ(p.EndOfSilenceAmplitude, 300);
+    EXPECT_EQ(w.txtEndOfSilenceAmplitude->text(), QStringLiteral("300"));
+    EXPECT_FALSE(p.DetectSilenceByPeak);
+    EXPECT_EQ(p.EndOfSongDetection, 1);
+    EXPECT_TRUE(s.DuplicatePartOfSong);
+    EXPECT_TRUE((*w.optDuplicatePartOfSong)(1)->isChecked());
+    // 3250 ms rounds to the slider position it already had: the stored value stays.
+    EXPECT_EQ(s.EndOfSongThreshold[0], 3250);
+    EXPECT_EQ(w.lblEndOfSongThreshold[0]->text(), QStringLiteral("3.25"));
+    EXPECT_EQ(s.EndOfSongThreshold[1], 1500);
+    EXPECT_EQ(w.sldEndOfSongThreshold[1]->value(), 3);
+    EXPECT_EQ(w.lblEndOfSongThreshold[1]->text(), QStringLiteral("1.5"));
+    EXPECT_EQ(s.EndOfSongTimer, 90);
+    EXPECT_EQ(w.txtEndOfSongTimer->text(), QStringLiteral("1"));
+    EXPECT_EQ(s.QuitAfterSilence, 600);
+    EXPECT_EQ(s.IgnoreShortSongs, 20);
+    EXPECT_EQ(s.PauseDetectionTolerance, 7);
+    EXPECT_EQ(p.LevelMultiplier, 250);
+    EXPECT_EQ(w.lblMultiplier->text(), QStringLiteral("250%"));
+    EXPECT_EQ(devices.Volume(0).volume.load(), 32768);
+    EXPECT_FALSE(devices.Volume(0).mute.load());
+    // The handlers of changed controls rewrote their own values; nothing else was stored.
+    EXPECT_EQ(Section(QStringLiteral("Radio One")), before);
+    EXPECT_TRUE(ui.boxes.isEmpty());
+
+    // The same source again reads nothing.
+    ini::WriteString(userIni, QStringLiteral("Radio One"), QStringLiteral("SilenceAmplitude"),
+                     QStringLiteral("900"));
+    TakeUp(QStringLiteral("Radio One"));
+    EXPECT_EQ(p.SilenceAmplitude, 250);
+}
+
+TEST_F(SourceSettings, StoredValuesOutsideTheControlsRangesAreKeptOrBroughtIntoRange) {
+    frmMain &w = OpenWith("[Odd]\r\nLengthOfPause=20\r\nEndOfSongThreshold0=8000\r\nEndOfSongDetection=5\r\n"
+                          "[MixerOdd]\r\nLevelMultiplier=5000\r\n");
+    TakeUp(engine::kNoStationData);
+    TakeUp(QStringLiteral("Odd"));
+    EXPECT_EQ(ctx.pause.LengthOfPause, 0); // capture counts it as one buffer
+    EXPECT_EQ(w.txtLengthOfPause->text(), QStringLiteral("20"));
+    EXPECT_EQ(ctx.settings.EndOfSongThreshold[0], 8000);
+    EXPECT_EQ(w.sldEndOfSongThreshold[0]->value(), -6);
+    EXPECT_EQ(w.lblEndOfSongThreshold[0]->text(), QStringLiteral("8"));
+    EXPECT_EQ(ctx.pause.EndOfSongDetection, 5);
+    EXPECT_TRUE((*w.optEndOfSong)(0)->isChecked());
+    EXPECT_EQ(ctx.pause.LevelMultiplier, 1000);
+    EXPECT_EQ(w.vscMultiplier->value(), 1000);
+    EXPECT_EQ(w.lblMultiplier->text(), QStringLiteral("1000%"));
+    EXPECT_TRUE(ui.boxes.isEmpty());
+}
+
+TEST_F(SourceSettings, TakeOverGivesTheNewSourceTheChosenSourcesSettings) {
+    OpenWith(kRadioOne);
+    TakeUp(engine::kNoStationData);
+    devices.Volume(0).volume = 60000;
+    QString info;
+    QStringList listed;
+    AnswerDialog(true, &info, &listed);
+    TakeUp(QStringLiteral("Radio <i>Two</i>"));
+
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Radio One")});
+    EXPECT_EQ(info, fw::FormatMsg(50010, {QStringLiteral("Radio <i>Two</i>")}));
+    const auto two = Section(QStringLiteral("Radio <i>Two</i>"));
+    const auto one = Section(QStringLiteral("Radio One"));
+    for (const char *key :
+         {"LengthOfPause", "SilenceAmplitude", "DetectSilenceByPeak", "QuitAfterSilence", "IgnoreShortSongs",
+          "EndOfSongDetection", "DuplicatepartOfSong", "EndOfSongThreshold1"})
+        EXPECT_EQ(two.value(QLatin1String(key)), one.value(QLatin1String(key))) << key;
+    EXPECT_EQ(two.value(QStringLiteral("EndOfSilenceAmplitude")), QStringLiteral("300"));
+    EXPECT_FALSE(two.contains(QStringLiteral("EndOfSongTimer")));
+    EXPECT_FALSE(two.contains(QStringLiteral("EndOfSongThreshold0"))); // its slider did not move
+    const auto mixer = Section(QStringLiteral("MixerRadio <i>Two</i>"));
+    EXPECT_EQ(mixer.value(QStringLiteral("LevelMultiplier")), QStringLiteral("100"));
+    EXPECT_EQ(mixer.value(QStringLiteral("C000000")), QStringLiteral("32768"));
+    EXPECT_EQ(mixer.value(QStringLiteral("C010000")), QStringLiteral("65535"));
+    EXPECT_EQ(devices.Volume(0).volume.load(), 32768);
+    EXPECT_TRUE(ctx.media.IsKnownSource(QStringLiteral("Radio One")));
+    EXPECT_TRUE(ctx.media.IsKnownSource(QStringLiteral("Radio <i>Two</i>")));
+
+    // Back to the chosen source: its settings are read again.
+    ini::WriteString(userIni, QStringLiteral("Radio One"), QStringLiteral("SilenceAmplitude"),
+                     QStringLiteral("400"));
+    TakeUp(QStringLiteral("Radio One"));
+    EXPECT_EQ(ctx.pause.SilenceAmplitude, 400);
+}
+
+TEST_F(SourceSettings, CancelledTakeOverChangesNothingAndAsksAgain) {
+    OpenWith(kRadioOne);
+    TakeUp(engine::kNoStationData);
+    AnswerDialog(false);
+    TakeUp(QStringLiteral("Radio Two"));
+    EXPECT_EQ(ctx.pause.SilenceAmplitude, 100);
+    EXPECT_FALSE(ini::SectionNames(userIni).contains(QStringLiteral("Radio Two")));
+    EXPECT_FALSE(ctx.media.IsKnownSource(QStringLiteral("Radio Two")));
+    QStringList listed;
+    AnswerDialog(false, nullptr, &listed);
+    TakeUp(QStringLiteral("Radio Two"));
+    EXPECT_EQ(listed, QStringList{QStringLiteral("Radio One")});
+}
+
+} // namespace
+} // namespace rec::testing

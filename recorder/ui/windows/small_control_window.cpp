@@ -1,0 +1,52 @@
+#include "recorder/ui/windows/small_control_window.h"
+
+#include "framework/forms/form_registry.h"
+#include "framework/forms/vb_controls.h"
+#include "framework/help/frm_wizard.h"
+#include "platform/ini/ini.h"
+#include "recorder/ui/frm_main.h"
+#include "recorder/ui/skip_failure.h"
+
+#include <QKeyEvent>
+
+namespace rec {
+
+SmallControlWindow::SmallControlWindow(const QString &name, frmMain &main, Qt::WindowFlags flags)
+    : Form(name, nullptr, flags), main_(main) {
+    setProperty("Tag", QStringLiteral("quickbuttons"));
+    setWindowTitle(QStringLiteral("Sonvale"));
+    // Appearing beside the main window, it leaves the keyboard where the user works.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+void SmallControlWindow::Form_QueryUnload(bool &cancel, int unloadMode) {
+    if (unloadMode != fw::forms::vbFormControlMenu) return;
+    // The close box only hides the window, through the main window's box.
+    SkipFailure([&] { fw::forms::SetCheckValue(main_.chkQuickButtons, 1); });
+    cancel = true;
+}
+
+void SmallControlWindow::keyPressEvent(QKeyEvent *event) {
+    if (keyBusy_) return Form::keyPressEvent(event);
+    keyBusy_ = true;
+    const bool handled = fw::help::HandleHelpKey(event->key(), event->modifiers(), property("Tag").toString(),
+                                                 &main_.Context().AssistantActive);
+    keyBusy_ = false;
+    if (handled)
+        event->accept();
+    else
+        Form::keyPressEvent(event);
+}
+
+void SmallControlWindow::SwitchTo(const QString &other, const QString &oldView) {
+    fw::forms::Form *next = fw::forms::FormRegistry::Instance().DefaultInstance(other);
+    if (!next) return;
+    main_.ActiveOverlay = next;
+    ini::WriteString(main_.Context().settings.UserIniFile, QStringLiteral("QuickButtons"),
+                     QStringLiteral("OldView"), oldView);
+    next->move(frameGeometry().topLeft());
+    next->show();
+    hide();
+}
+
+} // namespace rec

@@ -1,0 +1,28 @@
+#pragma once
+// What the two small control windows share: a close by the user only hides the window
+// (through the main window's box), the help keys, and the switch to the other window.
+#include "framework/forms/form.h"
+
+namespace rec {
+
+class frmMain;
+
+class SmallControlWindow : public fw::forms::Form {
+    Q_OBJECT
+public:
+    SmallControlWindow(const QString &name, frmMain &main, Qt::WindowFlags flags);
+
+protected:
+    void Form_QueryUnload(bool &cancel, int unloadMode) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    // The other window becomes the one in use, where this one stands; oldView is the
+    // [QuickButtons] OldView the next start reads.
+    void SwitchTo(const QString &other, const QString &oldView);
+
+    frmMain &main_;
+
+private:
+    bool keyBusy_ = false;
+};
+
+} // namespace rec

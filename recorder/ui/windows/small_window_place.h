@@ -1,0 +1,17 @@
+#pragma once
+// Where a small control window goes at load: the stored [QuickButtons] Pos, when it puts the
+// window wholly on the screen away from the top and left edges, else the window's own default.
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace rec {
+
+// pos: "left;top;width;height" in twips (missing or non-numeric fields count as 0). frame and
+// screen in pixels. The stored left and top in pixels when they may be used.
+std::optional<QPoint> StoredSmallWindowPlace(const QString &pos, QSize frame, QSize screen,
+                                             int twipsPerPixelX, int twipsPerPixelY);
+
+} // namespace rec

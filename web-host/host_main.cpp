@@ -1,0 +1,67 @@
+#include "web-host/host_main.h"
+
+#include "platform/desktop/desktop_publisher.h"
+#include "platform/shell/folders.h"
+#include "web-host/host_window.h"
+#include "web-host/proxy_forwarder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace webhost {
+
+int RunHost(const HostKind &kind, int argc, char **argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    app.setApplicationName(kind.programName);
+    shell::SetVersionInfo(shell::BuildVersionInfo(kind.productName));
+
+    // The command line taken whole as one text.
+    QStringList words = app.arguments();
+    words.removeFirst();
+    const QString commandLine = words.join(u' ');
+
+    // The folders host code may use: the data folder and a private temporary one.
+    const QString dataFolder =
+        shell::SpecialFolderPath(shell::CSIDL_COMMON_APPDATA | shell::CSIDL_FLAG_CREATE) + u'/' +
+        kind.caption;
+    auto tempDir = std::make_shared<QTemporaryDir>(QDir::tempPath() + u'/' + kind.programName +
+                                                   QStringLiteral("-XXXXXX"));
+    auto folders = std::make_shared<ConfinedFolders>(dataFolder, tempDir->path());
+
+    // The player's pages go through our loopback forwarder, so its proxy can switch at once.
+    std::unique_ptr<ProxyForwarder> forwarder;
+    if (kind.player) {
+        forwarder = std::make_unique<ProxyForwarder>();
+        if (forwarder->start()) {
+            QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+            if (!flags.isEmpty()) flags += ' ';
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + forwarder->chromiumFlags().toUtf8());
+        } else {
+            forwarder.reset();
+        }
+    }
+
+    auto *window = new frmMain(kind, commandLine, folders, forwarder.get());
+    window->setQuitAction([tempDir] {
+        tempDir->remove();
+        std::fflush(nullptr);
+        ::_exit(0);
+    });
+    desktop::DesktopPublisher publisher(kind.programName, window);
+    // Unloading the only window ends the program.
+    QObject::connect(window, &QObject::destroyed, &app, [&] {
+        publisher.stop();
+        QCoreApplication::quit();
+    });
+    publisher.start();
+    window->Show();
+    const int rc = app.exec();
+    publisher.stop();
+    return rc;
+}
+
+} // namespace webhost

@@ -1,0 +1,631 @@
+#include "web-host/host_window.h"
+
+#include "base/clock.h"
+#include "framework/forms/user_interaction.h"
+#include "framework/hardcore_tools.h"
+#include "framework/registry_settings.h"
+#include "web-host/file_io.h"
+#include "web-host/forward.h"
+#include "web-host/host_script_objects.h"
+#include "web-host/page_bridge.h"
+#include "web-host/proxy_forwarder.h"
+#include "web-host/start_location.h"
+
+#include <QApplication>
+#include <QAuthenticator>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWebEngineCertificateError>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <unistd.h>
+
+namespace webhost {
+
+using fw::forms::Named;
+
+QString MakerSite() {
+    QString site = fw::GetSettingHKCU(QStringLiteral("Site"), QStringLiteral("WebBase"),
+                                      QStringLiteral("https://www.quenlor.com/"))
+                       .toString();
+    if (!site.endsWith(u'/')) site += u'/';
+    return site;
+}
+
+QString MakerProxyHost() {
+    return fw::GetSettingHKCU(QStringLiteral("Site"), QStringLiteral("ProxyHost"),
+                              QStringLiteral("proxy.quenlor.com"))
+        .toString();
+}
+
+namespace {
+
+// Each browser's page: certificate errors are refused, the forwarder's login comes from us.
+class HostPage : public QWebEnginePage {
+public:
+    HostPage(QObject *parent, ProxyForwarder *forwarder) : QWebEnginePage(parent) {
+        connect(this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError &e) {
+            const_cast<QWebEngineCertificateError &>(e).rejectCertificate();
+        });
+        if (forwarder) {
+            connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+                    [forwarder](const QUrl &, QAuthenticator *auth, const QString &host) {
+                        if (host == QLatin1String("127.0.0.1")) {
+                            auth->setUser(forwarder->user());
+                            auth->setPassword(forwarder->token());
+                        }
+                    });
+        }
+    }
+};
+
+QList<int> SplitPlacement(const QString &text) {
+    const QStringList parts = text.split(u';');
+    QList<int> out;
+    for (int i = 0; i < 4; ++i) out << parts.value(i).trimmed().toInt();
+    return out;
+}
+
+LoadErrorDomain DomainOf(const QWebEngineLoadingInfo &info) {
+    switch (info.errorDomain()) {
+    case QWebEngineLoadingInfo::InternalErrorDomain:
+        return LoadErrorDomain::Internal;
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+        return LoadErrorDomain::Connection;
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return LoadErrorDomain::Certificate;
+    case QWebEngineLoadingInfo::HttpErrorDomain:
+        return LoadErrorDomain::Http;
+    case QWebEngineLoadingInfo::FtpErrorDomain:
+        return LoadErrorDomain::Ftp;
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+        return LoadErrorDomain::Dns;
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+        return LoadErrorDomain::HttpStatus;
+    default:
+        return LoadErrorDomain::None;
+    }
+}
+
+} // namespace
+
+frmMain::frmMain(const HostKind &kind, const QString &commandLine,
+                 std::shared_ptr<const ConfinedFolders> folders, ProxyForwarder *forwarder)
+    : fw::forms::Form(QStringLiteral("frmMain")), kind_(kind), commandLine_(commandLine),
+      folders_(std::move(folders)), forwarder_(forwarder),
+      connectionStore_(std::make_unique<ConnectionStore>()),
+      proxy_(std::make_unique<ProxySwitch>(*connectionStore_)) {
+    quitAction_ = [] {
+        std::fflush(nullptr);
+        ::_exit(0);
+    };
+    if (forwarder_) forwarder_->setRouter([this](const QUrl &url) { return proxy_->route(url); });
+    buildControls();
+    objScriptControl.setLanguage(QStringLiteral("VBScript"));
+}
+
+frmMain::~frmMain() {
+    if (forwarder_) forwarder_->setRouter({});
+    qApp->removeEventFilter(this);
+}
+
+void frmMain::buildControls() {
+    setWindowTitle(kind_.caption);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    if (!kind_.player) {
+        // Borderless and on top, no maximise button.
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    }
+
+    picLogo = Named(new QLabel(this), QStringLiteral("picLogo"));
+    picLogo->move(16, 32);
+    picLogo->setVisible(kind_.player);
+    Label1[0] = Named(
+        new QLabel(QStringLiteral("Bitte warten Sie einen Moment während ich die Anwendung lade."), this),
+        QStringLiteral("Label1"), 0);
+    Label1[1] =
+        Named(new QLabel(QStringLiteral("Please wait a moment while I'm loading the application."), this),
+              QStringLiteral("Label1"), 1);
+    for (int i = 0; i < 2; ++i) {
+        QFont f = Label1[std::size_t(i)]->font();
+        f.setBold(true);
+        Label1[std::size_t(i)]->setFont(f);
+        Label1[std::size_t(i)]->setStyleSheet(QStringLiteral("color: #008080; background: transparent;"));
+        Label1[std::size_t(i)]->move(16, i == 0 ? 64 : 84);
+        Label1[std::size_t(i)]->adjustSize();
+    }
+
+    for (int i = 0; i < kBrowserCount; ++i) {
+        auto *view = Named(new QWebEngineView(this), QStringLiteral("objBrowser"), i);
+        auto *page = new HostPage(view, forwarder_);
+        view->setPage(page);
+        view->resize(3528 / 15, 1452 / 15);
+        view->setContextMenuPolicy(kind_.player ? Qt::NoContextMenu : Qt::CustomContextMenu);
+        if (!kind_.player)
+            connect(view, &QWidget::customContextMenuRequested, this, [this] { ShowSystemMenu(); });
+        objBrowser[std::size_t(i)] = view;
+        connect(page, &QWebEnginePage::loadStarted, this, [this, i, view] {
+            view->setProperty("busy", true);
+            forwards_[std::size_t(i)].reset(); // the new document gets its own bridge
+        });
+        connect(page, &QWebEnginePage::loadFinished, this, [this, i, view](bool ok) {
+            view->setProperty("busy", false);
+            if (ok) documentComplete(i);
+        });
+        connect(page, &QWebEnginePage::loadingChanged, this, [this, i](const QWebEngineLoadingInfo &info) {
+            if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus) return;
+            if (info.errorCode() == -3) return; // ABORTED: a new navigation replaced this one
+            LoadErrorDomain domain = DomainOf(info);
+            int code = info.errorCode();
+            // A connection our forwarder could not make reaches the browser as 502.
+            if (forwarder_ && domain == LoadErrorDomain::HttpStatus && code == 502) {
+                const QUrl url = info.url();
+                if (const int e = forwarder_->takeFailure(
+                        url.host(), url.port(url.scheme() == QLatin1String("https") ? 443 : 80))) {
+                    domain = LoadErrorDomain::Connection;
+                    code = e;
+                }
+            }
+            navigationError(i, info.url().toString(), NavigationStatus(domain, code));
+        });
+        if (kind_.player)
+            new PageBridge(page, [this, i](const QString &proc, const QString &param) {
+                bridgeChanged(i, proc, param);
+            });
+    }
+
+    if (kind_.player) {
+        tmrError = new fw::forms::VbTimer(this, QStringLiteral("tmrError"), 1000);
+        tmrScript = new fw::forms::VbTimer(this, QStringLiteral("tmrScript"), 100);
+        connect(tmrError, &QTimer::timeout, this, &frmMain::tmrError_Timer);
+        connect(tmrScript, &QTimer::timeout, this, &frmMain::tmrScript_Timer);
+
+        picCommand = Named(new QWidget(this), QStringLiteral("picCommand"));
+        picCommand->setGeometry(0, 0, width(), 192 / 15);
+        const QString captions[3] = {QStringLiteral("Settings · Einstellungen"),
+                                     QStringLiteral("\u25BC                    \u25BC"),
+                                     QStringLiteral("\u25B2                    \u25B2")};
+        for (int i = 0; i < 3; ++i) {
+            auto *l = Named(new QLabel(captions[i], picCommand), QStringLiteral("lblSettings"), i);
+            l->setAlignment(Qt::AlignCenter);
+            l->setAttribute(Qt::WA_TranslucentBackground);
+            l->setGeometry(0, i == 0 ? 0 : (i == 1 ? 36 : 24) / 15, 4512 / 15, 240 / 15);
+            lblSettings[std::size_t(i)] = l;
+            fw::forms::OnWidgetClick(l, [this, i] { lblSettings_Click(i); });
+        }
+        lblSettings[2]->setVisible(false);
+
+        picSettings = Named(new QWidget(this), QStringLiteral("picSettings"));
+        picSettings->setGeometry(240 / 15, 432 / 15, 4800 / 15, 1128 / 15);
+        picSettings->setAutoFillBackground(true);
+        QPalette sp = picSettings->palette();
+        sp.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE0)); // &H00E0FFFF&: BGR
+        picSettings->setPalette(sp);
+        picSettings->setVisible(false);
+        cmdCloseSettings =
+            Named(new QLineEdit(QStringLiteral("\u2715"), picSettings), QStringLiteral("cmdCloseSettings"));
+        cmdCloseSettings->setReadOnly(true);
+        cmdCloseSettings->setFrame(false);
+        cmdCloseSettings->setCursor(Qt::ArrowCursor);
+        cmdCloseSettings->setGeometry(4644 / 15, 24 / 15, 144 / 15 + 4, 144 / 15 + 4);
+        cmdCloseSettings->installEventFilter(this);
+        Frame1 = Named(new QGroupBox(QStringLiteral(" Settings · Einstellungen "), picSettings),
+                       QStringLiteral("Frame1"));
+        Frame1->setGeometry(180 / 15, 60 / 15, 4452 / 15, 912 / 15);
+        chkUseProxy =
+            Named(new QCheckBox(QStringLiteral("Für einige Anbieter Proxy-Server verwenden\\r\\nUse proxy "
+                                               "server for some providers"),
+                                Frame1),
+                  QStringLiteral("chkUseProxy"));
+        chkUseProxy->setGeometry(180 / 15, 240 / 15, 4152 / 15, 492 / 15 + 8);
+        connect(chkUseProxy, &QCheckBox::toggled, this, &frmMain::chkUseProxy_Click);
+    }
+
+    // The system menu, ours: the window commands and, in the player, the browser items.
+    systemMenu_ = new QMenu(this);
+    systemMenu_->setObjectName(QStringLiteral("SystemMenu"));
+    systemMenu_->addAction(QStringLiteral("&Restore"), this, [this] { showNormal(); });
+    systemMenu_->addAction(QStringLiteral("&Move"), this, [this] {
+        if (windowHandle()) windowHandle()->startSystemMove();
+    });
+    systemMenu_->addAction(QStringLiteral("Mi&nimize"), this, [this] { showMinimized(); });
+    if (kind_.player) systemMenu_->addAction(QStringLiteral("Ma&ximize"), this, [this] { showMaximized(); });
+    systemMenu_->addSeparator();
+    systemMenu_->addAction(QStringLiteral("&Close\tAlt+F4"), this,
+                           [this] { Unload(fw::forms::vbFormControlMenu); });
+}
+
+void frmMain::Form_Load() {
+    // 1. The stored placement, as read at start.
+    mtFormSizeAndPosition =
+        fw::GetSettingHKCU(QStringLiteral("Form"), QStringLiteral("Pos"), QString()).toString();
+    mlFormState = fw::GetSettingHKCU(QStringLiteral("Form"), QStringLiteral("State"), 0).toInt();
+    if (kind_.player) {
+        // 2. and 3.
+        chkUseProxy->setText(chkUseProxy->text().replace(QLatin1String("\\r\\n"), QLatin1String("\n")));
+        fw::forms::SetCheckValue(
+            chkUseProxy,
+            fw::GetSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"), 0).toInt() ? 1 : 0);
+        // 4.
+        picCommand->setFixedHeight(16);
+        objBrowser[0]->move(0, 16);
+        objBrowser[1]->move(0, 0);
+        objBrowser[2]->move(0, 0);
+    } else {
+        for (QWebEngineView *b : objBrowser) b->move(0, 0);
+    }
+    // 5.
+    for (QString &code : HostCode) code.clear();
+    // 7. Placement: left and top when both are stored, the outer size always 600 x 200.
+    placeFromStoredPosition();
+    // 8. The browser items of the system menu (player only).
+    if (kind_.player) {
+        systemMenu_->addSeparator();
+        for (int n = 0; n < kBrowserCount; ++n) {
+            systemMenu_->addAction(QStringLiteral("Browser &%1").arg(n), this, [this, n] {
+                int key = 48 + n;
+                Form_KeyDown(key, 2);
+            });
+        }
+    }
+    // 9. Key preview for the window and everything in it.
+    qApp->installEventFilter(this);
+    // 10. The start location.
+    Home = HomeFromCommandLine(commandLine_, MakerSite() + kind_.basePath, kind_.player);
+    // 11. Connection settings left by a run that ended without closing.
+    if (kind_.player) {
+        if (proxy_->LoadSavedConnectionSettings()) {
+            proxy_->RestoreConnectionSettings();
+            proxy_->DeleteSavedConnectionSettings();
+        }
+        proxy_->ReadConnectionSettings();
+        ConnectionName = proxy_->ConnectionName;
+    }
+    // 12. The browsers start blank, their windows named for the pages. The blank page is
+    // waited for (a few seconds at most), so that no later page of host code races with it.
+    for (int i = 0; i < kBrowserCount; ++i) {
+        QWebEnginePage *page = objBrowser[std::size_t(i)]->page();
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        connect(page, &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit);
+        page->setHtml(QString(), QUrl(QStringLiteral("about:blank")));
+        loop.exec();
+        page->runJavaScript(QStringLiteral("window.name = 'Browser%1';").arg(i));
+    }
+    // 13. and 14.
+    StartTick = base::clock().monotonicMs();
+    objBrowser[0]->setUrl(QUrl(Home + QStringLiteral("index.htm")));
+}
+
+void frmMain::placeFromStoredPosition() {
+    const QList<int> pos = SplitPlacement(mtFormSizeAndPosition);
+    if (pos[0] != 0 && pos[1] != 0) move(pos[0] / twipsPerPixel(), pos[1] / twipsPerPixel());
+    setOuterSize(600, 200);
+}
+
+void frmMain::setOuterSize(int w, int h) {
+    create(); // the frame is known once the window exists
+    QMargins frame;
+    if (windowHandle()) frame = windowHandle()->frameMargins();
+    resize(w - frame.left() - frame.right(), h - frame.top() - frame.bottom());
+}
+
+void frmMain::Form_Unload(bool &) {
+    if (windowState() == Qt::WindowNoState) {
+        const QList<int> stored = SplitPlacement(mtFormSizeAndPosition);
+        const QRect g = frameGeometry();
+        const int tpp = twipsPerPixel();
+        const QList<int> now{g.left() * tpp, g.top() * tpp, g.width() * tpp, g.height() * tpp};
+        if (stored != now)
+            fw::SaveSettingHKCU(
+                QStringLiteral("Form"), QStringLiteral("Pos"),
+                QStringLiteral("%1;%2;%3;%4").arg(now[0]).arg(now[1]).arg(now[2]).arg(now[3]));
+    }
+    const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    if (state != mlFormState) fw::SaveSettingHKCU(QStringLiteral("Form"), QStringLiteral("State"), state);
+    if (kind_.player) {
+        if (proxy_->ProxyScriptApplied) proxy_->RestoreConnectionSettings();
+        proxy_->DeleteSavedConnectionSettings();
+        if (proxy_->ProcessProxySet) SetProxy(QStringLiteral("localhost:80"), QStringLiteral("*"));
+    }
+    qApp->removeEventFilter(this);
+}
+
+void frmMain::resizeEvent(QResizeEvent *event) {
+    fw::forms::Form::resizeEvent(event);
+    if (picCommand) {
+        picCommand->setGeometry(0, 0, width(), 16);
+        for (QLabel *l : lblSettings) l->resize(width(), l->height());
+    }
+    for (QWebEngineView *b : objBrowser) b->resize(qMax(0, width() - b->x()), qMax(0, height() - b->y()));
+}
+
+void frmMain::Form_KeyDown(int &KeyCode, int Shift) {
+    if (keyBusy_) return;
+    keyBusy_ = true;
+    if ((Shift & 2) && KeyCode >= 48 && KeyCode <= 50) {
+        QWebEngineView *b = objBrowser[std::size_t(KeyCode - 48)];
+        if (b->x() == 0 && b->y() == 0) b->setGeometry(0, 0, width(), height());
+        b->raise();
+        if (picSettings && picSettings->isVisible()) picSettings->raise();
+        KeyCode = 0;
+    }
+    keyBusy_ = false;
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event) {
+    auto *w = qobject_cast<QWidget *>(watched);
+    const bool mine = w && w->window() == this;
+    if (mine && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Space && (k->modifiers() & Qt::AltModifier)) {
+            systemMenu_->popup(mapToGlobal(QPoint(0, 0)));
+            return true;
+        }
+        int code = k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9 ? 48 + (k->key() - Qt::Key_0) : k->key();
+        int shift = ((k->modifiers() & Qt::ShiftModifier) ? 1 : 0) |
+                    ((k->modifiers() & Qt::ControlModifier) ? 2 : 0) |
+                    ((k->modifiers() & Qt::AltModifier) ? 4 : 0);
+        const int before = code;
+        Form_KeyDown(code, shift);
+        if (code == 0 && before != 0) return true;
+    }
+    if (watched == cmdCloseSettings && event->type() == QEvent::MouseButtonRelease) lblSettings_Click(2);
+    if (kind_.player && mine && event->type() == QEvent::ContextMenu && w == picCommand) {
+        systemMenu_->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    if (!kind_.player && mine) {
+        // Dragging by any point of the pages, with the left button only.
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *m = static_cast<QMouseEvent *>(event);
+            dragging_ = m->button() == Qt::LeftButton;
+            dragStart_ = m->globalPosition().toPoint();
+        } else if (event->type() == QEvent::MouseMove && dragging_) {
+            auto *m = static_cast<QMouseEvent *>(event);
+            if ((m->globalPosition().toPoint() - dragStart_).manhattanLength() >=
+                QApplication::startDragDistance()) {
+                dragging_ = false;
+                if (!windowHandle() || !windowHandle()->startSystemMove())
+                    move(pos() + (m->globalPosition().toPoint() - dragStart_));
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            dragging_ = false;
+        }
+    }
+    return fw::forms::Form::eventFilter(watched, event);
+}
+
+void frmMain::ShowSystemMenu() {
+    systemMenu_->popup(frameGeometry().topLeft());
+}
+
+void frmMain::lblSettings_Click(int index) {
+    if (objBrowser[0]->property("busy").toBool()) {
+        fw::forms::Beep();
+        return;
+    }
+    if (index == 1) {
+        picSettings->raise();
+        picSettings->setVisible(true);
+        picCommand->raise();
+        lblSettings[1]->setVisible(false);
+        lblSettings[2]->setVisible(true);
+    } else {
+        picSettings->setVisible(false);
+        lblSettings[1]->setVisible(true);
+        lblSettings[2]->setVisible(false);
+    }
+}
+
+void frmMain::chkUseProxy_Click() {
+    fw::SaveSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"),
+                        chkUseProxy->isChecked() ? 1 : 0);
+}
+
+// --- Host code ---
+
+bool frmMain::pageFromHome(int index) const {
+    return HostCodeAllowed(Home) && ComesFromHome(objBrowser[std::size_t(index)]->url(), Home);
+}
+
+script::ObjectPtr frmMain::scriptWindow() {
+    if (!scriptWindow_) scriptWindow_ = MakeWindowObject(*this);
+    if (!app_) app_ = MakeAppObject(kind_);
+    return scriptWindow_;
+}
+
+void frmMain::documentComplete(int index) {
+    if (kind_.player && lblSettings[2]->isVisible()) lblSettings_Click(2);
+    if (!pageFromHome(index)) {
+        Q_EMIT pageHandled(index);
+        return;
+    }
+    QPointer<frmMain> self(this);
+    objBrowser[std::size_t(index)]->page()->runJavaScript(
+        ScriptElementsQuery(), QWebEngineScript::ApplicationWorld, [self, index](const QVariant &answer) {
+            if (self) self->collectedScripts(index, ScriptElementsFromQuery(answer));
+        });
+}
+
+bool frmMain::setUpEngine(int index) {
+    objScriptControl.reset();
+    objScriptControl.setTimeout(-1);
+    const script::ObjectPtr window = scriptWindow();
+    return objScriptControl.addObject(QStringLiteral("frmMain"), window, true) &&
+           objScriptControl.addObject(QStringLiteral("App"), app_, true) &&
+           objScriptControl.addCode(HostCode[std::size_t(index)]);
+}
+
+void frmMain::collectedScripts(int index, const QList<ScriptElement> &elements) {
+    // The page may have moved on while its scripts were read.
+    if (!pageFromHome(index)) {
+        Q_EMIT pageHandled(index);
+        return;
+    }
+    CollectHostCode(elements, HostCode);
+    bool ok = true;
+    if (!HostCode[std::size_t(index)].isEmpty()) {
+        ok = setUpEngine(index) && objScriptControl.run(QStringLiteral("Main")).has_value();
+        objScriptControl.clearError();
+    }
+    if (ok && kind_.player) {
+        auto forward = std::make_shared<Forward>();
+        QPointer<frmMain> self(this);
+        forward->SetDestination(
+            [self](const QString &, std::int32_t i) {
+                if (self) self->Pellisto_Proc(i);
+            },
+            QStringLiteral("Pellisto_Proc"), index);
+        forwards_[std::size_t(index)] = forward;
+    }
+    Q_EMIT pageHandled(index);
+}
+
+void frmMain::tmrScript_Timer() {
+    tmrScript->SetEnabled(false);
+    objScriptControl.run(QStringLiteral("OnLoad"));
+    objScriptControl.clearError();
+}
+
+void frmMain::bridgeChanged(int index, const QString &proc, const QString &param) {
+    // The page must still come from Home at the moment of the call.
+    if (!kind_.player || !pageFromHome(index) || !forwards_[std::size_t(index)]) return;
+    bridgeProc_[std::size_t(index)] = proc;
+    bridgeParam_[std::size_t(index)] = param;
+    forwards_[std::size_t(index)]->DefaultMethod();
+}
+
+void frmMain::Pellisto_Proc(int Index) {
+    if (Index < 0 || Index >= kBrowserCount || HostCode[std::size_t(Index)].isEmpty()) return;
+    if (!pageFromHome(Index)) return;
+    if (setUpEngine(Index)) {
+        const QString proc = bridgeProc_[std::size_t(Index)].trimmed();
+        if (!proc.isEmpty()) objScriptControl.run(proc, {script::Value(bridgeParam_[std::size_t(Index)])});
+    }
+    objScriptControl.clearError();
+}
+
+// --- Members for host code ---
+
+void frmMain::Size(double w, double h) {
+    resize(qRound(w), qRound(h));
+}
+
+void frmMain::Quit() {
+    if (kind_.player) {
+        Unload(fw::forms::vbFormCode);
+        if (quitAction_) quitAction_();
+    } else {
+        Unload(fw::forms::vbFormCode);
+    }
+}
+
+void frmMain::DoIt() {
+    QCoreApplication::processEvents();
+}
+
+void frmMain::Delay(double sec) {
+    Wait(sec * 1000.0);
+}
+
+void frmMain::Wait(double ms) {
+    fw::WaitWithEvents(float(ms));
+}
+
+std::shared_ptr<FileIO> frmMain::NewFileIO() {
+    return std::make_shared<FileIO>(folders_);
+}
+
+// --- Navigation errors ---
+
+void frmMain::navigationError(int index, const QString &url, std::int32_t status) {
+    const bool inWindow = base::clock().monotonicMs() - StartTick <= kNavigationMessageWindowMs;
+    if (inWindow)
+        fw::forms::MsgBoxAlways(NavigationErrorMessage(index, url, status),
+                                fw::forms::vbCritical | fw::forms::vbOKOnly,
+                                kind_.caption + QStringLiteral(" · Navigation Error"), this);
+    if (kind_.player) {
+        tmrError->SetEnabled(true);
+    } else {
+        objBrowser[std::size_t(index)]->stop();
+        Unload(fw::forms::vbFormCode);
+    }
+}
+
+void frmMain::tmrError_Timer() {
+    tmrError->SetEnabled(false);
+    for (int i = 0; i < kBrowserCount; ++i) {
+        HostCode[std::size_t(i)].clear();
+        objBrowser[std::size_t(i)]->move(0, 0);
+        QCoreApplication::processEvents();
+    }
+    setOuterSize(620, 595);
+}
+
+// --- Proxy ---
+
+void frmMain::proxyError(const QString &text) {
+    fw::forms::MsgBoxAlways(text, fw::forms::vbCritical | fw::forms::vbOKOnly,
+                            QStringLiteral("Pellisto · Proxy Error"), this);
+}
+
+void frmMain::SetProxy(const QString &Proxy, const QString &ProxyBypass) {
+    if (!chkUseProxy->isChecked()) return;
+    int code = 0;
+    const bool ok = proxy_->SetProcessProxy(Proxy, ProxyBypass, &code);
+    QCoreApplication::processEvents();
+    if (ok) {
+        proxy_->ProcessProxySet = true;
+    } else {
+        proxyError(
+            QStringLiteral("Fehler beim Versuch, den Proxy-Service zu setzen.\r\n\nError Setting IE Proxy "
+                           "Service.\r\n\nStatus: ") +
+            QString::number(code));
+    }
+}
+
+bool frmMain::SetProxyScript(const QString &Proxy) {
+    if (!chkUseProxy->isChecked() || proxy_->ProxyScriptApplied) return true;
+    if (!proxy_->ReadConnectionSettings()) {
+        proxyError(QStringLiteral(
+            "Es existiert keine aktive Internetverbindung. Bitte aktivieren Sie eine "
+            "Internetverbindung und versuchen Sie es noch einmal!\r\n\nThere is no active internet "
+            "connection. Please connect to the internet and try again!"));
+        Unload(fw::forms::vbFormCode);
+        return false;
+    }
+    ConnectionName = proxy_->ConnectionName;
+    proxy_->SaveConnectionSettings();
+    proxy_->ApplyProxyScript(Proxy.isEmpty() ? Home + QStringLiteral("Kelvproxy.pac") : Proxy);
+    QCoreApplication::processEvents();
+    proxy_->ProxyScriptApplied = true;
+    ProxyScriptActive = true;
+    return true;
+}
+
+void frmMain::ResetProxyScript() {
+    if (!proxy_->ProxyScriptApplied) return;
+    proxy_->RestoreConnectionSettings();
+    QCoreApplication::processEvents();
+    proxy_->ProxyScriptApplied = false;
+    ProxyScriptActive = false;
+}
+
+} // namespace webhost

@@ -1,0 +1,139 @@
+#include "web-host/navigation_error.h"
+
+#include <QHash>
+
+namespace webhost {
+namespace {
+
+constexpr std::int32_t Inet(std::uint32_t code) {
+    return static_cast<std::int32_t>(code);
+}
+
+const QHash<std::int32_t, const char *> &StatusTexts() {
+    static const QHash<std::int32_t, const char *> texts{
+        {400, "Invalid syntax."},
+        {401, "Access denied."},
+        {402, "Payment required."},
+        {403, "Request forbidden."},
+        {404, "Object not found."},
+        {405, "Method is not allowed."},
+        {406, "No response acceptable to client found."},
+        {407, "Proxy authentication required."},
+        {408, "Server timed out waiting for request."},
+        {409, "User should resubmit with more info."},
+        {410, "Resource is no longer available."},
+        {411, "Server refused to accept request without a length."},
+        {412, "Precondition given in request failed."},
+        {413, "Request entity was too large."},
+        {414, "Request Uniform Resource Identifier (URI) too long."},
+        {415, "Unsupported media type."},
+        {449, "Retry after doing the appropriate action."},
+        {500, "Internal server error."},
+        {501, "Server does not support the functionality required to fulfill the request."},
+        {502, "Error response received from gateway."},
+        {503, "Temporarily overloaded."},
+        {504, "Timed out waiting for gateway."},
+        {505, "HTTP version not supported."},
+        {Inet(0x800C0002), "URL string is not valid."},
+        {Inet(0x800C0003), "No session found."},
+        {Inet(0x800C0004), "Unable to connect to server."},
+        {Inet(0x800C0005), "Requested resource is not found."},
+        {Inet(0x800C0006), "Requested object is not found."},
+        {Inet(0x800C0007), "Requested data is not available."},
+        {Inet(0x800C0008), "Failure occurred during download."},
+        {Inet(0x800C0009), "Requested navigation requires authentication."},
+        {Inet(0x800C000A), "Required media not available or valid."},
+        {Inet(0x800C000B), "Connection timed out."},
+        {Inet(0x800C000C), "Request is invalid."},
+        {Inet(0x800C000D), "Protocol is not recognized."},
+        {Inet(0x800C000E), "Navigation request has encountered a security issue."},
+        {Inet(0x800C000F), "Unable to load data from the server."},
+        {Inet(0x800C0010), "Unable to create an instance of the object."},
+        {Inet(0x800C0014), "Attempt to redirect the navigation failed."},
+        {Inet(0x800C0015), "Navigation redirected to a directory."},
+        {Inet(0x800C0016), "Unable to lock request with the server."},
+        {Inet(0x800C0017), "Reissue request with extended binding."},
+        {Inet(0x800C0018), "Binding is terminated."},
+        {Inet(0x800C0100), "Permission to download is declined."},
+        {Inet(0x800C0200), "Result is dispatched."},
+        {Inet(0x800C0300), "Cannot replace a protected System File Protection (SFP) file."},
+    };
+    return texts;
+}
+
+} // namespace
+
+QString GetNavigationErrorText(std::int32_t status) {
+    const auto it = StatusTexts().constFind(status);
+    return it == StatusTexts().constEnd() ? QStringLiteral("Unknown error") : QString::fromLatin1(*it);
+}
+
+QString StatusCodeText(std::int32_t status) {
+    if (status < 0)
+        return QStringLiteral("%1")
+            .arg(static_cast<std::uint32_t>(status), 8, 16, QLatin1Char('0'))
+            .toUpper();
+    return QString::number(status);
+}
+
+QString NavigationErrorMessage(int index, const QString &url, std::int32_t status) {
+    return QStringLiteral("Die folgende Adresse konnte nicht erreicht werden.\r\n"
+                          "Bitte stellen Sie sicher, dass eine Internetverbindung zu dieser Adresse "
+                          "aufgebaut werden kann und versuchen Sie es dann noch einmal.\r\n\n"
+                          "Could not navigate to the following address.\r\n"
+                          "Please make sure that an internet connection to this address can be "
+                          "established and try again.\r\n\n") +
+           QStringLiteral("Index: ") + QString::number(index) + QStringLiteral("\r\nURL: ") + url +
+           QStringLiteral("\r\nStatus: ") + StatusCodeText(status) + QStringLiteral(" (") +
+           GetNavigationErrorText(status) + u')';
+}
+
+std::int32_t NavigationStatus(LoadErrorDomain domain, int errorCode) {
+    switch (domain) {
+    case LoadErrorDomain::HttpStatus:
+        return errorCode;
+    case LoadErrorDomain::Certificate:
+        return Inet(0x800C000E);
+    case LoadErrorDomain::Dns:
+        return Inet(0x800C0005);
+    default:
+        break;
+    }
+    // The network stack's error numbers.
+    switch (errorCode) {
+    case -6: // FILE_NOT_FOUND
+        return Inet(0x800C0006);
+    case -7:   // TIMED_OUT
+    case -118: // CONNECTION_TIMED_OUT
+        return Inet(0x800C000B);
+    case -10:  // ACCESS_DENIED
+    case -312: // UNSAFE_PORT
+        return Inet(0x800C000E);
+    case -100: // CONNECTION_CLOSED
+    case -101: // CONNECTION_RESET
+    case -324: // EMPTY_RESPONSE
+        return Inet(0x800C0008);
+    case -102: // CONNECTION_REFUSED
+    case -104: // CONNECTION_FAILED
+    case -106: // INTERNET_DISCONNECTED
+    case -109: // ADDRESS_UNREACHABLE
+    case -111: // TUNNEL_CONNECTION_FAILED
+    case -130: // PROXY_CONNECTION_FAILED
+        return Inet(0x800C0004);
+    case -105: // NAME_NOT_RESOLVED
+    case -137: // NAME_RESOLUTION_FAILED
+        return Inet(0x800C0005);
+    case -300: // INVALID_URL
+        return Inet(0x800C0002);
+    case -301: // DISALLOWED_URL_SCHEME
+    case -302: // UNKNOWN_URL_SCHEME
+        return Inet(0x800C000D);
+    case -303: // INVALID_REDIRECT
+    case -310: // TOO_MANY_REDIRECTS
+        return Inet(0x800C0014);
+    default:
+        return errorCode <= -200 && errorCode > -300 ? Inet(0x800C000E) : Inet(0x800C0008);
+    }
+}
+
+} // namespace webhost

@@ -1,0 +1,24 @@
+#pragma once
+// Navigation errors: the status texts, the bilingual message, and the web engine's load
+// errors mapped onto the status codes the pages and users know.
+#include <QString>
+#include <cstdint>
+
+namespace webhost {
+
+// The English text of a status code; "Unknown error" for codes outside the table.
+QString GetNavigationErrorText(std::int32_t status);
+// A negative code as eight upper-case hexadecimal digits, any other in decimal.
+QString StatusCodeText(std::int32_t status);
+// The message's text for a failed address of browser index.
+QString NavigationErrorMessage(int index, const QString &url, std::int32_t status);
+
+enum class LoadErrorDomain { None, Internal, Connection, Certificate, Http, Ftp, Dns, HttpStatus };
+// The status for a load error of the web engine: HTTP status codes stay, network errors
+// become the matching INET_E_ code.
+std::int32_t NavigationStatus(LoadErrorDomain domain, int errorCode);
+
+// The message window after the first request.
+constexpr std::int64_t kNavigationMessageWindowMs = 300000;
+
+} // namespace webhost

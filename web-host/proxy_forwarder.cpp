@@ -1,0 +1,207 @@
+#include "web-host/proxy_forwarder.h"
+
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+
+namespace webhost {
+namespace {
+
+constexpr qsizetype kMaxHead = 64 * 1024;
+
+int NetError(QAbstractSocket::SocketError e) {
+    switch (e) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return -102;
+    case QAbstractSocket::HostNotFoundError:
+        return -105;
+    case QAbstractSocket::SocketTimeoutError:
+        return -118;
+    case QAbstractSocket::NetworkError:
+        return -109;
+    case QAbstractSocket::RemoteHostClosedError:
+        return -100;
+    default:
+        return -104;
+    }
+}
+
+QString FailureKey(const QString &host, int port) {
+    return host.toLower() + u':' + QString::number(port);
+}
+
+// One client connection: its request head, then a two-way pipe to the target.
+class Session : public QObject {
+public:
+    Session(QTcpSocket *client, ProxyForwarder *owner) : QObject(client), client_(client), owner_(owner) {
+        connect(client_, &QTcpSocket::readyRead, this, &Session::readClient);
+        connect(client_, &QTcpSocket::disconnected, client_, &QObject::deleteLater);
+    }
+
+private:
+    void readClient() {
+        if (upstream_) {
+            if (upstreamReady_) upstream_->write(client_->readAll());
+            return;
+        }
+        head_ += client_->readAll();
+        const qsizetype end = head_.indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (head_.size() > kMaxHead) fail("431 Request Header Fields Too Large");
+            return;
+        }
+        const QByteArray rest = head_.mid(end + 4);
+        QList<QByteArray> lines = head_.left(end).split('\n');
+        for (QByteArray &l : lines) l = l.trimmed();
+        const QList<QByteArray> requestLine = lines.value(0).split(' ');
+        if (requestLine.size() != 3) return fail("400 Bad Request");
+        method_ = requestLine[0];
+        const QByteArray target = requestLine[1];
+        version_ = requestLine[2];
+        bool authorised = false;
+        const QByteArray expected = "Basic " + (owner_->user() + u':' + owner_->token()).toUtf8().toBase64();
+        for (int i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon <= 0) continue;
+            const QByteArray name = lines[i].left(colon).trimmed().toLower();
+            const QByteArray value = lines[i].mid(colon + 1).trimmed();
+            if (name == "proxy-authorization") {
+                authorised = value == expected;
+                continue;
+            }
+            if (name == "proxy-connection" || name == "connection" || name == "keep-alive") continue;
+            headers_ += lines[i] + "\r\n";
+        }
+        if (!authorised) {
+            client_->write("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                           "Proxy-Authenticate: Basic realm=\"sonvale\"\r\n"
+                           "Content-Length: 0\r\nConnection: close\r\n\r\n");
+            client_->disconnectFromHost();
+            return;
+        }
+        QUrl url;
+        if (method_ == "CONNECT") {
+            const auto hostPort = ParseHostPort(QString::fromLatin1(target));
+            if (!hostPort) return fail("400 Bad Request");
+            targetHost_ = hostPort->host;
+            targetPort_ = hostPort->port;
+            url.setScheme(QStringLiteral("https"));
+            url.setHost(targetHost_);
+            if (targetPort_ != 443) url.setPort(targetPort_);
+            url.setPath(QStringLiteral("/"));
+        } else {
+            url = QUrl(QString::fromLatin1(target));
+            if (url.scheme() != QLatin1String("http") || url.host().isEmpty()) return fail("400 Bad Request");
+            targetHost_ = url.host();
+            targetPort_ = quint16(url.port(80));
+            origin_ = url.path(QUrl::FullyEncoded).isEmpty() ? QByteArray("/")
+                                                             : url.path(QUrl::FullyEncoded).toLatin1();
+            if (url.hasQuery()) origin_ += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+            absolute_ = target;
+        }
+        route_ = owner_->route(url);
+        pending_ = rest;
+        upstream_ = new QTcpSocket(this);
+        connect(upstream_, &QTcpSocket::connected, this, &Session::upstreamConnected);
+        connect(upstream_, &QTcpSocket::readyRead, this, &Session::readUpstream);
+        connect(upstream_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+            if (upstreamReady_) return;
+            if (route_.direct()) owner_->recordFailure(targetHost_, targetPort_, NetError(e));
+            fail("502 Bad Gateway");
+        });
+        connect(upstream_, &QTcpSocket::disconnected, this, [this] {
+            readUpstream();
+            if (!answerHead_.isEmpty()) client_->write(answerHead_);
+            answerHead_.clear();
+            client_->disconnectFromHost();
+        });
+        connect(client_, &QTcpSocket::disconnected, upstream_, &QTcpSocket::disconnectFromHost);
+        if (route_.direct())
+            upstream_->connectToHost(targetHost_, targetPort_);
+        else
+            upstream_->connectToHost(route_.host, route_.port);
+    }
+
+    // Plain requests: the answer says the connection closes after it, so the browser never
+    // sends a second request down a pipe that leads to the first one's server.
+    void readUpstream() {
+        if (method_ == "CONNECT" || answerHeadDone_) {
+            client_->write(upstream_->readAll());
+            return;
+        }
+        answerHead_ += upstream_->readAll();
+        const qsizetype lineEnd = answerHead_.indexOf("\r\n");
+        if (lineEnd < 0) return;
+        answerHeadDone_ = true;
+        client_->write(answerHead_.left(lineEnd + 2) + "Connection: close\r\nProxy-Connection: close\r\n" +
+                       answerHead_.mid(lineEnd + 2));
+        answerHead_.clear();
+    }
+
+    void upstreamConnected() {
+        upstreamReady_ = true;
+        const QByteArray hostPort = targetHost_.toUtf8() + ':' + QByteArray::number(targetPort_);
+        if (method_ == "CONNECT") {
+            if (route_.direct())
+                client_->write("HTTP/1.1 200 Connection established\r\n\r\n");
+            else
+                upstream_->write("CONNECT " + hostPort + " HTTP/1.1\r\nHost: " + hostPort + "\r\n\r\n");
+        } else {
+            const QByteArray target = route_.direct() ? origin_ : absolute_;
+            upstream_->write(method_ + ' ' + target + ' ' + version_ + "\r\n" + headers_ +
+                             "Connection: close\r\n\r\n");
+        }
+        if (!pending_.isEmpty()) upstream_->write(pending_);
+        pending_.clear();
+        if (client_->bytesAvailable()) upstream_->write(client_->readAll());
+    }
+
+    void fail(const char *status) {
+        client_->write(QByteArray("HTTP/1.1 ") + status +
+                       "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        client_->disconnectFromHost();
+    }
+
+    QTcpSocket *client_;
+    ProxyForwarder *owner_;
+    QByteArray head_, method_, version_, headers_, origin_, absolute_, pending_;
+    QString targetHost_;
+    quint16 targetPort_ = 0;
+    ProxyRoute route_;
+    QTcpSocket *upstream_ = nullptr;
+    bool upstreamReady_ = false;
+    QByteArray answerHead_;
+    bool answerHeadDone_ = false;
+};
+
+} // namespace
+
+ProxyForwarder::ProxyForwarder(QObject *parent) : QObject(parent) {
+    QByteArray random(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(random.data()), 4);
+    token_ = QString::fromLatin1(random.toHex());
+    connect(&server_, &QTcpServer::newConnection, this, &ProxyForwarder::accept);
+}
+
+bool ProxyForwarder::start() {
+    return server_.listen(QHostAddress::LocalHost, 0);
+}
+
+QString ProxyForwarder::chromiumFlags() const {
+    return QStringLiteral("--proxy-server=http://127.0.0.1:%1 --proxy-bypass-list=<-loopback>").arg(port());
+}
+
+int ProxyForwarder::takeFailure(const QString &host, int port) {
+    return failures_.take(FailureKey(host, port));
+}
+
+void ProxyForwarder::recordFailure(const QString &host, int port, int netError) {
+    if (failures_.size() > 256) failures_.clear();
+    failures_.insert(FailureKey(host, port), netError);
+}
+
+void ProxyForwarder::accept() {
+    while (QTcpSocket *client = server_.nextPendingConnection()) new Session(client, this);
+}
+
+} // namespace webhost

@@ -1,0 +1,92 @@
+// Navigation errors on the real web engine: the message within five minutes of the start,
+// the one reset a second later, and the information window closing.
+#include "base/clock.h"
+#include "tests/support/http_test_server.h"
+#include "web-host/tests/web_host_fixture.h"
+
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+using namespace webhosttest;
+using webhost::HostKind;
+
+using NavigationTest = HostWindowTest;
+
+namespace {
+
+// A loopback address where nothing listens.
+QString RefusedAddress() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1/refused.htm").arg(port);
+}
+
+} // namespace
+
+TEST_F(NavigationTest, MessagesCarryTheMappedStatusAndTwoErrorsGiveOneReset) {
+    testsupport::HttpTestServer server;
+    if (!server.Start(QJsonObject{})) GTEST_SKIP() << server.Error().toStdString();
+    WriteFile(site + QStringLiteral("/index.htm"), HostPage(0, QStringLiteral("Sub Main()\nEnd Sub")));
+    Open();
+    ASSERT_TRUE(WaitHandled(0));
+    EXPECT_FALSE(window->HostCode[0].isEmpty());
+    QSignalSpy resets(window->tmrError, &QTimer::timeout);
+    const QString refused = RefusedAddress();
+    window->objBrowser[1]->setUrl(QUrl(refused));
+    window->objBrowser[2]->setUrl(server.Url(QStringLiteral("/missing.htm")));
+    ASSERT_TRUE(WaitFor([&] { return ui.boxes.size() >= 2; }));
+    QStringList statusLines;
+    for (const auto &box : ui.boxes) {
+        EXPECT_EQ(box.title, QStringLiteral("Pellisto · Navigation Error"));
+        EXPECT_EQ(box.style, 16);
+        statusLines << box.text.mid(box.text.indexOf(QStringLiteral("Index: ")));
+    }
+    statusLines.sort();
+    EXPECT_EQ(statusLines[0], QStringLiteral("Index: 1\r\nURL: ") + refused +
+                                  QStringLiteral("\r\nStatus: 800C0004 (Unable to connect to server.)"));
+    EXPECT_EQ(statusLines[1], QStringLiteral("Index: 2\r\nURL: ") +
+                                  server.Url(QStringLiteral("/missing.htm")).toString() +
+                                  QStringLiteral("\r\nStatus: 404 (Object not found.)"));
+    ASSERT_TRUE(WaitFor([&] { return resets.size() >= 1; }, 5000));
+    QTest::qWait(1500);
+    EXPECT_EQ(resets.size(), 1);
+    EXPECT_EQ(window->frameGeometry().size(), QSize(620, 595));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(window->HostCode[std::size_t(i)].isEmpty());
+        EXPECT_EQ(window->objBrowser[std::size_t(i)]->pos(), QPoint(0, 0));
+    }
+}
+
+TEST_F(NavigationTest, MissingFileAndLateErrorsWithAFakeClock) {
+    base::FakeClock clock;
+    base::ScopedClock scoped(clock);
+    WriteFile(site + QStringLiteral("/index.htm"), QStringLiteral("<html><body>x</body></html>"));
+    Open();
+    ASSERT_TRUE(WaitHandled(0));
+    clock.advanceMs(300000);
+    window->objBrowser[1]->setUrl(QUrl(SiteUrl(QStringLiteral("missing.htm"))));
+    ASSERT_TRUE(WaitFor([&] { return ui.boxes.size() == 1; }));
+    EXPECT_TRUE(
+        ui.boxes[0].text.endsWith(QStringLiteral("Status: 800C0006 (Requested object is not found.)")))
+        << ui.boxes[0].text.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return window->frameGeometry().size() == QSize(620, 595); }, 5000));
+    // One millisecond past the five minutes: no message, the reset all the same.
+    window->resize(300, 100);
+    clock.advanceMs(1);
+    window->objBrowser[2]->setUrl(QUrl(SiteUrl(QStringLiteral("missing2.htm"))));
+    ASSERT_TRUE(WaitFor([&] { return window->frameGeometry().size() == QSize(620, 595); }, 10000));
+    EXPECT_EQ(ui.boxes.size(), 1);
+}
+
+TEST_F(NavigationTest, InformationWindowClosesAfterANavigationError) {
+    WriteFile(site + QStringLiteral("/index.htm"), QStringLiteral("<html><body>x</body></html>"));
+    Open(HostKind::Quibbet());
+    ASSERT_TRUE(WaitHandled(0));
+    window->objBrowser[1]->setUrl(QUrl(RefusedAddress()));
+    ASSERT_TRUE(WaitFor([&] { return window.isNull(); }));
+    ASSERT_EQ(ui.boxes.size(), 1);
+    EXPECT_EQ(ui.boxes[0].title, QStringLiteral("Quibbet · Navigation Error"));
+}

@@ -1,0 +1,189 @@
+// The real programs, started as a user starts them (offscreen, a temporary HOME): a page that
+// sizes the window, writes a file and quits; the placement kept for the next start; the
+// navigation message of an unreachable start; the pages published on a private session bus.
+#include "framework/registry_settings.h"
+#include "framework/tests/temp_env.h"
+#include "platform/desktop/desktop_bus_reader.h"
+#include "platform/shell/folders.h"
+#include "tests/support/private_bus.h"
+#include "web-host/tests/web_host_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+QByteArray ReadAll(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One run of a program; stopped by its pid when the object goes.
+class Program {
+public:
+    Program(const QString &name, const QStringList &args, const QProcessEnvironment &env) {
+        p_.setProgram(QStringLiteral(SONVALE_BIN_DIR "/") + name);
+        p_.setArguments(args);
+        p_.setProcessEnvironment(env);
+        p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p_.setStandardOutputFile(QProcess::nullDevice());
+        p_.start();
+        p_.waitForStarted(10000);
+    }
+    ~Program() { stop(); }
+    bool finished(int ms) { return p_.state() == QProcess::NotRunning || p_.waitForFinished(ms); }
+    int exitCode() const { return p_.exitCode(); }
+    qint64 pid() const { return p_.processId(); }
+    void stop() {
+        if (p_.state() != QProcess::NotRunning) {
+            ::kill(pid_t(p_.processId()), SIGTERM);
+            if (!p_.waitForFinished(5000)) {
+                ::kill(pid_t(p_.processId()), SIGKILL);
+                p_.waitForFinished(5000);
+            }
+        }
+    }
+
+private:
+    QProcess p_;
+};
+
+class ProgramsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        site = env.path(QStringLiteral("site"));
+        QDir().mkpath(site);
+        messages = env.path(QStringLiteral("messages.log"));
+        env.setVariable("SONVALE_MESSAGE_LOG", QFile::encodeName(messages));
+        shell::SetVersionInfo(shell::BuildVersionInfo(QStringLiteral("Pellisto")));
+    }
+    QString DataFile(const QString &name) const { return env.path(QStringLiteral("data/Pellisto/")) + name; }
+
+    fwtest::TempEnv env;
+    QString site, messages;
+};
+
+const char *const kSizeWriteQuit = R"(<html><head><title>Player</title>
+<script name="browser" index="0" language="VBScript">
+Sub Main()
+  Dim f
+  Set f = FileIO()
+  If Not f.OpenFile("run.txt", 8) Then f.CreateFile "run.txt"
+  f.WriteLine frmMain.Left & ";" & frmMain.Top & ";" & mtFormSizeAndPosition
+  f.CloseFile
+  Size 400, 300
+  frmMain.Left = 100
+  frmMain.Top = 80
+  Quit
+End Sub
+</script></head><body>player</body></html>)";
+
+} // namespace
+
+TEST_F(ProgramsTest, PlayerPageSizesWritesAFileQuitsAndTheNextStartUsesThePlace) {
+    webhosttest::WriteFile(site + QStringLiteral("/index.htm"), QString::fromUtf8(kSizeWriteQuit));
+    {
+        Program run(QStringLiteral("pellisto"), {site}, QProcessEnvironment::systemEnvironment());
+        ASSERT_TRUE(run.finished(60000));
+        EXPECT_EQ(run.exitCode(), 0);
+    }
+    const QStringList first =
+        QString::fromUtf8(ReadAll(DataFile(QStringLiteral("run.txt")))).split(QStringLiteral("\r\n"));
+    ASSERT_GE(first.size(), 1);
+    EXPECT_TRUE(first[0].endsWith(QStringLiteral(";"))) << first[0].toStdString(); // nothing stored yet
+    const QString pos =
+        fw::GetSettingHKCU(QStringLiteral("Form"), QStringLiteral("Pos"), QString()).toString();
+    const QStringList parts = pos.split(u';');
+    ASSERT_EQ(parts.size(), 4) << pos.toStdString();
+    EXPECT_EQ(parts[0], QStringLiteral("1500"));
+    EXPECT_EQ(parts[1], QStringLiteral("1200"));
+    EXPECT_GE(parts[2].toInt(), 400 * 15); // the outer size around a 400 x 300 client area
+    EXPECT_GE(parts[3].toInt(), 300 * 15);
+
+    {
+        Program run(QStringLiteral("pellisto"), {site}, QProcessEnvironment::systemEnvironment());
+        ASSERT_TRUE(run.finished(60000));
+    }
+    const QStringList second =
+        QString::fromUtf8(ReadAll(DataFile(QStringLiteral("run.txt")))).split(QStringLiteral("\r\n"));
+    ASSERT_GE(second.size(), 2);
+    EXPECT_EQ(second[1], QStringLiteral("100;80;") + pos);
+    // The private temporary folder went with the program.
+    EXPECT_TRUE(QDir(env.path(QStringLiteral("tmp")))
+                    .entryList({QStringLiteral("pellisto-*")}, QDir::Dirs | QDir::NoDotAndDotDot)
+                    .isEmpty());
+}
+
+TEST_F(ProgramsTest, UnreachableStartLogsTheNavigationMessageAndTheInformationWindowCloses) {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort());
+    probe.close();
+    {
+        Program run(QStringLiteral("pellisto"), {refused}, QProcessEnvironment::systemEnvironment());
+        ASSERT_TRUE(webhosttest::WaitFor([&] { return ReadAll(messages).contains("Status: "); }, 60000));
+        QTest::qWait(1500);
+        EXPECT_FALSE(run.finished(0)); // the player stays, laid out for the browser's error page
+    }
+    const QString log = QString::fromUtf8(ReadAll(messages));
+    EXPECT_EQ(log,
+              QStringLiteral(
+                  "Pellisto · Navigation Error\t16\tDie folgende Adresse konnte nicht erreicht werden.\\n"
+                  "Bitte stellen Sie sicher, dass eine Internetverbindung zu dieser Adresse aufgebaut "
+                  "werden kann und versuchen Sie es dann noch einmal.\\n\\nCould not navigate to the "
+                  "following address.\\nPlease make sure that an internet connection to this address "
+                  "can be established and try again.\\n\\nIndex: 0\\nURL: ") +
+                  refused + QStringLiteral("index.htm\\nStatus: 800C0004 (Unable to connect to server.)\n"));
+
+    // The information window with a folder that has no index page closes by itself.
+    QFile::remove(messages);
+    Program info(QStringLiteral("quibbet"), {site}, QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(info.finished(60000));
+    EXPECT_EQ(info.exitCode(), 0);
+    EXPECT_TRUE(ReadAll(messages).startsWith("Quibbet · Navigation Error\t16\t"));
+    EXPECT_TRUE(ReadAll(messages).contains("Status: 800C0006 (Requested object is not found.)"));
+}
+
+TEST_F(ProgramsTest, PagesArePublishedOnTheSessionBus) {
+    testsupport::PrivateBus bus;
+    QString why;
+    if (!bus.start(&why)) GTEST_SKIP() << why.toStdString();
+    webhosttest::WriteFile(
+        site + QStringLiteral("/index.htm"),
+        QStringLiteral("<html><head><title>Radio Sonvale</title></head><body><div id='artist'>Some "
+                       "Artist</div><iframe name='info' src='info.htm'></iframe></body></html>"));
+    webhosttest::WriteFile(site + QStringLiteral("/info.htm"),
+                           QStringLiteral("<html><body><span id='title'>A Song</span></body></html>"));
+    Program run(QStringLiteral("pellisto"), {site}, bus.environment());
+    desktop::DesktopBusReader reader(bus.connect(QStringLiteral("reader")));
+    const QString peer = QStringLiteral("org.sonvale.Desktop1.pellisto_%1").arg(run.pid());
+    ASSERT_TRUE(webhosttest::WaitFor([&] { return reader.peers().contains(peer); }, 30000));
+    std::optional<desktop::PublishedDocument> doc;
+    ASSERT_TRUE(webhosttest::WaitFor(
+        [&] {
+            doc = reader.document(peer, QStringLiteral("1.1"));
+            return doc && doc->title == QStringLiteral("Radio Sonvale") && !doc->frames.isEmpty() &&
+                   doc->frames[0].html.contains(QStringLiteral("A Song"));
+        },
+        30000));
+    EXPECT_TRUE(doc->html.contains(QStringLiteral("Some Artist")));
+    EXPECT_EQ(doc->url, QUrl::fromLocalFile(site + QStringLiteral("/index.htm")).toString());
+    EXPECT_EQ(doc->frames[0].path, QStringLiteral("0"));
+    EXPECT_EQ(doc->frames[0].name, QStringLiteral("info"));
+    const auto windows = reader.windows(peer);
+    ASSERT_TRUE(windows);
+    ASSERT_EQ(windows->size(), 4);
+    EXPECT_EQ((*windows)[0].text, QStringLiteral("Pellisto"));
+    EXPECT_EQ((*windows)[1].path, QStringLiteral("1.1"));
+    EXPECT_EQ((*windows)[1].className, QStringLiteral("Internet Explorer_Server"));
+    EXPECT_FALSE(reader.document(peer, QStringLiteral("9")).has_value());
+}
