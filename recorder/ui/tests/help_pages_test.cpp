@@ -187,3 +187,42 @@ TEST_F(HelpPagesTest, ShippedManualIsCompleteAndNamesWhatExists) {
 }
 
 } // namespace rec::testing
+
+namespace rec::testing {
+
+// What the manual shows in bold (buttons, boxes, tabs) is written as the window shows it in
+// that language, so a reader finds the control by its caption.
+TEST(ShippedManual, BoldNamesAreTheWindowsCaptions) {
+    const QString data = QStringLiteral(SONVALE_SOURCE_DIR "/data/");
+    const QRegularExpression bold(QStringLiteral("<b>([^<]*)</b>"));
+    for (const char *language : {"english", "deutsch"}) {
+        QFile lang(data + QString::fromLatin1(language) + QStringLiteral(".lang"));
+        ASSERT_TRUE(lang.open(QIODevice::ReadOnly));
+        QStringList captions;
+        for (const QString &line : QString::fromUtf8(lang.readAll()).split(u'\n')) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq < 0) continue;
+            QString caption = line.mid(eq + 1).trimmed().section(u'|', 0, 0);
+            if (caption.startsWith(u'"')) caption = caption.mid(1);
+            if (caption.endsWith(u'"')) caption.chop(1);
+            caption.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+            captions << caption.simplified();
+        }
+        const QDir pages(data + QStringLiteral("Help/") + QString::fromLatin1(language));
+        for (const QString &page : pages.entryList({QStringLiteral("*.htm")}, QDir::Files)) {
+            QFile file(pages.filePath(page));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(file.readAll());
+            for (auto it = bold.globalMatch(html); it.hasNext();) {
+                QString name = it.next().captured(1).simplified();
+                name.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+                if (name.endsWith(u':')) name.chop(1);
+                const bool shown = std::any_of(captions.begin(), captions.end(),
+                                               [&](const QString &c) { return c.contains(name); });
+                EXPECT_TRUE(shown) << language << "/" << page.toStdString() << ": " << name.toStdString();
+            }
+        }
+    }
+}
+
+} // namespace rec::testing
