@@ -1,6 +1,7 @@
 #pragma once
-// Test files: a 44.1 kHz 16-bit stereo WAV of a 440 Hz tone, with an INFO list of the given
-// sub-chunks (id, stored bytes) as the recorder writes it (odd values padded).
+// Test files: a 44.1 kHz 16-bit stereo WAV of a 440 Hz tone (peak 8000 unless given), with an
+// INFO list of the given sub-chunks (id, stored bytes) as the recorder writes it (odd values
+// padded).
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -12,12 +13,13 @@ inline void AppendLe(QByteArray &b, quint32 v, int bytes) {
     for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
 }
 
-inline QByteArray ToneWav(double seconds, const QList<QPair<QByteArray, QByteArray>> &info = {}) {
+inline QByteArray ToneWav(double seconds, const QList<QPair<QByteArray, QByteArray>> &info = {},
+                          double amplitude = 8000) {
     const int rate = 44100;
     const quint32 frames = quint32(seconds * rate);
     QByteArray data;
     for (quint32 i = 0; i < frames; ++i) {
-        const qint16 v = qint16(8000 * std::sin(2 * M_PI * 440.0 * i / rate));
+        const qint16 v = qint16(amplitude * std::sin(2 * M_PI * 440.0 * i / rate));
         AppendLe(data, quint16(v), 2);
         AppendLe(data, quint16(v), 2);
     }
