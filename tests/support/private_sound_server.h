@@ -1,7 +1,7 @@
 #pragma once
 // A sound server of the test's own: pulseaudio with one null output ("testsink", whose
-// monitor "testsink.monitor" is a capture source) on a socket in a temporary folder, with its
-// own home and runtime folders. Started by the test, stopped by its process; Start() is false
+// monitor "testsink.monitor" is a capture source) and the stream-restore database, on a
+// socket in a temporary folder, with its own home and runtime folders. Started by the test, stopped by its process; Start() is false
 // (the test skips) where no such server can run here.
 #include <QDir>
 #include <QFile>
@@ -26,6 +26,7 @@ public:
         QFile script(dir_.filePath(QStringLiteral("server.pa")));
         if (!script.open(QIODevice::WriteOnly)) return Fail(QStringLiteral("cannot write the server script"));
         script.write("load-module module-null-sink sink_name=testsink\n"
+                     "load-module module-stream-restore\n"
                      "load-module module-native-protocol-unix auth-anonymous=1 socket=" +
                      Socket().toUtf8() + "\n");
         script.close();
