@@ -3,6 +3,7 @@
 // from a completed page into the window's one text per browser.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace webhost {
@@ -19,10 +20,23 @@ struct ScriptElement {
 // outside 0 to 2 (or not a number) stops the scan there.
 void CollectHostCode(const QList<ScriptElement> &elements, HostCodeTable &hostCode);
 
-// The page script (run in our own script world) that lists the document's script elements
-// as [hasName, hasIndex, name, index, innerHTML] and sets the body's zoom to 100%.
-QString ScriptElementsQuery();
-// Its answer (a QVariant list of lists) as elements.
-QList<ScriptElement> ScriptElementsFromQuery(const QVariant &answer);
+// One document of a page: the top one (path "") or a frame ("0", "0,1": indices into the
+// frames of each window), with its script elements.
+struct PageDocument {
+    QString path, url;
+    QList<ScriptElement> scripts;
+};
+
+// The page script (run in our own script world) that lists the documents from the one at
+// framePath down, those it can reach (same origin), each frame before the document holding
+// it, so the holding document comes last.
+QString DocumentsQuery(const QString &framePath);
+// Its answer as documents.
+QList<PageDocument> DocumentsFromQuery(const QVariant &answer);
+// The page script that sets the body's zoom of the documents at these paths to 100%.
+QString ZoomScript(const QStringList &framePaths);
+// The window of the frame at framePath as script text ("window.frames[0].frames[1]"); empty
+// when the path is no such text.
+QString FrameExpression(const QString &framePath);
 
 } // namespace webhost

@@ -33,19 +33,6 @@ const char *const kDocumentQuery = R"JS((function () {
   return [location.href, document.title, root ? root.outerHTML : '', frames];
 })())JS";
 
-// The frame's window for a path such as "0,1", as script text.
-QString FrameExpression(const QString &framePath) {
-    QString expr = QStringLiteral("window");
-    if (framePath.isEmpty()) return expr;
-    for (const QString &part : framePath.split(u',')) {
-        bool ok = false;
-        const int i = part.toInt(&ok);
-        if (!ok || i < 0) return {};
-        expr += QStringLiteral(".frames[%1]").arg(i);
-    }
-    return expr;
-}
-
 QString JsString(const QString &text) {
     QString out = QStringLiteral("'");
     for (const QChar c : text) {

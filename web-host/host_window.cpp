@@ -7,6 +7,7 @@
 #include "web-host/file_io.h"
 #include "web-host/forward.h"
 #include "web-host/host_script_objects.h"
+#include "web-host/named_navigation.h"
 #include "web-host/page_bridge.h"
 #include "web-host/proxy_forwarder.h"
 #include "web-host/start_location.h"
@@ -112,7 +113,10 @@ frmMain::frmMain(const HostKind &kind, const QString &commandLine,
         std::fflush(nullptr);
         ::_exit(0);
     };
-    if (forwarder_) forwarder_->setRouter([this](const QUrl &url) { return proxy_->route(url); });
+    if (forwarder_)
+        forwarder_->setRouter([this](const QUrl &url, QObject *context, ProxyForwarder::Done done) {
+            proxy_->route(url, context, std::move(done));
+        });
     buildControls();
     objScriptControl.setLanguage(QStringLiteral("VBScript"));
 }
@@ -182,12 +186,22 @@ void frmMain::buildControls() {
                     code = e;
                 }
             }
-            navigationError(i, info.url().toString(), NavigationStatus(domain, code));
+            // The message waits for the event loop, so the other browsers go on meanwhile.
+            const QString url = info.url().toString();
+            const std::int32_t status = NavigationStatus(domain, code);
+            QTimer::singleShot(0, this, [this, i, url, status] { navigationError(i, url, QString(), status); });
         });
+        PageBridge::Handlers handlers;
         if (kind_.player)
-            new PageBridge(page, [this, i](const QString &proc, const QString &param) {
+            handlers.paramChanged = [this, i](const QString &proc, const QString &param) {
                 bridgeChanged(i, proc, param);
-            });
+            };
+        handlers.navigate = [this, i](const NamedNavigation &n) { routeNavigation(i, n); };
+        handlers.frameFailed = [this, i](const QString &frame, const QString &url, const QString &code) {
+            navigationError(i, url, frame, FrameErrorStatus(code));
+        };
+        handlers.frameLoaded = [this, i](const QString &framePath) { readDocuments(i, framePath); };
+        new PageBridge(page, i, kind_.player, std::move(handlers));
     }
 
     if (kind_.player) {
@@ -453,15 +467,58 @@ script::ObjectPtr frmMain::scriptWindow() {
 
 void frmMain::documentComplete(int index) {
     if (kind_.player && lblSettings[2]->isVisible()) lblSettings_Click(2);
-    if (!pageFromHome(index)) {
-        Q_EMIT pageHandled(index);
-        return;
-    }
+    readDocuments(index, QString());
+}
+
+void frmMain::readDocuments(int index, const QString &framePath) {
     QPointer<frmMain> self(this);
-    objBrowser[std::size_t(index)]->page()->runJavaScript(
-        ScriptElementsQuery(), QWebEngineScript::ApplicationWorld, [self, index](const QVariant &answer) {
-            if (self) self->collectedScripts(index, ScriptElementsFromQuery(answer));
+    QWebEnginePage *page = objBrowser[std::size_t(index)]->page();
+    const QUrl pageUrl = page->url();
+    page->runJavaScript(
+        DocumentsQuery(framePath), QWebEngineScript::ApplicationWorld,
+        [self, index, framePath, pageUrl](const QVariant &answer) {
+            // Host code runs from the event loop, not inside the web engine's work: while it
+            // waits, the browsers go on loading.
+            const QList<PageDocument> documents = DocumentsFromQuery(answer);
+            if (self)
+                QTimer::singleShot(0, self, [self, index, framePath, pageUrl, documents] {
+                    if (self) self->completedDocuments(index, framePath, pageUrl, documents);
+                });
         });
+}
+
+void frmMain::completedDocuments(int index, const QString &framePath, const QUrl &pageUrl,
+                                 const QList<PageDocument> &documents) {
+    QPointer<frmMain> self(this);
+    QWebEngineView *view = objBrowser[std::size_t(index)];
+    const bool allowed = HostCodeAllowed(Home);
+    bool topDone = false;
+    // Each document in turn, frames before the document that holds them, as their
+    // completions come; each runs the steps with the host code known by then.
+    for (const PageDocument &doc : documents) {
+        if (!self || view->url() != pageUrl) return; // the browser moved on meanwhile
+        if (!allowed || !ComesFromHome(QUrl(doc.url), Home)) continue;
+        CollectHostCode(doc.scripts, HostCode);
+        view->page()->runJavaScript(ZoomScript({doc.path}), QWebEngineScript::ApplicationWorld);
+        bool ok = true;
+        if (!HostCode[std::size_t(index)].isEmpty()) {
+            ok = setUpEngine(index) && objScriptControl.run(QStringLiteral("Main")).has_value();
+            if (!self) return;
+            objScriptControl.clearError();
+        }
+        if (doc.path.isEmpty()) topDone = ok;
+    }
+    if (!self) return;
+    if (topDone && kind_.player && pageFromHome(index)) {
+        auto forward = std::make_shared<Forward>();
+        forward->SetDestination(
+            [self](const QString &, std::int32_t i) {
+                if (self) self->Pellisto_Proc(i);
+            },
+            QStringLiteral("Pellisto_Proc"), index);
+        forwards_[std::size_t(index)] = forward;
+    }
+    if (framePath.isEmpty()) Q_EMIT pageHandled(index);
 }
 
 bool frmMain::setUpEngine(int index) {
@@ -473,29 +530,16 @@ bool frmMain::setUpEngine(int index) {
            objScriptControl.addCode(HostCode[std::size_t(index)]);
 }
 
-void frmMain::collectedScripts(int index, const QList<ScriptElement> &elements) {
-    // The page may have moved on while its scripts were read.
-    if (!pageFromHome(index)) {
-        Q_EMIT pageHandled(index);
+void frmMain::routeNavigation(int index, const NamedNavigation &navigation) {
+    if (navigation.target < 0 || navigation.target >= kBrowserCount) return;
+    // Only documents of the start location, shown in a page of the start location, send a
+    // browser elsewhere by its name.
+    if (!ComesFromHome(objBrowser[std::size_t(index)]->url(), Home) ||
+        !ComesFromHome(QUrl(navigation.from), Home))
         return;
-    }
-    CollectHostCode(elements, HostCode);
-    bool ok = true;
-    if (!HostCode[std::size_t(index)].isEmpty()) {
-        ok = setUpEngine(index) && objScriptControl.run(QStringLiteral("Main")).has_value();
-        objScriptControl.clearError();
-    }
-    if (ok && kind_.player) {
-        auto forward = std::make_shared<Forward>();
-        QPointer<frmMain> self(this);
-        forward->SetDestination(
-            [self](const QString &, std::int32_t i) {
-                if (self) self->Pellisto_Proc(i);
-            },
-            QStringLiteral("Pellisto_Proc"), index);
-        forwards_[std::size_t(index)] = forward;
-    }
-    Q_EMIT pageHandled(index);
+    const auto request = RequestFor(navigation);
+    if (!request) return;
+    objBrowser[std::size_t(navigation.target)]->page()->load(*request);
 }
 
 void frmMain::tmrScript_Timer() {
@@ -555,7 +599,8 @@ std::shared_ptr<FileIO> frmMain::NewFileIO() {
 
 // --- Navigation errors ---
 
-void frmMain::navigationError(int index, const QString &url, std::int32_t status) {
+void frmMain::navigationError(int index, const QString &url, const QString &frame, std::int32_t status) {
+    Q_EMIT NavigateError(index, url, frame, status);
     const bool inWindow = base::clock().monotonicMs() - StartTick <= kNavigationMessageWindowMs;
     if (inWindow)
         fw::forms::MsgBoxAlways(NavigationErrorMessage(index, url, status),

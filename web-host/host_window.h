@@ -11,6 +11,7 @@
 #include "web-host/host_code_scan.h"
 #include "web-host/host_kind.h"
 #include "web-host/navigation_error.h"
+#include "web-host/page_bridge.h"
 #include "web-host/proxy_switch.h"
 
 #include <QPointer>
@@ -95,6 +96,8 @@ public:
 Q_SIGNALS:
     // A completed page of browser index was handled (host code run or not).
     void pageHandled(int index);
+    // A navigation of browser index failed: its top document (frame empty) or the named frame.
+    void NavigateError(int index, const QString &url, const QString &frame, int status);
 
 protected:
     void Form_Load() override;
@@ -109,10 +112,13 @@ private:
     void lblSettings_Click(int index);
     void chkUseProxy_Click();
     void documentComplete(int index);
-    void collectedScripts(int index, const QList<ScriptElement> &elements);
+    void readDocuments(int index, const QString &framePath);
+    void completedDocuments(int index, const QString &framePath, const QUrl &pageUrl,
+                            const QList<PageDocument> &documents);
+    void routeNavigation(int index, const NamedNavigation &navigation);
     bool setUpEngine(int index);
     void tmrScript_Timer();
-    void navigationError(int index, const QString &url, std::int32_t status);
+    void navigationError(int index, const QString &url, const QString &frame, std::int32_t status);
     void tmrError_Timer();
     void bridgeChanged(int index, const QString &proc, const QString &param);
     bool pageFromHome(int index) const;

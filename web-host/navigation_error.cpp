@@ -107,6 +107,7 @@ std::int32_t NavigationStatus(LoadErrorDomain domain, int errorCode) {
     case -118: // CONNECTION_TIMED_OUT
         return Inet(0x800C000B);
     case -10:  // ACCESS_DENIED
+    case -138: // NETWORK_ACCESS_DENIED
     case -312: // UNSAFE_PORT
         return Inet(0x800C000E);
     case -100: // CONNECTION_CLOSED
@@ -134,6 +135,42 @@ std::int32_t NavigationStatus(LoadErrorDomain domain, int errorCode) {
     default:
         return errorCode <= -200 && errorCode > -300 ? Inet(0x800C000E) : Inet(0x800C0008);
     }
+}
+
+std::int32_t FrameErrorStatus(const QString &errorCode) {
+    static const QHash<QString, int> netErrors{
+        {QStringLiteral("ERR_FAILED"), -2},
+        {QStringLiteral("ERR_FILE_NOT_FOUND"), -6},
+        {QStringLiteral("ERR_TIMED_OUT"), -7},
+        {QStringLiteral("ERR_ACCESS_DENIED"), -10},
+        {QStringLiteral("ERR_CONNECTION_CLOSED"), -100},
+        {QStringLiteral("ERR_CONNECTION_RESET"), -101},
+        {QStringLiteral("ERR_CONNECTION_REFUSED"), -102},
+        {QStringLiteral("ERR_CONNECTION_FAILED"), -104},
+        {QStringLiteral("ERR_NAME_NOT_RESOLVED"), -105},
+        {QStringLiteral("ERR_INTERNET_DISCONNECTED"), -106},
+        {QStringLiteral("ERR_ADDRESS_UNREACHABLE"), -109},
+        {QStringLiteral("ERR_TUNNEL_CONNECTION_FAILED"), -111},
+        {QStringLiteral("ERR_CONNECTION_TIMED_OUT"), -118},
+        {QStringLiteral("ERR_PROXY_CONNECTION_FAILED"), -130},
+        {QStringLiteral("ERR_NAME_RESOLUTION_FAILED"), -137},
+        {QStringLiteral("ERR_NETWORK_ACCESS_DENIED"), -138},
+        {QStringLiteral("ERR_INVALID_URL"), -300},
+        {QStringLiteral("ERR_DISALLOWED_URL_SCHEME"), -301},
+        {QStringLiteral("ERR_UNKNOWN_URL_SCHEME"), -302},
+        {QStringLiteral("ERR_INVALID_REDIRECT"), -303},
+        {QStringLiteral("ERR_TOO_MANY_REDIRECTS"), -310},
+        {QStringLiteral("ERR_UNSAFE_PORT"), -312},
+        {QStringLiteral("ERR_EMPTY_RESPONSE"), -324},
+    };
+    const QString code = errorCode.trimmed().toUpper();
+    if (code.startsWith(QLatin1String("HTTP ERROR "))) {
+        bool ok = false;
+        const int status = code.mid(11).trimmed().toInt(&ok);
+        if (ok) return NavigationStatus(LoadErrorDomain::HttpStatus, status);
+    }
+    if (code.startsWith(QLatin1String("ERR_CERT_"))) return NavigationStatus(LoadErrorDomain::Certificate, -200);
+    return NavigationStatus(LoadErrorDomain::Internal, netErrors.value(code, -2));
 }
 
 } // namespace webhost

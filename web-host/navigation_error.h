@@ -18,6 +18,10 @@ enum class LoadErrorDomain { None, Internal, Connection, Certificate, Http, Ftp,
 // become the matching INET_E_ code.
 std::int32_t NavigationStatus(LoadErrorDomain domain, int errorCode);
 
+// The status for a frame that failed, from the error code the engine's error page shows
+// ("ERR_FILE_NOT_FOUND", "HTTP ERROR 404").
+std::int32_t FrameErrorStatus(const QString &errorCode);
+
 // The message window after the first request.
 constexpr std::int64_t kNavigationMessageWindowMs = 300000;
 

@@ -6,6 +6,11 @@
 #include <QJSValue>
 #include <QNetworkInterface>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace webhost {
 namespace {
 
@@ -73,6 +78,59 @@ public:
 
 } // namespace
 
+// Interrupts the engine from its own thread when a run outlasts its limit: the engine checks
+// the flag as it goes, also inside loops that never call out.
+class PacWatchdog {
+public:
+    explicit PacWatchdog(QJSEngine *engine) : engine_(engine), thread_([this] { watch(); }) {}
+    ~PacWatchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    void arm(int ms) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        armed_ = true;
+        fired_ = false;
+        wake_.notify_all();
+    }
+    // True when the run was interrupted.
+    bool disarm() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        armed_ = false;
+        wake_.notify_all();
+        return fired_;
+    }
+
+private:
+    void watch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stop_) {
+            if (!armed_) {
+                wake_.wait(lock);
+                continue;
+            }
+            wake_.wait_until(lock, deadline_);
+            if (armed_ && !stop_ && std::chrono::steady_clock::now() >= deadline_) {
+                engine_->setInterrupted(true);
+                fired_ = true;
+                armed_ = false;
+            }
+        }
+    }
+
+    QJSEngine *engine_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::chrono::steady_clock::time_point deadline_;
+    bool armed_ = false, fired_ = false, stop_ = false;
+    std::thread thread_;
+};
+
 std::optional<ProxyRoute> ParseHostPort(const QString &text) {
     const QString t = text.trimmed();
     const qsizetype colon = t.lastIndexOf(u':');
@@ -87,23 +145,37 @@ std::optional<ProxyRoute> ParseHostPort(const QString &text) {
 }
 
 PacScript::PacScript() = default;
-PacScript::~PacScript() = default;
+PacScript::~PacScript() {
+    watchdog_.reset(); // before the engine it watches
+}
+
+QJSValue PacScript::limited(const std::function<QJSValue()> &run) {
+    watchdog_->arm(kCallLimitMs);
+    QJSValue result = run();
+    timedOut_ = watchdog_->disarm();
+    engine_->setInterrupted(false);
+    return result;
+}
 
 bool PacScript::load(const QString &source) {
+    watchdog_.reset();
     engine_ = std::make_unique<QJSEngine>();
+    watchdog_ = std::make_unique<PacWatchdog>(engine_.get());
     engine_->globalObject().setProperty(QStringLiteral("__pac"), engine_->newQObject(new PacHost));
     engine_->evaluate(QString::fromUtf8(kPacHelpers));
-    const QJSValue result = engine_->evaluate(source);
-    loaded_ =
-        !result.isError() && engine_->globalObject().property(QStringLiteral("FindProxyForURL")).isCallable();
+    const QJSValue result = limited([&] { return engine_->evaluate(source); });
+    loaded_ = !timedOut_ && !result.isError() &&
+              engine_->globalObject().property(QStringLiteral("FindProxyForURL")).isCallable();
     return loaded_;
 }
 
 ProxyRoute PacScript::route(const QUrl &url) {
+    timedOut_ = false;
     if (!loaded_) return {};
     QJSValue fn = engine_->globalObject().property(QStringLiteral("FindProxyForURL"));
-    const QJSValue answer = fn.call({QJSValue(url.toString(QUrl::FullyEncoded)), QJSValue(url.host())});
-    if (answer.isError() || !answer.isString()) return {};
+    const QJSValue answer = limited(
+        [&] { return fn.call({QJSValue(url.toString(QUrl::FullyEncoded)), QJSValue(url.host())}); });
+    if (timedOut_ || answer.isError() || !answer.isString()) return {};
     for (const QString &entry : answer.toString().split(u';', Qt::SkipEmptyParts)) {
         const QStringList words = entry.simplified().split(u' ');
         const QString kind = words.value(0).toUpper();

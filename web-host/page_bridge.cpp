@@ -1,6 +1,9 @@
 #include "web-host/page_bridge.h"
 
-#include <QFile>
+#include "web-host/page_scripts.h"
+
+#include <QPointer>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -9,66 +12,56 @@
 namespace webhost {
 namespace {
 
-const char *const kWatcher = R"JS(
-(function () {
-  if (typeof qt === 'undefined' || !qt.webChannelTransport) return;
-  function field(n) {
-    return document.getElementById(n) || document.getElementsByName(n)[0] || null;
-  }
-  var bridge = null, queue = [];
-  function report(param) {
-    var proc = field('Pellisto_Proc');
-    var call = [proc ? String(proc.value) : '', String(param.value)];
-    if (bridge) bridge.paramChanged(call[0], call[1]); else queue.push(call);
-  }
-  var first = field('Pellisto_Param');
-  var last = first ? String(first.value) : null;
-  document.addEventListener('change', function (e) {
-    var t = e.target;
-    if (t && (t.id === 'Pellisto_Param' || t.name === 'Pellisto_Param')) {
-      last = String(t.value);
-      report(t);
-    }
-  }, true);
-  // Page script that only sets the value raises no event: notice it all the same.
-  setInterval(function () {
-    var p = field('Pellisto_Param');
-    if (!p) { last = null; return; }
-    var v = String(p.value);
-    if (last !== null && v !== last) report(p);
-    last = v;
-  }, 100);
-  new QWebChannel(qt.webChannelTransport, function (channel) {
-    bridge = channel.objects.sonvaleBridge;
-    queue.forEach(function (c) { bridge.paramChanged(c[0], c[1]); });
-    queue = [];
-  });
-})();
-)JS";
+QWebEngineScript MakeScript(const QString &name, quint32 world, QWebEngineScript::InjectionPoint point,
+                            bool subFrames, const QString &source) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setWorldId(world);
+    script.setInjectionPoint(point);
+    script.setRunsOnSubFrames(subFrames);
+    script.setSourceCode(source);
+    return script;
+}
 
-QString ChannelScript() {
-    QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll());
+// Runs f from the event loop, after the web engine's current work.
+void Later(QObject *context, std::function<void()> f) {
+    QTimer::singleShot(0, context, std::move(f));
 }
 
 } // namespace
 
-PageBridge::PageBridge(QWebEnginePage *page, Handler handler) : QObject(page), handler_(std::move(handler)) {
+PageBridge::PageBridge(QWebEnginePage *page, int index, bool watchBridgeFields, Handlers handlers)
+    : QObject(page), handlers_(std::move(handlers)) {
     auto *channel = new QWebChannel(page);
     channel->registerObject(QStringLiteral("sonvaleBridge"), this);
     page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
-    QWebEngineScript script;
-    script.setName(QStringLiteral("sonvale-bridge"));
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setInjectionPoint(QWebEngineScript::DocumentReady);
-    script.setRunsOnSubFrames(false);
-    script.setSourceCode(ChannelScript() + QString::fromUtf8(kWatcher));
-    page->scripts().insert(script);
+    page->scripts().insert(MakeScript(QStringLiteral("sonvale-frames"), QWebEngineScript::ApplicationWorld,
+                                      QWebEngineScript::DocumentCreation, true, FrameWatcherScript(index)));
+    page->scripts().insert(MakeScript(QStringLiteral("sonvale-targets"), QWebEngineScript::MainWorld,
+                                      QWebEngineScript::DocumentCreation, true, PageTargetsScript()));
+    page->scripts().insert(MakeScript(QStringLiteral("sonvale-bridge"), QWebEngineScript::ApplicationWorld,
+                                      QWebEngineScript::DocumentReady, false,
+                                      ChannelScript(watchBridgeFields)));
 }
 
 void PageBridge::paramChanged(const QString &proc, const QString &param) {
-    if (handler_) handler_(proc, param);
+    if (handlers_.paramChanged) Later(this, [this, proc, param] { handlers_.paramChanged(proc, param); });
+}
+
+void PageBridge::navigate(int target, const QString &from, const QString &method, const QString &url,
+                          const QString &enctype, const QVariantList &fields) {
+    NamedNavigation n{target, from, method, url, enctype, {}};
+    for (const QVariant &v : fields) n.fields << v.toString();
+    if (handlers_.navigate) Later(this, [this, n] { handlers_.navigate(n); });
+}
+
+void PageBridge::frameFailed(const QString &frameName, const QString &url, const QString &errorCode) {
+    if (handlers_.frameFailed)
+        Later(this, [this, frameName, url, errorCode] { handlers_.frameFailed(frameName, url, errorCode); });
+}
+
+void PageBridge::frameLoaded(const QString &framePath) {
+    if (handlers_.frameLoaded) Later(this, [this, framePath] { handlers_.frameLoaded(framePath); });
 }
 
 } // namespace webhost

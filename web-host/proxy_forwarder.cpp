@@ -40,6 +40,10 @@ public:
 
 private:
     void readClient() {
+        if (routing_) {
+            pending_ += client_->readAll();
+            return;
+        }
         if (upstream_) {
             if (upstreamReady_) upstream_->write(client_->readAll());
             return;
@@ -99,8 +103,17 @@ private:
             if (url.hasQuery()) origin_ += '?' + url.query(QUrl::FullyEncoded).toLatin1();
             absolute_ = target;
         }
-        route_ = owner_->route(url);
         pending_ = rest;
+        routing_ = true;
+        owner_->route(url, this, [this](const ProxyRoute &route) {
+            routing_ = false;
+            connectUpstream(route);
+        });
+    }
+
+    void connectUpstream(const ProxyRoute &route) {
+        route_ = route;
+        if (client_->bytesAvailable()) pending_ += client_->readAll();
         upstream_ = new QTcpSocket(this);
         connect(upstream_, &QTcpSocket::connected, this, &Session::upstreamConnected);
         connect(upstream_, &QTcpSocket::readyRead, this, &Session::readUpstream);
@@ -170,6 +183,7 @@ private:
     ProxyRoute route_;
     QTcpSocket *upstream_ = nullptr;
     bool upstreamReady_ = false;
+    bool routing_ = false;
     QByteArray answerHead_;
     bool answerHeadDone_ = false;
 };

@@ -16,7 +16,10 @@ namespace webhost {
 class ProxyForwarder : public QObject {
     Q_OBJECT
 public:
-    using Router = std::function<ProxyRoute(const QUrl &url)>;
+    // Answers where url goes by calling done (in this thread, at once or later) unless
+    // context is gone by then.
+    using Done = std::function<void(const ProxyRoute &route)>;
+    using Router = std::function<void(const QUrl &url, QObject *context, Done done)>;
 
     explicit ProxyForwarder(QObject *parent = nullptr);
     // Listens on 127.0.0.1 on a free port.
@@ -26,7 +29,12 @@ public:
     QString token() const { return token_; }
     void setRouter(Router router) { router_ = std::move(router); }
     // Where a request for url goes at this moment (direct without a router).
-    ProxyRoute route(const QUrl &url) const { return router_ ? router_(url) : ProxyRoute{}; }
+    void route(const QUrl &url, QObject *context, Done done) const {
+        if (router_)
+            router_(url, context, std::move(done));
+        else
+            done(ProxyRoute{});
+    }
     // The switches that point the web engine at this forwarder, loopback hosts included.
     QString chromiumFlags() const;
     // The network error (the web engine's numbers: -102 refused, -105 unknown host, ...) of the

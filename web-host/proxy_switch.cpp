@@ -155,23 +155,18 @@ void ProxySwitch::DeleteSavedConnectionSettings() {
 }
 
 void ProxySwitch::settingsChanged() {
-    pacAddress_.clear();
-    pac_.reset();
+    ++generation_;
 }
 
-ProxyRoute ProxySwitch::route(const QUrl &url) {
-    if (process_) return process_->route(url);
+void ProxySwitch::route(const QUrl &url, QObject *context, std::function<void(const ProxyRoute &)> done) {
+    if (process_) return done(process_->route(url));
     const std::int32_t flags = store_.GetConnectionOptionLong(ActiveConnection, INTERNET_PER_CONN_FLAGS);
-    if (!(flags & PROXY_TYPE_AUTO_PROXY_URL)) return {};
+    if (!(flags & PROXY_TYPE_AUTO_PROXY_URL)) return done({});
     const QString address =
         store_.GetConnectionOptionString(ActiveConnection, INTERNET_PER_CONN_AUTOCONFIG_URL);
-    if (address.isEmpty()) return {};
-    if (!pac_ || address != pacAddress_) {
-        pacAddress_ = address;
-        pac_ = std::make_unique<PacScript>();
-        if (const auto source = reader_(QUrl(address))) pac_->load(*source);
-    }
-    return pac_->route(url);
+    if (address.isEmpty()) return done({});
+    if (!pac_) pac_ = std::make_unique<PacRunner>(reader_);
+    pac_->route(address, generation_, url, context, std::move(done));
 }
 
 } // namespace webhost

@@ -4,7 +4,7 @@
 // the connection settings live in its settings store, never in the desktop's or another
 // program's. The registry copy of the previous settings survives a crash and is put back at
 // the next start. route() tells the loopback forwarder where each request goes.
-#include "web-host/pac_script.h"
+#include "web-host/pac_runner.h"
 
 #include <QString>
 #include <QStringList>
@@ -67,8 +67,10 @@ public:
     void DeleteSavedConnectionSettings();
 
     // Where a request for url goes now: the process proxy first, then the connection's
-    // proxy script, else direct. A script that cannot be read or run goes direct.
-    ProxyRoute route(const QUrl &url);
+    // proxy script, else direct. A script that cannot be read or run goes direct. done gets
+    // the answer in this thread (at once unless a proxy script decides), unless context is
+    // gone by then.
+    void route(const QUrl &url, QObject *context, std::function<void(const ProxyRoute &)> done);
 
 private:
     void settingsChanged();
@@ -76,8 +78,8 @@ private:
     ConnectionStore &store_;
     ScriptReader reader_;
     std::optional<ProcessProxy> process_;
-    QString pacAddress_;
-    std::unique_ptr<PacScript> pac_;
+    int generation_ = 0;
+    std::unique_ptr<PacRunner> pac_;
 };
 
 // Reads a proxy script from a file address or over http(s) (never through a proxy).

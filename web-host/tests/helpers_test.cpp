@@ -1,6 +1,7 @@
 // Start location, host-code scan, navigation texts, the forwarder object and proxy rules.
 #include "web-host/forward.h"
 #include "web-host/host_code_scan.h"
+#include "web-host/named_navigation.h"
 #include "web-host/navigation_error.h"
 #include "web-host/pac_script.h"
 #include "web-host/proxy_switch.h"
@@ -166,6 +167,67 @@ TEST(NavigationErrors, LoadErrorsMapOntoTheStatusTable) {
             << c.code;
 }
 
+TEST(NavigationErrors, FrameErrorPagesCodesMapOntoTheStatusTable) {
+    struct Case {
+        const char *code, *status;
+    } cases[] = {
+        {"ERR_FILE_NOT_FOUND", "800C0006"},        {"ERR_CONNECTION_REFUSED", "800C0004"},
+        {"ERR_NAME_NOT_RESOLVED", "800C0005"},     {"ERR_NETWORK_ACCESS_DENIED", "800C000E"},
+        {"ERR_UNSAFE_PORT", "800C000E"},           {"ERR_CERT_AUTHORITY_INVALID", "800C000E"},
+        {"HTTP ERROR 404", "404"},                 {" http error 500 ", "500"},
+        {"ERR_SOMETHING_NEW", "800C0008"},         {"", "800C0008"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(StatusCodeText(FrameErrorStatus(QString::fromLatin1(c.code))), QString::fromLatin1(c.status))
+            << c.code;
+}
+
+TEST(NamedNavigation, LinksAndFormsBecomeRequests) {
+    using webhost::NamedNavigation;
+    using webhost::RequestFor;
+    const QStringList fields{QStringLiteral("q"), QStringLiteral("a b&c"), QStringLiteral("x~"),
+                             QStringLiteral("\u00e4*")};
+    EXPECT_EQ(webhost::FormUrlEncoded(fields), QByteArray("q=a+b%26c&x%7E=%C3%A4*"));
+
+    auto link = RequestFor({1, {}, QStringLiteral("GET"), QStringLiteral("file:///site/a.htm#top"), {}, {}});
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->url().toString(), QStringLiteral("file:///site/a.htm#top"));
+    EXPECT_EQ(link->method(), QWebEngineHttpRequest::Get);
+
+    // A GET form replaces the action's query with its fields.
+    auto get = RequestFor({1, {}, QStringLiteral("get"), QStringLiteral("http://127.0.0.1/f.htm?old=1"),
+                           QStringLiteral("application/x-www-form-urlencoded"), fields});
+    ASSERT_TRUE(get);
+    // (The address keeps "~" as it is: the same character as "%7E" in an address.)
+    EXPECT_EQ(get->url().toString(QUrl::FullyEncoded).toStdString(),
+              "http://127.0.0.1/f.htm?q=a+b%26c&x~=%C3%A4*");
+
+    auto post = RequestFor({2, {}, QStringLiteral("POST"), QStringLiteral("http://127.0.0.1/f"),
+                            QStringLiteral("application/x-www-form-urlencoded"), fields});
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->method(), QWebEngineHttpRequest::Post);
+    EXPECT_EQ(post->postData(), QByteArray("q=a+b%26c&x%7E=%C3%A4*"));
+    EXPECT_EQ(post->header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+
+    auto multipart = RequestFor({2, {}, QStringLiteral("POST"), QStringLiteral("http://127.0.0.1/f"),
+                                 QStringLiteral("multipart/form-data"), {QStringLiteral("n\"1"), QStringLiteral("v")}});
+    ASSERT_TRUE(multipart);
+    const QByteArray type = multipart->header("Content-Type");
+    ASSERT_TRUE(type.startsWith("multipart/form-data; boundary="));
+    const QByteArray boundary = type.mid(type.indexOf('=') + 1);
+    EXPECT_EQ(multipart->postData(), "--" + boundary + "\r\nContent-Disposition: form-data; name=\"n%221\"\r\n\r\nv\r\n--" +
+                                         boundary + "--\r\n");
+
+    // Never a script address, a method the forms do not have, or a link that posts.
+    for (const NamedNavigation &bad :
+         {NamedNavigation{1, {}, QStringLiteral("GET"), QStringLiteral("javascript:alert(1)"), {}, {}},
+          NamedNavigation{1, {}, QStringLiteral("GET"), QStringLiteral("data:text/html,x"), {}, {}},
+          NamedNavigation{1, {}, QStringLiteral("DIALOG"), QStringLiteral("http://127.0.0.1/"),
+                          QStringLiteral("text/plain"), {}},
+          NamedNavigation{1, {}, QStringLiteral("POST"), QStringLiteral("http://127.0.0.1/"), {}, {}}})
+        EXPECT_FALSE(RequestFor(bad)) << bad.url.toStdString();
+}
+
 TEST(ForwardObject, CallsItsMethodWithTheIndexOnlyWhenArmed) {
     Forward f;
     QList<std::pair<QString, int>> calls;
@@ -249,4 +311,22 @@ TEST(ProxyRules, ProxyScriptsAnswerAndBrokenOnesGoDirect) {
         b.load(QString::fromLatin1(broken));
         EXPECT_TRUE(b.route(QUrl(QStringLiteral("http://radio.example/"))).direct()) << broken;
     }
+}
+
+TEST(ProxyRules, ProxyScriptsThatDoNotReturnAreStoppedAndGoDirect) {
+    // A call that never returns is interrupted; the next call runs on the same script.
+    PacScript pac;
+    ASSERT_TRUE(pac.load(QStringLiteral("function FindProxyForURL(url, host) {\n"
+                                        "  if (host == 'loop.example') for (;;) {}\n"
+                                        "  return 'PROXY 127.0.0.1:3128';\n}")));
+    EXPECT_TRUE(pac.route(QUrl(QStringLiteral("http://loop.example/"))).direct());
+    EXPECT_TRUE(pac.timedOut());
+    EXPECT_EQ(pac.route(QUrl(QStringLiteral("http://radio.example/"))).port, 3128);
+    EXPECT_FALSE(pac.timedOut());
+
+    // A script whose own code never ends is no script.
+    PacScript endless;
+    EXPECT_FALSE(endless.load(QStringLiteral("while (true) {}\nfunction FindProxyForURL() { return 'PROXY a:1'; }")));
+    EXPECT_TRUE(endless.timedOut());
+    EXPECT_TRUE(endless.route(QUrl(QStringLiteral("http://radio.example/"))).direct());
 }

@@ -1,0 +1,67 @@
+#include "web-host/pac_runner.h"
+
+#include <QDebug>
+
+namespace webhost {
+
+// Touched only on the runner's thread.
+struct PacRunner::State {
+    Reader reader;
+    QString address;
+    int generation = -1;
+    std::unique_ptr<PacScript> script;
+};
+
+PacRunner::PacRunner(Reader reader, QObject *parent)
+    : QObject(parent), state_(std::make_shared<State>()) {
+    state_->reader = std::move(reader);
+    thread_.setObjectName(QStringLiteral("proxy script"));
+    worker_ = new QObject;
+    worker_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    thread_.start();
+}
+
+PacRunner::~PacRunner() {
+    // The script engine goes on the thread it was made on.
+    QMetaObject::invokeMethod(
+        worker_, [state = state_] { state->script.reset(); }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+}
+
+void PacRunner::route(const QString &scriptAddress, int generation, const QUrl &url, QObject *context,
+                      Done done) {
+    QPointer<QObject> target(context);
+    QMetaObject::invokeMethod(
+        worker_,
+        [state = state_, scriptAddress, generation, url, target, runner = this, done] {
+            if (!state->script || state->address != scriptAddress || state->generation != generation) {
+                state->address = scriptAddress;
+                state->generation = generation;
+                state->script = std::make_unique<PacScript>();
+                const auto source = state->reader ? state->reader(QUrl(scriptAddress)) : std::nullopt;
+                if (source) {
+                    state->script->load(*source);
+                    if (state->script->timedOut())
+                        qWarning().noquote() << "Proxy script" << scriptAddress << "did not finish loading within"
+                                             << PacScript::kCallLimitMs << "ms; requests go direct";
+                }
+            }
+            const ProxyRoute route = state->script->route(url);
+            if (state->script->timedOut())
+                qWarning().noquote() << "Proxy script" << scriptAddress << ": FindProxyForURL gave no answer within"
+                                     << PacScript::kCallLimitMs << "ms, so"
+                                     << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery) << "goes direct";
+            // The runner outlives this call: its end waits for the thread.
+            QMetaObject::invokeMethod(
+                runner,
+                [target, done, route] {
+                    if (target) done(route);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace webhost

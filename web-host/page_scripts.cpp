@@ -1,0 +1,231 @@
+#include "web-host/page_scripts.h"
+
+#include <QFile>
+
+namespace webhost {
+namespace {
+
+// Shared by every script of our world in one frame: calls for the window wait in a queue
+// until the channel is up. Frames have no channel; they hand their calls to the top document
+// (same origin only) or, for failed frames, post them up the frame tree.
+const char *const kFrameWatcher = R"JS(
+(function (index) {
+  var S = window.__sonvale = window.__sonvale || {queue: [], bridge: null};
+  S.call = function (name, args) {
+    if (S.bridge) S.bridge[name].apply(S.bridge, args); else S.queue.push([name, args]);
+  };
+  var isTop = window === window.top;
+  if (isTop) window.name = 'Browser' + index;
+  var names = /^Browser[0-2]$/;
+
+  // The engine's own page for a frame that could not be loaded: its error code goes to the
+  // document that holds the frame.
+  if (!isTop && location.protocol === 'chrome-error:') {
+    var tries = 0;
+    (function report() {
+      var c = document.querySelector('.error-code');
+      var code = c ? String(c.textContent).trim() : '';
+      if (!code && ++tries < 60) { setTimeout(report, 50); return; }
+      try { window.parent.postMessage({sonvaleFrameError: {name: String(window.name), code: code}}, '*'); }
+      catch (x) {}
+    })();
+    return;
+  }
+
+  function toTop(kind, args) {
+    if (isTop) { S.call(kind, args); return; }
+    try {
+      window.top.document.dispatchEvent(
+          new CustomEvent('sonvale-relay', {detail: {kind: kind, args: args}}));
+    } catch (x) {}
+  }
+  function baseTarget() {
+    var b = document.querySelector('base[target]');
+    return b ? String(b.getAttribute('target')) : '';
+  }
+  function send(target, method, url, enctype, fields) {
+    toTop('navigate', [Number(target.charAt(7)), String(location.href), method, String(url), enctype, fields]);
+  }
+
+  window.addEventListener('click', function (e) {
+    if (e.defaultPrevented || e.button !== 0 || e.ctrlKey || e.shiftKey || e.metaKey || e.altKey) return;
+    var el = e.target;
+    while (el && !(el.nodeType === 1 && (el.localName === 'a' || el.localName === 'area') &&
+                   el.hasAttribute('href')))
+      el = el.parentNode;
+    if (!el) return;
+    var t = el.getAttribute('target') || baseTarget();
+    if (!names.test(t)) return;
+    e.preventDefault();
+    send(t, 'GET', el.href, '', []);
+  }, false);
+
+  // Text fields only: a form that sends a file is left to the engine.
+  function formFields(form, submitter) {
+    var fd = new FormData(form), out = [], file = false;
+    if (submitter && submitter.name) fd.append(submitter.name, submitter.value);
+    fd.forEach(function (v, k) {
+      if (typeof v !== 'string') { if (v.size > 0) file = true; v = v.name; }
+      out.push(String(k), String(v));
+    });
+    return file ? null : out;
+  }
+  function submitForm(form, submitter) {
+    function pick(attr, prop) {
+      return String(submitter && submitter.hasAttribute(attr) ? submitter[prop] : form[prop]);
+    }
+    var t = submitter && submitter.hasAttribute('formtarget') ? submitter.getAttribute('formtarget')
+                                                              : form.getAttribute('target');
+    if (!t) t = baseTarget();
+    if (!names.test(t)) return false;
+    var fields = formFields(form, submitter);
+    if (fields === null) return false;
+    send(t, pick('formmethod', 'method').toUpperCase(), pick('formaction', 'action'),
+         pick('formenctype', 'enctype'), fields);
+    return true;
+  }
+  window.addEventListener('submit', function (e) {
+    var f = e.target;
+    if (e.defaultPrevented || !f || f.localName !== 'form') return;
+    if (submitForm(f, e.submitter || null)) e.preventDefault();
+  }, false);
+  document.addEventListener('sonvale-submit', function (e) {
+    var f = e.target;
+    if (f && f.localName === 'form') submitForm(f, null);
+  }, true);
+  document.addEventListener('sonvale-open', function (e) {
+    var d = e.detail;
+    if (!d || !names.test(String(d.target))) return;
+    var url = 'about:blank';
+    try { if (d.url) url = new URL(String(d.url), document.baseURI).href; } catch (x) { return; }
+    send(String(d.target), 'GET', url, '', []);
+  }, true);
+
+  // A failed frame of this document, or one further down that a child frame passes on.
+  window.addEventListener('message', function (e) {
+    var d = e.data, info = null, i;
+    if (!d || typeof d !== 'object') return;
+    if (d.sonvaleFrameError) {
+      var frames = document.querySelectorAll('iframe, frame');
+      for (i = 0; i < frames.length; ++i) {
+        if (frames[i].contentWindow === e.source) {
+          info = [String(d.sonvaleFrameError.name || frames[i].name || ''), String(frames[i].src || ''),
+                  String(d.sonvaleFrameError.code || '')];
+          break;
+        }
+      }
+    } else if (Array.isArray(d.sonvaleFrameErrorRelay) && d.sonvaleFrameErrorRelay.length === 3) {
+      for (i = 0; i < window.frames.length; ++i)
+        if (window.frames[i] === e.source) info = d.sonvaleFrameErrorRelay.map(String);
+    }
+    if (!info) return;
+    if (isTop) S.call('frameFailed', info);
+    else try { window.parent.postMessage({sonvaleFrameErrorRelay: info}, '*'); } catch (x) {}
+  }, false);
+
+  if (!isTop) return;
+  document.addEventListener('sonvale-relay', function (e) {
+    var d = e.detail;
+    if (d && (d.kind === 'navigate' || d.kind === 'frameFailed') && Array.isArray(d.args))
+      S.call(d.kind, d.args);
+  }, false);
+  // Frames that load again once the page is complete (the first ones come with the page).
+  var complete = false;
+  window.addEventListener('load', function () { complete = true; }, false);
+  document.addEventListener('load', function (e) {
+    var el = e.target;
+    if (!complete || !el || (el.localName !== 'iframe' && el.localName !== 'frame')) return;
+    for (var i = 0; i < window.frames.length; ++i)
+      if (window.frames[i] === el.contentWindow) { S.call('frameLoaded', [String(i)]); return; }
+  }, true);
+})(%1);
+)JS";
+
+const char *const kPageTargets = R"JS(
+(function () {
+  var names = /^Browser[0-2]$/, open = window.open, submit = HTMLFormElement.prototype.submit;
+  window.open = function (url, target) {
+    if (typeof target === 'string' && names.test(target)) {
+      document.dispatchEvent(new CustomEvent('sonvale-open', {detail: {
+          target: target, url: url === undefined || url === null ? '' : String(url)}}));
+      return null;
+    }
+    return open.apply(this, arguments);
+  };
+  HTMLFormElement.prototype.submit = function () {
+    var b = document.querySelector('base[target]');
+    var t = this.getAttribute('target') || (b ? b.getAttribute('target') : '');
+    if (names.test(t)) { this.dispatchEvent(new CustomEvent('sonvale-submit')); return; }
+    return submit.apply(this, arguments);
+  };
+})();
+)JS";
+
+const char *const kChannel = R"JS(
+(function () {
+  var S = window.__sonvale;
+  if (!S || typeof qt === 'undefined' || !qt.webChannelTransport) return;
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    S.bridge = channel.objects.sonvaleBridge;
+    var q = S.queue;
+    S.queue = [];
+    q.forEach(function (c) { S.call(c[0], c[1]); });
+  });
+})();
+)JS";
+
+// The only way page script reaches host code: every change of the parameter field.
+const char *const kBridgeFields = R"JS(
+(function () {
+  var S = window.__sonvale;
+  if (!S) return;
+  function field(n) {
+    return document.getElementById(n) || document.getElementsByName(n)[0] || null;
+  }
+  function report(param) {
+    var proc = field('Pellisto_Proc');
+    S.call('paramChanged', [proc ? String(proc.value) : '', String(param.value)]);
+  }
+  var first = field('Pellisto_Param');
+  var last = first ? String(first.value) : null;
+  document.addEventListener('change', function (e) {
+    var t = e.target;
+    if (t && (t.id === 'Pellisto_Param' || t.name === 'Pellisto_Param')) {
+      last = String(t.value);
+      report(t);
+    }
+  }, true);
+  // Page script that only sets the value raises no event: notice it all the same.
+  setInterval(function () {
+    var p = field('Pellisto_Param');
+    if (!p) { last = null; return; }
+    var v = String(p.value);
+    if (last !== null && v !== last) report(p);
+    last = v;
+  }, 100);
+})();
+)JS";
+
+QString WebChannelLibrary() {
+    QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+QString FrameWatcherScript(int index) {
+    return QString::fromUtf8(kFrameWatcher).arg(index);
+}
+
+QString PageTargetsScript() {
+    return QString::fromUtf8(kPageTargets);
+}
+
+QString ChannelScript(bool watchBridgeFields) {
+    QString source = WebChannelLibrary() + QString::fromUtf8(kChannel);
+    if (watchBridgeFields) source += QString::fromUtf8(kBridgeFields);
+    return source;
+}
+
+} // namespace webhost
