@@ -7,6 +7,7 @@
 #include "platform/shell/folders.h"
 #include "tests/support/private_bus.h"
 #include "web-host/tests/web_host_fixture.h"
+#include "web-host/tests/web_host_program.h"
 
 #include <gtest/gtest.h>
 
@@ -22,40 +23,8 @@
 
 namespace {
 
-QByteArray ReadAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// One run of a program; stopped by its pid when the object goes.
-class Program {
-public:
-    Program(const QString &name, const QStringList &args, const QProcessEnvironment &env) {
-        p_.setProgram(QStringLiteral(SONVALE_BIN_DIR "/") + name);
-        p_.setArguments(args);
-        p_.setProcessEnvironment(env);
-        p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p_.setStandardOutputFile(QProcess::nullDevice());
-        p_.start();
-        p_.waitForStarted(10000);
-    }
-    ~Program() { stop(); }
-    bool finished(int ms) { return p_.state() == QProcess::NotRunning || p_.waitForFinished(ms); }
-    int exitCode() const { return p_.exitCode(); }
-    qint64 pid() const { return p_.processId(); }
-    void stop() {
-        if (p_.state() != QProcess::NotRunning) {
-            ::kill(pid_t(p_.processId()), SIGTERM);
-            if (!p_.waitForFinished(5000)) {
-                ::kill(pid_t(p_.processId()), SIGKILL);
-                p_.waitForFinished(5000);
-            }
-        }
-    }
-
-private:
-    QProcess p_;
-};
+using webhosttest::Program;
+using webhosttest::ReadAll;
 
 class ProgramsTest : public ::testing::Test {
 protected:

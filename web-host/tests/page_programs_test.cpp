@@ -1,0 +1,274 @@
+// The real programs on folders of pages: links, forms and window.open aimed at "Browser1",
+// host code that waits for another browser, host code in frame documents, frames that fail,
+// and a proxy script that never answers.
+#include "framework/registry_settings.h"
+#include "framework/tests/temp_env.h"
+#include "platform/desktop/desktop_bus_reader.h"
+#include "platform/shell/folders.h"
+#include "tests/support/http_test_server.h"
+#include "tests/support/private_bus.h"
+#include "web-host/tests/web_host_fixture.h"
+#include "web-host/tests/web_host_program.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonObject>
+#include <QTest>
+
+using webhosttest::Program;
+using webhosttest::ReadAll;
+using webhosttest::WaitFor;
+using webhosttest::WriteFile;
+
+namespace {
+
+class PagePrograms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        site = env.path(QStringLiteral("site"));
+        QDir().mkpath(site);
+        messages = env.path(QStringLiteral("messages.log"));
+        env.setVariable("SONVALE_MESSAGE_LOG", QFile::encodeName(messages));
+        shell::SetVersionInfo(shell::BuildVersionInfo(QStringLiteral("Pellisto")));
+    }
+    QString DataFile(const QString &name) const { return env.path(QStringLiteral("data/Pellisto/")) + name; }
+    QStringList RunLines() const {
+        QStringList lines =
+            QString::fromUtf8(ReadAll(DataFile(QStringLiteral("run.txt")))).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        return lines;
+    }
+    // name may end in a query ("form.htm?q=1").
+    QString SiteUrl(const QString &name) const {
+        const qsizetype q = name.indexOf(u'?');
+        return QUrl::fromLocalFile(site + u'/' + name.left(q)).toString() + (q < 0 ? QString() : name.mid(q));
+    }
+    void Page(const QString &name, const QString &title, const QString &head, const QString &body = {}) {
+        WriteFile(site + u'/' + name, QStringLiteral("<html><head><title>%1</title>%2</head><body>%3</body></html>")
+                                          .arg(title, head, body));
+    }
+
+    fwtest::TempEnv env;
+    QString site, messages;
+};
+
+// Host code that appends one line to run.txt in the data folder.
+QString AppendLine(const QString &expression) {
+    return QStringLiteral("  Dim f\n  Set f = FileIO()\n  If Not f.OpenFile(\"run.txt\", 8) Then f.CreateFile "
+                          "\"run.txt\"\n  f.WriteLine %1\n  f.CloseFile\n")
+        .arg(expression);
+}
+
+QString HostScript(int index, const QString &code) {
+    return QStringLiteral("<script name=\"browser\" index=\"%1\" language=\"VBScript\">\n%2\n</script>")
+        .arg(index)
+        .arg(code);
+}
+
+// The published document of browser index (path "1.<index+1>") once cond holds for it.
+std::optional<desktop::PublishedDocument> DocumentWhen(desktop::DesktopBusReader &reader, const QString &peer,
+                                                       int index,
+                                                       const std::function<bool(const desktop::PublishedDocument &)> &cond,
+                                                       int ms = 20000) {
+    std::optional<desktop::PublishedDocument> doc;
+    WaitFor(
+        [&] {
+            doc = reader.document(peer, QStringLiteral("1.%1").arg(index + 1));
+            return doc && cond(*doc);
+        },
+        ms);
+    return doc && cond(*doc) ? doc : std::nullopt;
+}
+
+} // namespace
+
+TEST_F(PagePrograms, LinksFormsAndWindowOpenAimedAtBrowser1LoadThereOnlyFromHomePages) {
+    testsupport::PrivateBus bus;
+    QString why;
+    if (!bus.start(&why)) GTEST_SKIP() << why.toStdString();
+    testsupport::HttpTestServer foreign;
+    if (!foreign.Start(QJsonObject{
+            {QStringLiteral("/station.htm"),
+             QJsonObject{{QStringLiteral("body"),
+                          QStringLiteral("<html><head><title>Station</title></head><body>"
+                                         "<a id='lnk' href='/x.htm' target='Browser1'>x</a>"
+                                         "<button id='opener' onclick=\"window.open('/y.htm', 'Browser1')\">y"
+                                         "</button></body></html>")},
+                         {QStringLiteral("headers"),
+                          QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}},
+            {QStringLiteral("/x.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("x")}}},
+            {QStringLiteral("/y.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("y")}}}}))
+        GTEST_SKIP() << foreign.Error().toStdString();
+
+    Page(QStringLiteral("index.htm"), QStringLiteral("Home"),
+         HostScript(0, QStringLiteral("Sub Main()\n  objBrowser(2).Navigate \"%1\"\nEnd Sub")
+                           .arg(foreign.Url(QStringLiteral("/station.htm")).toString())),
+         QStringLiteral("<a id='lnk' href='a.htm' target='Browser1'><span id='inner'>a</span></a>"
+                        "<form id='frm' action='form.htm' target='Browser1'><input name='q' value='v w'>"
+                        "<button id='send' type='submit'>go</button></form>"
+                        "<form id='frm2' action='c.htm' target='Browser1'><input name='r' value='1'></form>"
+                        "<button id='opener' onclick=\"window.open('b.htm', 'Browser1')\">b</button>"
+                        "<button id='scripted' onclick=\"document.getElementById('frm2').submit()\">c</button>"
+                        "<a id='other' href='d.htm' target='elsewhere'>d</a>"));
+    for (const char *name : {"a", "b", "c", "d", "form"})
+        Page(QString::fromLatin1(name) + QStringLiteral(".htm"), QString::fromLatin1(name).toUpper(), {});
+
+    Program run(QStringLiteral("pellisto"), {site}, bus.environment());
+    desktop::DesktopBusReader reader(bus.connect(QStringLiteral("reader")));
+    const QString peer = QStringLiteral("org.sonvale.Desktop1.pellisto_%1").arg(run.pid());
+    ASSERT_TRUE(WaitFor([&] { return reader.peers().contains(peer); }, 30000));
+    ASSERT_TRUE(DocumentWhen(reader, peer, 0, [](const auto &d) { return d.title == QStringLiteral("Home"); }));
+    ASSERT_TRUE(
+        DocumentWhen(reader, peer, 2, [](const auto &d) { return d.title == QStringLiteral("Station"); }));
+
+    struct Step {
+        const char *element, *page;
+    } steps[] = {
+        {"inner", "a.htm"},              // a click inside a link
+        {"send", "form.htm?q=v+w"},      // a form's submit button
+        {"opener", "b.htm"},             // window.open from page script
+        {"scripted", "c.htm?r=1"},       // form.submit() from page script
+    };
+    for (const Step &s : steps) {
+        ASSERT_TRUE(reader.click(peer, QStringLiteral("1.1"), QString(), QString::fromLatin1(s.element)));
+        const QString expected = SiteUrl(QString::fromLatin1(s.page));
+        const auto doc = DocumentWhen(reader, peer, 1, [&](const auto &d) { return d.url == expected; });
+        EXPECT_TRUE(doc) << s.element;
+    }
+    // Browser 0 stayed where it was.
+    const auto home = reader.document(peer, QStringLiteral("1.1"));
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->url, SiteUrl(QStringLiteral("index.htm")));
+
+    // Another target keeps its usual meaning (a new window, which these hosts do not open), and
+    // a page from outside the start location reaches no browser by its name.
+    ASSERT_TRUE(reader.click(peer, QStringLiteral("1.1"), QString(), QStringLiteral("other")));
+    ASSERT_TRUE(reader.click(peer, QStringLiteral("1.3"), QString(), QStringLiteral("lnk")));
+    ASSERT_TRUE(reader.click(peer, QStringLiteral("1.3"), QString(), QStringLiteral("opener")));
+    QTest::qWait(2000);
+    const auto one = reader.document(peer, QStringLiteral("1.2"));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->url, SiteUrl(QStringLiteral("c.htm?r=1")));
+    EXPECT_FALSE(foreign.Requests().contains("/x.htm"));
+    EXPECT_FALSE(foreign.Requests().contains("/y.htm"));
+    const auto station = reader.document(peer, QStringLiteral("1.3"));
+    ASSERT_TRUE(station);
+    EXPECT_EQ(station->title, QStringLiteral("Station"));
+}
+
+TEST_F(PagePrograms, MainThatWaitsSeesAnotherBrowsersPageCompleteWithItsHostCode) {
+    // Browser 0's Main waits inside the completion of its own page; meanwhile browser 1 loads
+    // and completes and its own host code runs.
+    Page(QStringLiteral("index.htm"), QStringLiteral("Home"),
+         HostScript(0, QStringLiteral("Sub Main()\n  Dim n\n  objBrowser(1).Navigate Home & \"one.htm\"\n"
+                                      "  Do While mlFormState <> 77 And n < 400\n    Wait 50\n    n = n + 1\n"
+                                      "  Loop\n") +
+                           AppendLine(QStringLiteral("\"main saw \" & objBrowser(1).LocationName & \" \" & "
+                                                     "Mid(objBrowser(1).LocationURL, Len(Home) + 1)")) +
+                           QStringLiteral("  Quit\nEnd Sub")));
+    Page(QStringLiteral("one.htm"), QStringLiteral("One"),
+         HostScript(1, QStringLiteral("Sub Main()\n") + AppendLine(QStringLiteral("\"one complete\"")) +
+                           QStringLiteral("  mlFormState = 77\nEnd Sub")));
+    Program run(QStringLiteral("pellisto"), {site}, QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(run.finished(60000));
+    EXPECT_EQ(RunLines(), (QStringList{QStringLiteral("one complete"), QStringLiteral("main saw One one.htm")}));
+}
+
+TEST_F(PagePrograms, HostCodeRunsForEachFrameDocumentOfTheStartLocation) {
+    testsupport::PrivateBus bus;
+    QString why;
+    if (!bus.start(&why)) GTEST_SKIP() << why.toStdString();
+    // A frame from outside the start location (a folder beside it) carries code of its own.
+    const QString outside = env.path(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    WriteFile(outside + QStringLiteral("/foreign.htm"),
+              QStringLiteral("<html><body>") +
+                  HostScript(0, QStringLiteral("Sub Main()\n") + AppendLine(QStringLiteral("\"foreign\"")) +
+                                    QStringLiteral("End Sub")) +
+                  QStringLiteral("</body></html>"));
+    Page(QStringLiteral("index.htm"), QStringLiteral("Home"), {},
+         QStringLiteral("<iframe name='info' src='frame.htm'></iframe><iframe src='%1'></iframe>")
+             .arg(QUrl::fromLocalFile(outside + QStringLiteral("/foreign.htm")).toString()));
+    Page(QStringLiteral("frame.htm"), QStringLiteral("Frame"),
+         HostScript(0, QStringLiteral("Sub Main()\n") + AppendLine(QStringLiteral("\"frame \" & App.Title")) +
+                           QStringLiteral("End Sub")),
+         QStringLiteral("<a id='next' href='second.htm'>next</a>"));
+    Page(QStringLiteral("second.htm"), QStringLiteral("Second"),
+         HostScript(0, QStringLiteral("Sub Main()\n") + AppendLine(QStringLiteral("\"second\"")) +
+                           QStringLiteral("End Sub")));
+
+    Program run(QStringLiteral("pellisto"), {site}, bus.environment());
+    // The frame's completion runs its code, and the page's completion after it runs the
+    // browser's code again (the top document brings none of its own).
+    ASSERT_TRUE(WaitFor([&] { return RunLines().size() >= 2; }, 30000));
+    QTest::qWait(500);
+    EXPECT_EQ(RunLines(), (QStringList{QStringLiteral("frame Pellisto"), QStringLiteral("frame Pellisto")}));
+
+    // A frame that loads a new document later runs that document's code.
+    desktop::DesktopBusReader reader(bus.connect(QStringLiteral("reader")));
+    const QString peer = QStringLiteral("org.sonvale.Desktop1.pellisto_%1").arg(run.pid());
+    ASSERT_TRUE(WaitFor([&] { return reader.peers().contains(peer); }, 30000));
+    ASSERT_TRUE(reader.click(peer, QStringLiteral("1.1"), QStringLiteral("0"), QStringLiteral("next")));
+    ASSERT_TRUE(WaitFor([&] { return RunLines().size() >= 3; }, 20000));
+    QTest::qWait(500);
+    EXPECT_EQ(RunLines(), (QStringList{QStringLiteral("frame Pellisto"), QStringLiteral("frame Pellisto"),
+                                       QStringLiteral("second")}));
+}
+
+TEST_F(PagePrograms, AFrameThatCannotBeLoadedGivesTheNavigationMessage) {
+    Page(QStringLiteral("index.htm"), QStringLiteral("Home"), {},
+         QStringLiteral("<iframe name='info' src='missing.htm'></iframe>"));
+    const QString expected = QStringLiteral("\\n\\nIndex: 0\\nURL: ") + SiteUrl(QStringLiteral("missing.htm")) +
+                             QStringLiteral("\\nStatus: 800C0006 (Requested object is not found.)\n");
+    {
+        Program run(QStringLiteral("pellisto"), {site}, QProcessEnvironment::systemEnvironment());
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(messages).contains("Status: "); }, 60000));
+        QTest::qWait(1500);
+        EXPECT_FALSE(run.finished(0));
+    }
+    QString log = QString::fromUtf8(ReadAll(messages));
+    EXPECT_TRUE(log.startsWith(QStringLiteral("Pellisto · Navigation Error\t16\t"))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(expected)) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Status: ")), 1);
+
+    // The information window shows the same and closes.
+    QFile::remove(messages);
+    Program info(QStringLiteral("quibbet"), {site}, QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(info.finished(60000));
+    log = QString::fromUtf8(ReadAll(messages));
+    EXPECT_TRUE(log.startsWith(QStringLiteral("Quibbet · Navigation Error\t16\t"))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(expected)) << log.toStdString();
+}
+
+TEST_F(PagePrograms, AProxyScriptThatNeverAnswersIsStoppedAndThePageComesDirect) {
+    testsupport::HttpTestServer server;
+    if (!server.Start(QJsonObject{
+            {QStringLiteral("/a.htm"),
+             QJsonObject{{QStringLiteral("body"), QStringLiteral("<html><head><title>A</title></head></html>")},
+                         {QStringLiteral("headers"),
+                          QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}))
+        GTEST_SKIP() << server.Error().toStdString();
+    fw::SaveSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"), 1);
+    WriteFile(site + QStringLiteral("/loop.pac"),
+              QStringLiteral("function FindProxyForURL(url, host) { for (;;) {} }"));
+    Page(QStringLiteral("index.htm"), QStringLiteral("Home"),
+         HostScript(0, QStringLiteral("Sub Main()\n  Dim n\n  SetProxyScript Home & \"loop.pac\"\n"
+                                      "  objBrowser(1).Navigate \"%1\"\n"
+                                      "  Do While (objBrowser(1).Busy Or objBrowser(1).LocationName <> \"A\") "
+                                      "And n < 600\n    Wait 50\n    n = n + 1\n  Loop\n")
+                               .arg(server.Url(QStringLiteral("/a.htm")).toString()) +
+                           AppendLine(QStringLiteral("ProxyScriptActive & \" \" & objBrowser(1).LocationName")) +
+                           QStringLiteral("  Quit\nEnd Sub")));
+    const QString log = env.path(QStringLiteral("pellisto.log"));
+    {
+        Program run(QStringLiteral("pellisto"), {site}, QProcessEnvironment::systemEnvironment(), log);
+        ASSERT_TRUE(run.finished(60000));
+    }
+    EXPECT_EQ(RunLines(), QStringList{QStringLiteral("True A")});
+    EXPECT_TRUE(server.Requests().contains("/a.htm"));
+    const QString text = QString::fromUtf8(ReadAll(log));
+    EXPECT_TRUE(text.contains(QStringLiteral("FindProxyForURL gave no answer within 1000 ms, so ") +
+                              server.Url(QStringLiteral("/a.htm")).toString() + QStringLiteral(" goes direct")))
+        << text.toStdString();
+}
