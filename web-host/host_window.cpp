@@ -29,6 +29,8 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -73,6 +75,48 @@ public:
     }
 };
 
+// The key under which a frame's request is remembered until its answer.
+QString RequestKey(const QUrl &url) {
+    return url.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
+}
+
+// Remembers the frame documents each page asks for, so a failed answer the forwarder sees can
+// be told apart from the failure of a picture or a script.
+class FrameRequests : public QWebEngineUrlRequestInterceptor {
+public:
+    FrameRequests(QObject *parent, QSet<QString> &requests) : QWebEngineUrlRequestInterceptor(parent), requests_(requests) {}
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override {
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+            requests_.clear();
+        } else if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame) {
+            if (requests_.size() > 256) requests_.clear();
+            requests_.insert(RequestKey(info.requestUrl()));
+        }
+    }
+
+private:
+    QSet<QString> &requests_;
+};
+
+// The name of the frame (in the page or its frames of the same origin) showing url.
+QString FrameNameQuery(const QString &url) {
+    QString literal = url;
+    literal.replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("\\'"));
+    return QStringLiteral(R"JS((function (url) {
+  function find(win) {
+    try {
+      var list = win.document.querySelectorAll('iframe, frame');
+      for (var i = 0; i < list.length; ++i)
+        if (String(list[i].src).split('#')[0] === url) return String(list[i].name || '');
+      for (var j = 0; j < win.frames.length; ++j) { var n = find(win.frames[j]); if (n !== null) return n; }
+    } catch (e) {}
+    return null;
+  }
+  return find(window) || '';
+})('%1'))JS")
+        .arg(literal);
+}
+
 QList<int> SplitPlacement(const QString &text) {
     const QStringList parts = text.split(u';');
     QList<int> out;
@@ -113,16 +157,23 @@ frmMain::frmMain(const HostKind &kind, const QString &commandLine,
         std::fflush(nullptr);
         ::_exit(0);
     };
-    if (forwarder_)
+    if (forwarder_) {
         forwarder_->setRouter([this](const QUrl &url, QObject *context, ProxyForwarder::Done done) {
             proxy_->route(url, context, std::move(done));
         });
+        forwarder_->setObserver([this](const QUrl &url, int status, int netError) {
+            QTimer::singleShot(0, this, [this, url, status, netError] { frameRequestFailed(url, status, netError); });
+        });
+    }
     buildControls();
     objScriptControl.setLanguage(QStringLiteral("VBScript"));
 }
 
 frmMain::~frmMain() {
-    if (forwarder_) forwarder_->setRouter({});
+    if (forwarder_) {
+        forwarder_->setRouter({});
+        forwarder_->setObserver({});
+    }
     qApp->removeEventFilter(this);
 }
 
@@ -159,6 +210,7 @@ void frmMain::buildControls() {
         auto *view = Named(new QWebEngineView(this), QStringLiteral("objBrowser"), i);
         auto *page = new HostPage(view, forwarder_);
         view->setPage(page);
+        if (forwarder_) page->setUrlRequestInterceptor(new FrameRequests(page, frameRequests_[std::size_t(i)]));
         view->resize(3528 / 15, 1452 / 15);
         view->setContextMenuPolicy(kind_.player ? Qt::NoContextMenu : Qt::CustomContextMenu);
         if (!kind_.player)
@@ -528,6 +580,25 @@ bool frmMain::setUpEngine(int index) {
     return objScriptControl.addObject(QStringLiteral("frmMain"), window, true) &&
            objScriptControl.addObject(QStringLiteral("App"), app_, true) &&
            objScriptControl.addCode(HostCode[std::size_t(index)]);
+}
+
+void frmMain::frameRequestFailed(const QUrl &url, int status, int netError) {
+    const QString key = RequestKey(url);
+    for (int i = 0; i < kBrowserCount; ++i) {
+        if (!frameRequests_[std::size_t(i)].remove(key)) continue;
+        const std::int32_t code = status >= 400 ? NavigationStatus(LoadErrorDomain::HttpStatus, status)
+                                                : NavigationStatus(LoadErrorDomain::Connection, netError);
+        QPointer<frmMain> self(this);
+        objBrowser[std::size_t(i)]->page()->runJavaScript(
+            FrameNameQuery(key), QWebEngineScript::ApplicationWorld, [self, i, key, code](const QVariant &name) {
+                const QString frame = name.toString();
+                if (self)
+                    QTimer::singleShot(0, self, [self, i, key, frame, code] {
+                        if (self) self->navigationError(i, key, frame, code);
+                    });
+            });
+        return;
+    }
 }
 
 void frmMain::routeNavigation(int index, const NamedNavigation &navigation) {

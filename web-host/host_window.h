@@ -15,6 +15,7 @@
 #include "web-host/proxy_switch.h"
 
 #include <QPointer>
+#include <QSet>
 #include <array>
 #include <functional>
 #include <memory>
@@ -116,6 +117,7 @@ private:
     void completedDocuments(int index, const QString &framePath, const QUrl &pageUrl,
                             const QList<PageDocument> &documents);
     void routeNavigation(int index, const NamedNavigation &navigation);
+    void frameRequestFailed(const QUrl &url, int status, int netError);
     bool setUpEngine(int index);
     void tmrScript_Timer();
     void navigationError(int index, const QString &url, const QString &frame, std::int32_t status);
@@ -136,6 +138,7 @@ private:
     QMenu *systemMenu_ = nullptr;
     std::array<std::shared_ptr<Forward>, kBrowserCount> forwards_;
     std::array<QString, kBrowserCount> bridgeProc_, bridgeParam_;
+    std::array<QSet<QString>, kBrowserCount> frameRequests_; // frame documents asked for since the page
     script::ObjectPtr scriptWindow_;
     script::ObjectPtr app_;
     bool keyBusy_ = false;

@@ -102,6 +102,7 @@ private:
                                                              : url.path(QUrl::FullyEncoded).toLatin1();
             if (url.hasQuery()) origin_ += '?' + url.query(QUrl::FullyEncoded).toLatin1();
             absolute_ = target;
+            url_ = url;
         }
         pending_ = rest;
         routing_ = true;
@@ -120,6 +121,8 @@ private:
         connect(upstream_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
             if (upstreamReady_) return;
             if (route_.direct()) owner_->recordFailure(targetHost_, targetPort_, NetError(e));
+            // (A tunnel that fails shows the browser's own error page, which reports itself.)
+            if (method_ != "CONNECT") owner_->requestFailed(url_, 0, route_.direct() ? NetError(e) : -130);
             fail("502 Bad Gateway");
         });
         connect(upstream_, &QTcpSocket::disconnected, this, [this] {
@@ -146,6 +149,8 @@ private:
         const qsizetype lineEnd = answerHead_.indexOf("\r\n");
         if (lineEnd < 0) return;
         answerHeadDone_ = true;
+        const int status = answerHead_.left(lineEnd).split(' ').value(1).toInt();
+        if (status >= 400) owner_->requestFailed(url_, status, 0);
         client_->write(answerHead_.left(lineEnd + 2) + "Connection: close\r\nProxy-Connection: close\r\n" +
                        answerHead_.mid(lineEnd + 2));
         answerHead_.clear();
@@ -180,6 +185,7 @@ private:
     QByteArray head_, method_, version_, headers_, origin_, absolute_, pending_;
     QString targetHost_;
     quint16 targetPort_ = 0;
+    QUrl url_;
     ProxyRoute route_;
     QTcpSocket *upstream_ = nullptr;
     bool upstreamReady_ = false;

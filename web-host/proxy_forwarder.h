@@ -28,6 +28,13 @@ public:
     QString user() const { return QStringLiteral("sonvale"); }
     QString token() const { return token_; }
     void setRouter(Router router) { router_ = std::move(router); }
+    // Told of every plain http request that failed: its address and the answer's status
+    // (400 and above), or 0 and the network error of a connection that could not be made.
+    using Observer = std::function<void(const QUrl &url, int status, int netError)>;
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
+    void requestFailed(const QUrl &url, int status, int netError) {
+        if (observer_) observer_(url, status, netError);
+    }
     // Where a request for url goes at this moment (direct without a router).
     void route(const QUrl &url, QObject *context, Done done) const {
         if (router_)
@@ -48,6 +55,7 @@ private:
     QTcpServer server_;
     QString token_;
     Router router_;
+    Observer observer_;
     QHash<QString, int> failures_;
 };
 

@@ -2,6 +2,7 @@
 // the one reset a second later, and the information window closing.
 #include "base/clock.h"
 #include "tests/support/http_test_server.h"
+#include "web-host/navigation_error.h"
 #include "web-host/tests/web_host_fixture.h"
 
 #include <QJsonObject>
@@ -89,4 +90,50 @@ TEST_F(NavigationTest, InformationWindowClosesAfterANavigationError) {
     ASSERT_TRUE(WaitFor([&] { return window.isNull(); }));
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].title, QStringLiteral("Quibbet · Navigation Error"));
+}
+
+TEST_F(NavigationTest, FramesThatFailAreReportedWithTheirNames) {
+    testsupport::HttpTestServer server;
+    const QString refused = RefusedAddress();
+    if (!server.Start(QJsonObject{
+            {QStringLiteral("/framed.htm"),
+             QJsonObject{{QStringLiteral("body"),
+                          QStringLiteral("<html><body><iframe name='info' src='/missing.htm'></iframe>"
+                                         "<iframe name='gone' src='%1'></iframe>"
+                                         "<iframe name='fine' src='/fine.htm'></iframe></body></html>")
+                              .arg(refused)},
+                         {QStringLiteral("headers"),
+                          QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}},
+            {QStringLiteral("/fine.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("fine")}}}}))
+        GTEST_SKIP() << server.Error().toStdString();
+    WriteFile(site + QStringLiteral("/index.htm"),
+              QStringLiteral("<html><body><iframe name='local' src='missing.htm'></iframe></body></html>"));
+    Open();
+    QSignalSpy errors(window.data(), &webhost::frmMain::NavigateError);
+    ASSERT_TRUE(WaitFor([&] { return errors.size() >= 1; }));
+    // A frame the engine cannot load at all, seen from inside the page.
+    EXPECT_EQ(errors[0][0].toInt(), 0);
+    EXPECT_EQ(errors[0][1].toString(), SiteUrl(QStringLiteral("missing.htm")));
+    EXPECT_EQ(errors[0][2].toString(), QStringLiteral("local"));
+    EXPECT_EQ(webhost::StatusCodeText(errors[0][3].toInt()), QStringLiteral("800C0006"));
+
+    // Frames whose server answers with an error status or cannot be reached.
+    window->objBrowser[1]->setUrl(server.Url(QStringLiteral("/framed.htm")));
+    ASSERT_TRUE(WaitFor([&] { return errors.size() >= 3; }));
+    QTest::qWait(1000);
+    ASSERT_EQ(errors.size(), 3);
+    QStringList seen;
+    for (int i = 1; i < 3; ++i)
+        seen << QStringLiteral("%1 %2 %3 %4")
+                    .arg(errors[i][0].toInt())
+                    .arg(errors[i][2].toString(), errors[i][1].toString(),
+                         webhost::StatusCodeText(errors[i][3].toInt()));
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("1 gone ") + refused + QStringLiteral(" 800C0004"),
+                                 QStringLiteral("1 info ") + server.Url(QStringLiteral("/missing.htm")).toString() +
+                                     QStringLiteral(" 404")}));
+    // Each with the message (the frame's address and status) while the window is young.
+    ASSERT_EQ(ui.boxes.size(), 3);
+    EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral("Index: 0\r\nURL: ") + SiteUrl(QStringLiteral("missing.htm")) +
+                                          QStringLiteral("\r\nStatus: 800C0006 (Requested object is not found.)")));
 }
