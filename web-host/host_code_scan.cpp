@@ -60,7 +60,8 @@ QList<PageDocument> DocumentsFromQuery(const QVariant &answer) {
         for (const QVariant &row : doc[2].toList()) {
             const QVariantList r = row.toList();
             if (r.size() < 5) continue;
-            page.scripts.append({r[0].toBool(), r[1].toBool(), r[2].toString(), r[3].toString(), r[4].toString()});
+            page.scripts.append(
+                {r[0].toBool(), r[1].toBool(), r[2].toString(), r[3].toString(), r[4].toString()});
         }
         out.append(page);
     }

@@ -84,7 +84,8 @@ QString RequestKey(const QUrl &url) {
 // be told apart from the failure of a picture or a script.
 class FrameRequests : public QWebEngineUrlRequestInterceptor {
 public:
-    FrameRequests(QObject *parent, QSet<QString> &requests) : QWebEngineUrlRequestInterceptor(parent), requests_(requests) {}
+    FrameRequests(QObject *parent, QSet<QString> &requests)
+        : QWebEngineUrlRequestInterceptor(parent), requests_(requests) {}
     void interceptRequest(QWebEngineUrlRequestInfo &info) override {
         if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
             requests_.clear();
@@ -162,7 +163,8 @@ frmMain::frmMain(const HostKind &kind, const QString &commandLine,
             proxy_->route(url, context, std::move(done));
         });
         forwarder_->setObserver([this](const QUrl &url, int status, int netError) {
-            QTimer::singleShot(0, this, [this, url, status, netError] { frameRequestFailed(url, status, netError); });
+            QTimer::singleShot(0, this,
+                               [this, url, status, netError] { frameRequestFailed(url, status, netError); });
         });
     }
     buildControls();
@@ -210,7 +212,8 @@ void frmMain::buildControls() {
         auto *view = Named(new QWebEngineView(this), QStringLiteral("objBrowser"), i);
         auto *page = new HostPage(view, forwarder_);
         view->setPage(page);
-        if (forwarder_) page->setUrlRequestInterceptor(new FrameRequests(page, frameRequests_[std::size_t(i)]));
+        if (forwarder_)
+            page->setUrlRequestInterceptor(new FrameRequests(page, frameRequests_[std::size_t(i)]));
         view->resize(3528 / 15, 1452 / 15);
         view->setContextMenuPolicy(kind_.player ? Qt::NoContextMenu : Qt::CustomContextMenu);
         if (!kind_.player)
@@ -241,7 +244,8 @@ void frmMain::buildControls() {
             // The message waits for the event loop, so the other browsers go on meanwhile.
             const QString url = info.url().toString();
             const std::int32_t status = NavigationStatus(domain, code);
-            QTimer::singleShot(0, this, [this, i, url, status] { navigationError(i, url, QString(), status); });
+            QTimer::singleShot(0, this,
+                               [this, i, url, status] { navigationError(i, url, QString(), status); });
         });
         PageBridge::Handlers handlers;
         if (kind_.player)
@@ -526,17 +530,16 @@ void frmMain::readDocuments(int index, const QString &framePath) {
     QPointer<frmMain> self(this);
     QWebEnginePage *page = objBrowser[std::size_t(index)]->page();
     const QUrl pageUrl = page->url();
-    page->runJavaScript(
-        DocumentsQuery(framePath), QWebEngineScript::ApplicationWorld,
-        [self, index, framePath, pageUrl](const QVariant &answer) {
-            // Host code runs from the event loop, not inside the web engine's work: while it
-            // waits, the browsers go on loading.
-            const QList<PageDocument> documents = DocumentsFromQuery(answer);
-            if (self)
-                QTimer::singleShot(0, self, [self, index, framePath, pageUrl, documents] {
-                    if (self) self->completedDocuments(index, framePath, pageUrl, documents);
-                });
-        });
+    page->runJavaScript(DocumentsQuery(framePath), QWebEngineScript::ApplicationWorld,
+                        [self, index, framePath, pageUrl](const QVariant &answer) {
+                            // Host code runs from the event loop, not inside the web engine's work: while it
+                            // waits, the browsers go on loading.
+                            const QList<PageDocument> documents = DocumentsFromQuery(answer);
+                            if (self)
+                                QTimer::singleShot(0, self, [self, index, framePath, pageUrl, documents] {
+                                    if (self) self->completedDocuments(index, framePath, pageUrl, documents);
+                                });
+                        });
 }
 
 void frmMain::completedDocuments(int index, const QString &framePath, const QUrl &pageUrl,
@@ -590,7 +593,8 @@ void frmMain::frameRequestFailed(const QUrl &url, int status, int netError) {
                                                 : NavigationStatus(LoadErrorDomain::Connection, netError);
         QPointer<frmMain> self(this);
         objBrowser[std::size_t(i)]->page()->runJavaScript(
-            FrameNameQuery(key), QWebEngineScript::ApplicationWorld, [self, i, key, code](const QVariant &name) {
+            FrameNameQuery(key), QWebEngineScript::ApplicationWorld,
+            [self, i, key, code](const QVariant &name) {
                 const QString frame = name.toString();
                 if (self)
                     QTimer::singleShot(0, self, [self, i, key, frame, code] {

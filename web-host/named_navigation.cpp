@@ -8,8 +8,7 @@ namespace {
 
 bool NavigableAddress(const QUrl &url) {
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return !url.host().isEmpty();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return !url.host().isEmpty();
     if (scheme == QLatin1String("file")) return true;
     return url.toString() == QLatin1String("about:blank");
 }

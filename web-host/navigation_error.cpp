@@ -169,7 +169,8 @@ std::int32_t FrameErrorStatus(const QString &errorCode) {
         const int status = code.mid(11).trimmed().toInt(&ok);
         if (ok) return NavigationStatus(LoadErrorDomain::HttpStatus, status);
     }
-    if (code.startsWith(QLatin1String("ERR_CERT_"))) return NavigationStatus(LoadErrorDomain::Certificate, -200);
+    if (code.startsWith(QLatin1String("ERR_CERT_")))
+        return NavigationStatus(LoadErrorDomain::Certificate, -200);
     return NavigationStatus(LoadErrorDomain::Internal, netErrors.value(code, -2));
 }
 

@@ -12,8 +12,7 @@ struct PacRunner::State {
     std::unique_ptr<PacScript> script;
 };
 
-PacRunner::PacRunner(Reader reader, QObject *parent)
-    : QObject(parent), state_(std::make_shared<State>()) {
+PacRunner::PacRunner(Reader reader, QObject *parent) : QObject(parent), state_(std::make_shared<State>()) {
     state_->reader = std::move(reader);
     thread_.setObjectName(QStringLiteral("proxy script"));
     worker_ = new QObject;
@@ -44,15 +43,17 @@ void PacRunner::route(const QString &scriptAddress, int generation, const QUrl &
                 if (source) {
                     state->script->load(*source);
                     if (state->script->timedOut())
-                        qWarning().noquote() << "Proxy script" << scriptAddress << "did not finish loading within"
-                                             << PacScript::kCallLimitMs << "ms; requests go direct";
+                        qWarning().noquote()
+                            << "Proxy script" << scriptAddress << "did not finish loading within"
+                            << PacScript::kCallLimitMs << "ms; requests go direct";
                 }
             }
             const ProxyRoute route = state->script->route(url);
             if (state->script->timedOut())
-                qWarning().noquote() << "Proxy script" << scriptAddress << ": FindProxyForURL gave no answer within"
-                                     << PacScript::kCallLimitMs << "ms, so"
-                                     << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery) << "goes direct";
+                qWarning().noquote() << "Proxy script" << scriptAddress
+                                     << ": FindProxyForURL gave no answer within" << PacScript::kCallLimitMs
+                                     << "ms, so" << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)
+                                     << "goes direct";
             // The runner outlives this call: its end waits for the thread.
             QMetaObject::invokeMethod(
                 runner,

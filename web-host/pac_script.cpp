@@ -173,8 +173,9 @@ ProxyRoute PacScript::route(const QUrl &url) {
     timedOut_ = false;
     if (!loaded_) return {};
     QJSValue fn = engine_->globalObject().property(QStringLiteral("FindProxyForURL"));
-    const QJSValue answer = limited(
-        [&] { return fn.call({QJSValue(url.toString(QUrl::FullyEncoded)), QJSValue(url.host())}); });
+    const QJSValue answer = limited([&] {
+        return fn.call({QJSValue(url.toString(QUrl::FullyEncoded)), QJSValue(url.host())});
+    });
     if (timedOut_ || answer.isError() || !answer.isString()) return {};
     for (const QString &entry : answer.toString().split(u';', Qt::SkipEmptyParts)) {
         const QStringList words = entry.simplified().split(u' ');

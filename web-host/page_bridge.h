@@ -17,11 +17,11 @@ namespace webhost {
 
 // A navigation a page directed to a browser by its name.
 struct NamedNavigation {
-    int target = 0;  // the browser
-    QString from;    // the address of the document that asked
-    QString method;  // "GET" or "POST"
-    QString url;     // absolute
-    QString enctype; // forms: how their fields are sent
+    int target = 0;     // the browser
+    QString from;       // the address of the document that asked
+    QString method;     // "GET" or "POST"
+    QString url;        // absolute
+    QString enctype;    // forms: how their fields are sent
     QStringList fields; // forms: name, value, name, value, ...
 };
 

@@ -171,14 +171,20 @@ TEST(NavigationErrors, FrameErrorPagesCodesMapOntoTheStatusTable) {
     struct Case {
         const char *code, *status;
     } cases[] = {
-        {"ERR_FILE_NOT_FOUND", "800C0006"},        {"ERR_CONNECTION_REFUSED", "800C0004"},
-        {"ERR_NAME_NOT_RESOLVED", "800C0005"},     {"ERR_NETWORK_ACCESS_DENIED", "800C000E"},
-        {"ERR_UNSAFE_PORT", "800C000E"},           {"ERR_CERT_AUTHORITY_INVALID", "800C000E"},
-        {"HTTP ERROR 404", "404"},                 {" http error 500 ", "500"},
-        {"ERR_SOMETHING_NEW", "800C0008"},         {"", "800C0008"},
+        {"ERR_FILE_NOT_FOUND", "800C0006"},
+        {"ERR_CONNECTION_REFUSED", "800C0004"},
+        {"ERR_NAME_NOT_RESOLVED", "800C0005"},
+        {"ERR_NETWORK_ACCESS_DENIED", "800C000E"},
+        {"ERR_UNSAFE_PORT", "800C000E"},
+        {"ERR_CERT_AUTHORITY_INVALID", "800C000E"},
+        {"HTTP ERROR 404", "404"},
+        {" http error 500 ", "500"},
+        {"ERR_SOMETHING_NEW", "800C0008"},
+        {"", "800C0008"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(StatusCodeText(FrameErrorStatus(QString::fromLatin1(c.code))), QString::fromLatin1(c.status))
+        EXPECT_EQ(StatusCodeText(FrameErrorStatus(QString::fromLatin1(c.code))),
+                  QString::fromLatin1(c.status))
             << c.code;
 }
 
@@ -195,35 +201,52 @@ TEST(NamedNavigation, LinksAndFormsBecomeRequests) {
     EXPECT_EQ(link->method(), QWebEngineHttpRequest::Get);
 
     // A GET form replaces the action's query with its fields.
-    auto get = RequestFor({1, {}, QStringLiteral("get"), QStringLiteral("http://127.0.0.1/f.htm?old=1"),
-                           QStringLiteral("application/x-www-form-urlencoded"), fields});
+    auto get = RequestFor({1,
+                           {},
+                           QStringLiteral("get"),
+                           QStringLiteral("http://127.0.0.1/f.htm?old=1"),
+                           QStringLiteral("application/x-www-form-urlencoded"),
+                           fields});
     ASSERT_TRUE(get);
     // (The address keeps "~" as it is: the same character as "%7E" in an address.)
     EXPECT_EQ(get->url().toString(QUrl::FullyEncoded).toStdString(),
               "http://127.0.0.1/f.htm?q=a+b%26c&x~=%C3%A4*");
 
-    auto post = RequestFor({2, {}, QStringLiteral("POST"), QStringLiteral("http://127.0.0.1/f"),
-                            QStringLiteral("application/x-www-form-urlencoded"), fields});
+    auto post = RequestFor({2,
+                            {},
+                            QStringLiteral("POST"),
+                            QStringLiteral("http://127.0.0.1/f"),
+                            QStringLiteral("application/x-www-form-urlencoded"),
+                            fields});
     ASSERT_TRUE(post);
     EXPECT_EQ(post->method(), QWebEngineHttpRequest::Post);
     EXPECT_EQ(post->postData(), QByteArray("q=a+b%26c&x%7E=%C3%A4*"));
     EXPECT_EQ(post->header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
 
-    auto multipart = RequestFor({2, {}, QStringLiteral("POST"), QStringLiteral("http://127.0.0.1/f"),
-                                 QStringLiteral("multipart/form-data"), {QStringLiteral("n\"1"), QStringLiteral("v")}});
+    auto multipart = RequestFor({2,
+                                 {},
+                                 QStringLiteral("POST"),
+                                 QStringLiteral("http://127.0.0.1/f"),
+                                 QStringLiteral("multipart/form-data"),
+                                 {QStringLiteral("n\"1"), QStringLiteral("v")}});
     ASSERT_TRUE(multipart);
     const QByteArray type = multipart->header("Content-Type");
     ASSERT_TRUE(type.startsWith("multipart/form-data; boundary="));
     const QByteArray boundary = type.mid(type.indexOf('=') + 1);
-    EXPECT_EQ(multipart->postData(), "--" + boundary + "\r\nContent-Disposition: form-data; name=\"n%221\"\r\n\r\nv\r\n--" +
+    EXPECT_EQ(multipart->postData(), "--" + boundary +
+                                         "\r\nContent-Disposition: form-data; name=\"n%221\"\r\n\r\nv\r\n--" +
                                          boundary + "--\r\n");
 
     // Never a script address, a method the forms do not have, or a link that posts.
     for (const NamedNavigation &bad :
          {NamedNavigation{1, {}, QStringLiteral("GET"), QStringLiteral("javascript:alert(1)"), {}, {}},
           NamedNavigation{1, {}, QStringLiteral("GET"), QStringLiteral("data:text/html,x"), {}, {}},
-          NamedNavigation{1, {}, QStringLiteral("DIALOG"), QStringLiteral("http://127.0.0.1/"),
-                          QStringLiteral("text/plain"), {}},
+          NamedNavigation{1,
+                          {},
+                          QStringLiteral("DIALOG"),
+                          QStringLiteral("http://127.0.0.1/"),
+                          QStringLiteral("text/plain"),
+                          {}},
           NamedNavigation{1, {}, QStringLiteral("POST"), QStringLiteral("http://127.0.0.1/"), {}, {}}})
         EXPECT_FALSE(RequestFor(bad)) << bad.url.toStdString();
 }
@@ -326,7 +349,8 @@ TEST(ProxyRules, ProxyScriptsThatDoNotReturnAreStoppedAndGoDirect) {
 
     // A script whose own code never ends is no script.
     PacScript endless;
-    EXPECT_FALSE(endless.load(QStringLiteral("while (true) {}\nfunction FindProxyForURL() { return 'PROXY a:1'; }")));
+    EXPECT_FALSE(
+        endless.load(QStringLiteral("while (true) {}\nfunction FindProxyForURL() { return 'PROXY a:1'; }")));
     EXPECT_TRUE(endless.timedOut());
     EXPECT_TRUE(endless.route(QUrl(QStringLiteral("http://radio.example/"))).direct());
 }

@@ -129,11 +129,13 @@ TEST_F(NavigationTest, FramesThatFailAreReportedWithTheirNames) {
                     .arg(errors[i][2].toString(), errors[i][1].toString(),
                          webhost::StatusCodeText(errors[i][3].toInt()));
     seen.sort();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("1 gone ") + refused + QStringLiteral(" 800C0004"),
-                                 QStringLiteral("1 info ") + server.Url(QStringLiteral("/missing.htm")).toString() +
-                                     QStringLiteral(" 404")}));
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("1 gone ") + refused + QStringLiteral(" 800C0004"),
+                           QStringLiteral("1 info ") + server.Url(QStringLiteral("/missing.htm")).toString() +
+                               QStringLiteral(" 404")}));
     // Each with the message (the frame's address and status) while the window is young.
     ASSERT_EQ(ui.boxes.size(), 3);
-    EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral("Index: 0\r\nURL: ") + SiteUrl(QStringLiteral("missing.htm")) +
-                                          QStringLiteral("\r\nStatus: 800C0006 (Requested object is not found.)")));
+    EXPECT_TRUE(ui.boxes[0].text.endsWith(
+        QStringLiteral("Index: 0\r\nURL: ") + SiteUrl(QStringLiteral("missing.htm")) +
+        QStringLiteral("\r\nStatus: 800C0006 (Requested object is not found.)")));
 }

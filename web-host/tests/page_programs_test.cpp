@@ -45,8 +45,9 @@ protected:
         return QUrl::fromLocalFile(site + u'/' + name.left(q)).toString() + (q < 0 ? QString() : name.mid(q));
     }
     void Page(const QString &name, const QString &title, const QString &head, const QString &body = {}) {
-        WriteFile(site + u'/' + name, QStringLiteral("<html><head><title>%1</title>%2</head><body>%3</body></html>")
-                                          .arg(title, head, body));
+        WriteFile(site + u'/' + name,
+                  QStringLiteral("<html><head><title>%1</title>%2</head><body>%3</body></html>")
+                      .arg(title, head, body));
     }
 
     fwtest::TempEnv env;
@@ -55,8 +56,9 @@ protected:
 
 // Host code that appends one line to run.txt in the data folder.
 QString AppendLine(const QString &expression) {
-    return QStringLiteral("  Dim f\n  Set f = FileIO()\n  If Not f.OpenFile(\"run.txt\", 8) Then f.CreateFile "
-                          "\"run.txt\"\n  f.WriteLine %1\n  f.CloseFile\n")
+    return QStringLiteral(
+               "  Dim f\n  Set f = FileIO()\n  If Not f.OpenFile(\"run.txt\", 8) Then f.CreateFile "
+               "\"run.txt\"\n  f.WriteLine %1\n  f.CloseFile\n")
         .arg(expression);
 }
 
@@ -67,10 +69,9 @@ QString HostScript(int index, const QString &code) {
 }
 
 // The published document of browser index (path "1.<index+1>") once cond holds for it.
-std::optional<desktop::PublishedDocument> DocumentWhen(desktop::DesktopBusReader &reader, const QString &peer,
-                                                       int index,
-                                                       const std::function<bool(const desktop::PublishedDocument &)> &cond,
-                                                       int ms = 20000) {
+std::optional<desktop::PublishedDocument>
+DocumentWhen(desktop::DesktopBusReader &reader, const QString &peer, int index,
+             const std::function<bool(const desktop::PublishedDocument &)> &cond, int ms = 20000) {
     std::optional<desktop::PublishedDocument> doc;
     WaitFor(
         [&] {
@@ -101,16 +102,17 @@ TEST_F(PagePrograms, LinksFormsAndWindowOpenAimedAtBrowser1LoadThereOnlyFromHome
             {QStringLiteral("/y.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("y")}}}}))
         GTEST_SKIP() << foreign.Error().toStdString();
 
-    Page(QStringLiteral("index.htm"), QStringLiteral("Home"),
-         HostScript(0, QStringLiteral("Sub Main()\n  objBrowser(2).Navigate \"%1\"\nEnd Sub")
-                           .arg(foreign.Url(QStringLiteral("/station.htm")).toString())),
-         QStringLiteral("<a id='lnk' href='a.htm' target='Browser1'><span id='inner'>a</span></a>"
-                        "<form id='frm' action='form.htm' target='Browser1'><input name='q' value='v w'>"
-                        "<button id='send' type='submit'>go</button></form>"
-                        "<form id='frm2' action='c.htm' target='Browser1'><input name='r' value='1'></form>"
-                        "<button id='opener' onclick=\"window.open('b.htm', 'Browser1')\">b</button>"
-                        "<button id='scripted' onclick=\"document.getElementById('frm2').submit()\">c</button>"
-                        "<a id='other' href='d.htm' target='elsewhere'>d</a>"));
+    Page(
+        QStringLiteral("index.htm"), QStringLiteral("Home"),
+        HostScript(0, QStringLiteral("Sub Main()\n  objBrowser(2).Navigate \"%1\"\nEnd Sub")
+                          .arg(foreign.Url(QStringLiteral("/station.htm")).toString())),
+        QStringLiteral("<a id='lnk' href='a.htm' target='Browser1'><span id='inner'>a</span></a>"
+                       "<form id='frm' action='form.htm' target='Browser1'><input name='q' value='v w'>"
+                       "<button id='send' type='submit'>go</button></form>"
+                       "<form id='frm2' action='c.htm' target='Browser1'><input name='r' value='1'></form>"
+                       "<button id='opener' onclick=\"window.open('b.htm', 'Browser1')\">b</button>"
+                       "<button id='scripted' onclick=\"document.getElementById('frm2').submit()\">c</button>"
+                       "<a id='other' href='d.htm' target='elsewhere'>d</a>"));
     for (const char *name : {"a", "b", "c", "d", "form"})
         Page(QString::fromLatin1(name) + QStringLiteral(".htm"), QString::fromLatin1(name).toUpper(), {});
 
@@ -118,17 +120,18 @@ TEST_F(PagePrograms, LinksFormsAndWindowOpenAimedAtBrowser1LoadThereOnlyFromHome
     desktop::DesktopBusReader reader(bus.connect(QStringLiteral("reader")));
     const QString peer = QStringLiteral("org.sonvale.Desktop1.pellisto_%1").arg(run.pid());
     ASSERT_TRUE(WaitFor([&] { return reader.peers().contains(peer); }, 30000));
-    ASSERT_TRUE(DocumentWhen(reader, peer, 0, [](const auto &d) { return d.title == QStringLiteral("Home"); }));
+    ASSERT_TRUE(
+        DocumentWhen(reader, peer, 0, [](const auto &d) { return d.title == QStringLiteral("Home"); }));
     ASSERT_TRUE(
         DocumentWhen(reader, peer, 2, [](const auto &d) { return d.title == QStringLiteral("Station"); }));
 
     struct Step {
         const char *element, *page;
     } steps[] = {
-        {"inner", "a.htm"},              // a click inside a link
-        {"send", "form.htm?q=v+w"},      // a form's submit button
-        {"opener", "b.htm"},             // window.open from page script
-        {"scripted", "c.htm?r=1"},       // form.submit() from page script
+        {"inner", "a.htm"},         // a click inside a link
+        {"send", "form.htm?q=v+w"}, // a form's submit button
+        {"opener", "b.htm"},        // window.open from page script
+        {"scripted", "c.htm?r=1"},  // form.submit() from page script
     };
     for (const Step &s : steps) {
         ASSERT_TRUE(reader.click(peer, QStringLiteral("1.1"), QString(), QString::fromLatin1(s.element)));
@@ -172,7 +175,8 @@ TEST_F(PagePrograms, MainThatWaitsSeesAnotherBrowsersPageCompleteWithItsHostCode
                            QStringLiteral("  mlFormState = 77\nEnd Sub")));
     Program run(QStringLiteral("pellisto"), {site}, QProcessEnvironment::systemEnvironment());
     ASSERT_TRUE(run.finished(60000));
-    EXPECT_EQ(RunLines(), (QStringList{QStringLiteral("one complete"), QStringLiteral("main saw One one.htm")}));
+    EXPECT_EQ(RunLines(),
+              (QStringList{QStringLiteral("one complete"), QStringLiteral("main saw One one.htm")}));
 }
 
 TEST_F(PagePrograms, HostCodeRunsForEachFrameDocumentOfTheStartLocation) {
@@ -219,7 +223,8 @@ TEST_F(PagePrograms, HostCodeRunsForEachFrameDocumentOfTheStartLocation) {
 TEST_F(PagePrograms, AFrameThatCannotBeLoadedGivesTheNavigationMessage) {
     Page(QStringLiteral("index.htm"), QStringLiteral("Home"), {},
          QStringLiteral("<iframe name='info' src='missing.htm'></iframe>"));
-    const QString expected = QStringLiteral("\\n\\nIndex: 0\\nURL: ") + SiteUrl(QStringLiteral("missing.htm")) +
+    const QString expected = QStringLiteral("\\n\\nIndex: 0\\nURL: ") +
+                             SiteUrl(QStringLiteral("missing.htm")) +
                              QStringLiteral("\\nStatus: 800C0006 (Requested object is not found.)\n");
     {
         Program run(QStringLiteral("pellisto"), {site}, QProcessEnvironment::systemEnvironment());
@@ -245,21 +250,23 @@ TEST_F(PagePrograms, AProxyScriptThatNeverAnswersIsStoppedAndThePageComesDirect)
     testsupport::HttpTestServer server;
     if (!server.Start(QJsonObject{
             {QStringLiteral("/a.htm"),
-             QJsonObject{{QStringLiteral("body"), QStringLiteral("<html><head><title>A</title></head></html>")},
-                         {QStringLiteral("headers"),
-                          QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}))
+             QJsonObject{
+                 {QStringLiteral("body"), QStringLiteral("<html><head><title>A</title></head></html>")},
+                 {QStringLiteral("headers"),
+                  QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}))
         GTEST_SKIP() << server.Error().toStdString();
     fw::SaveSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"), 1);
     WriteFile(site + QStringLiteral("/loop.pac"),
               QStringLiteral("function FindProxyForURL(url, host) { for (;;) {} }"));
     Page(QStringLiteral("index.htm"), QStringLiteral("Home"),
-         HostScript(0, QStringLiteral("Sub Main()\n  Dim n\n  SetProxyScript Home & \"loop.pac\"\n"
-                                      "  objBrowser(1).Navigate \"%1\"\n"
-                                      "  Do While (objBrowser(1).Busy Or objBrowser(1).LocationName <> \"A\") "
-                                      "And n < 600\n    Wait 50\n    n = n + 1\n  Loop\n")
-                               .arg(server.Url(QStringLiteral("/a.htm")).toString()) +
-                           AppendLine(QStringLiteral("ProxyScriptActive & \" \" & objBrowser(1).LocationName")) +
-                           QStringLiteral("  Quit\nEnd Sub")));
+         HostScript(0,
+                    QStringLiteral("Sub Main()\n  Dim n\n  SetProxyScript Home & \"loop.pac\"\n"
+                                   "  objBrowser(1).Navigate \"%1\"\n"
+                                   "  Do While (objBrowser(1).Busy Or objBrowser(1).LocationName <> \"A\") "
+                                   "And n < 600\n    Wait 50\n    n = n + 1\n  Loop\n")
+                            .arg(server.Url(QStringLiteral("/a.htm")).toString()) +
+                        AppendLine(QStringLiteral("ProxyScriptActive & \" \" & objBrowser(1).LocationName")) +
+                        QStringLiteral("  Quit\nEnd Sub")));
     const QString log = env.path(QStringLiteral("pellisto.log"));
     {
         Program run(QStringLiteral("pellisto"), {site}, QProcessEnvironment::systemEnvironment(), log);
@@ -269,6 +276,7 @@ TEST_F(PagePrograms, AProxyScriptThatNeverAnswersIsStoppedAndThePageComesDirect)
     EXPECT_TRUE(server.Requests().contains("/a.htm"));
     const QString text = QString::fromUtf8(ReadAll(log));
     EXPECT_TRUE(text.contains(QStringLiteral("FindProxyForURL gave no answer within 1000 ms, so ") +
-                              server.Url(QStringLiteral("/a.htm")).toString() + QStringLiteral(" goes direct")))
+                              server.Url(QStringLiteral("/a.htm")).toString() +
+                              QStringLiteral(" goes direct")))
         << text.toStdString();
 }
