@@ -280,3 +280,21 @@ TEST_F(PagePrograms, AProxyScriptThatNeverAnswersIsStoppedAndThePageComesDirect)
                               QStringLiteral(" goes direct")))
         << text.toStdString();
 }
+
+TEST_F(PagePrograms, InformationWindowPagesReachBrowser1ByName) {
+    testsupport::PrivateBus bus;
+    QString why;
+    if (!bus.start(&why)) GTEST_SKIP() << why.toStdString();
+    Page(QStringLiteral("index.htm"), QStringLiteral("Info"), {},
+         QStringLiteral("<a id='lnk' href='a.htm' target='Browser1'>a</a>"));
+    Page(QStringLiteral("a.htm"), QStringLiteral("A"), {});
+    Program run(QStringLiteral("quibbet"), {site}, bus.environment());
+    desktop::DesktopBusReader reader(bus.connect(QStringLiteral("reader")));
+    const QString peer = QStringLiteral("org.sonvale.Desktop1.quibbet_%1").arg(run.pid());
+    ASSERT_TRUE(WaitFor([&] { return reader.peers().contains(peer); }, 30000));
+    ASSERT_TRUE(
+        DocumentWhen(reader, peer, 0, [](const auto &d) { return d.title == QStringLiteral("Info"); }));
+    ASSERT_TRUE(reader.click(peer, QStringLiteral("1.1"), QString(), QStringLiteral("lnk")));
+    const QString expected = SiteUrl(QStringLiteral("a.htm"));
+    EXPECT_TRUE(DocumentWhen(reader, peer, 1, [&](const auto &d) { return d.url == expected; }));
+}
