@@ -38,7 +38,7 @@ PageBridge::PageBridge(QWebEnginePage *page, int index, bool watchBridgeFields, 
     page->scripts().insert(MakeScript(QStringLiteral("sonvale-frames"), QWebEngineScript::ApplicationWorld,
                                       QWebEngineScript::DocumentCreation, true, FrameWatcherScript(index)));
     page->scripts().insert(MakeScript(QStringLiteral("sonvale-targets"), QWebEngineScript::MainWorld,
-                                      QWebEngineScript::DocumentCreation, true, PageTargetsScript()));
+                                      QWebEngineScript::DocumentCreation, true, PageTargetsScript(index)));
     page->scripts().insert(MakeScript(QStringLiteral("sonvale-bridge"), QWebEngineScript::ApplicationWorld,
                                       QWebEngineScript::DocumentReady, false,
                                       ChannelScript(watchBridgeFields)));

@@ -15,8 +15,12 @@ const char *const kFrameWatcher = R"JS(
     if (S.bridge) S.bridge[name].apply(S.bridge, args); else S.queue.push([name, args]);
   };
   var isTop = window === window.top;
-  if (isTop) window.name = 'Browser' + index;
-  var names = /^Browser[0-2]$/;
+  var own = 'Browser' + index;
+  if (isTop) window.name = own;
+  // The page's own browser is found by the engine itself, for any page.
+  var names = {Browser0: 1, Browser1: 1, Browser2: 1};
+  delete names[own];
+  function named(t) { return names.hasOwnProperty(String(t)); }
 
   // The engine's own page for a frame that could not be loaded: its error code goes to the
   // document that holds the frame.
@@ -55,7 +59,7 @@ const char *const kFrameWatcher = R"JS(
       el = el.parentNode;
     if (!el) return;
     var t = el.getAttribute('target') || baseTarget();
-    if (!names.test(t)) return;
+    if (!named(t)) return;
     e.preventDefault();
     send(t, 'GET', el.href, '', []);
   }, false);
@@ -77,7 +81,7 @@ const char *const kFrameWatcher = R"JS(
     var t = submitter && submitter.hasAttribute('formtarget') ? submitter.getAttribute('formtarget')
                                                               : form.getAttribute('target');
     if (!t) t = baseTarget();
-    if (!names.test(t)) return false;
+    if (!named(t)) return false;
     var fields = formFields(form, submitter);
     if (fields === null) return false;
     send(t, pick('formmethod', 'method').toUpperCase(), pick('formaction', 'action'),
@@ -95,7 +99,7 @@ const char *const kFrameWatcher = R"JS(
   }, true);
   document.addEventListener('sonvale-open', function (e) {
     var d = e.detail;
-    if (!d || !names.test(String(d.target))) return;
+    if (!d || !named(d.target)) return;
     var url = 'about:blank';
     try { if (d.url) url = new URL(String(d.url), document.baseURI).href; } catch (x) { return; }
     send(String(d.target), 'GET', url, '', []);
@@ -142,10 +146,10 @@ const char *const kFrameWatcher = R"JS(
 )JS";
 
 const char *const kPageTargets = R"JS(
-(function () {
+(function (own) {
   var names = /^Browser[0-2]$/, open = window.open, submit = HTMLFormElement.prototype.submit;
   window.open = function (url, target) {
-    if (typeof target === 'string' && names.test(target)) {
+    if (typeof target === 'string' && names.test(target) && target !== own) {
       document.dispatchEvent(new CustomEvent('sonvale-open', {detail: {
           target: target, url: url === undefined || url === null ? '' : String(url)}}));
       return null;
@@ -155,10 +159,10 @@ const char *const kPageTargets = R"JS(
   HTMLFormElement.prototype.submit = function () {
     var b = document.querySelector('base[target]');
     var t = this.getAttribute('target') || (b ? b.getAttribute('target') : '');
-    if (names.test(t)) { this.dispatchEvent(new CustomEvent('sonvale-submit')); return; }
+    if (names.test(t) && t !== own) { this.dispatchEvent(new CustomEvent('sonvale-submit')); return; }
     return submit.apply(this, arguments);
   };
-})();
+})('Browser%1');
 )JS";
 
 const char *const kChannel = R"JS(
@@ -218,8 +222,8 @@ QString FrameWatcherScript(int index) {
     return QString::fromUtf8(kFrameWatcher).arg(index);
 }
 
-QString PageTargetsScript() {
-    return QString::fromUtf8(kPageTargets);
+QString PageTargetsScript(int index) {
+    return QString::fromUtf8(kPageTargets).arg(index);
 }
 
 QString ChannelScript(bool watchBridgeFields) {

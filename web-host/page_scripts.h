@@ -8,10 +8,11 @@
 
 namespace webhost {
 
-// Our world, at document creation, in every frame: names the top window "Browser<index>".
+// Our world, at document creation, in every frame of browser index: names the top window
+// "Browser<index>". A page's own browser name is left to the engine, which finds it itself.
 QString FrameWatcherScript(int index);
-// The page's world, at document creation, in every frame.
-QString PageTargetsScript();
+// The page's world, at document creation, in every frame of browser index.
+QString PageTargetsScript(int index);
 // Our world, when the top document is ready: the channel to the window, and (player only)
 // the watch over "Pellisto_Proc" and "Pellisto_Param".
 QString ChannelScript(bool watchBridgeFields);

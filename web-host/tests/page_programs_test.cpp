@@ -94,12 +94,14 @@ TEST_F(PagePrograms, LinksFormsAndWindowOpenAimedAtBrowser1LoadThereOnlyFromHome
              QJsonObject{{QStringLiteral("body"),
                           QStringLiteral("<html><head><title>Station</title></head><body>"
                                          "<a id='lnk' href='/x.htm' target='Browser1'>x</a>"
+                                         "<a id='self' href='/z.htm' target='Browser2'>z</a>"
                                          "<button id='opener' onclick=\"window.open('/y.htm', 'Browser1')\">y"
                                          "</button></body></html>")},
                          {QStringLiteral("headers"),
                           QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}},
             {QStringLiteral("/x.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("x")}}},
-            {QStringLiteral("/y.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("y")}}}}))
+            {QStringLiteral("/y.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("y")}}},
+            {QStringLiteral("/z.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("z")}}}}))
         GTEST_SKIP() << foreign.Error().toStdString();
 
     Page(
@@ -158,6 +160,10 @@ TEST_F(PagePrograms, LinksFormsAndWindowOpenAimedAtBrowser1LoadThereOnlyFromHome
     const auto station = reader.document(peer, QStringLiteral("1.3"));
     ASSERT_TRUE(station);
     EXPECT_EQ(station->title, QStringLiteral("Station"));
+    // A page's own browser name keeps working for any page: the engine finds that window.
+    ASSERT_TRUE(reader.click(peer, QStringLiteral("1.3"), QString(), QStringLiteral("self")));
+    const QString z = foreign.Url(QStringLiteral("/z.htm")).toString();
+    EXPECT_TRUE(DocumentWhen(reader, peer, 2, [&](const auto &d) { return d.url == z; }));
 }
 
 TEST_F(PagePrograms, MainThatWaitsSeesAnotherBrowsersPageCompleteWithItsHostCode) {
