@@ -172,6 +172,9 @@ frmMain::frmMain(const HostKind &kind, const QString &commandLine,
 }
 
 frmMain::~frmMain() {
+    // The interceptors write into this window's request lists, which go before the pages.
+    for (QWebEngineView *b : objBrowser)
+        if (b) b->page()->setUrlRequestInterceptor(nullptr);
     if (forwarder_) {
         forwarder_->setRouter({});
         forwarder_->setObserver({});
