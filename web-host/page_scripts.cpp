@@ -127,21 +127,42 @@ const char *const kFrameWatcher = R"JS(
     else try { window.parent.postMessage({sonvaleFrameErrorRelay: info}, '*'); } catch (x) {}
   }, false);
 
-  if (!isTop) return;
-  document.addEventListener('sonvale-relay', function (e) {
-    var d = e.detail;
-    if (d && (d.kind === 'navigate' || d.kind === 'frameFailed') && Array.isArray(d.args))
-      S.call(d.kind, d.args);
-  }, false);
-  // Frames that load again once the page is complete (the first ones come with the page).
+  // Where this window lies in the frame tree ("0,1"; "" for the top), as the window counts.
+  function pathOf(win) {
+    var parts = [];
+    try {
+      while (win !== win.top) {
+        var p = win.parent, k = -1;
+        for (var i = 0; i < p.frames.length; ++i) if (p.frames[i] === win) { k = i; break; }
+        if (k < 0) return null;
+        parts.unshift(String(k));
+        win = p;
+      }
+    } catch (x) { return null; }
+    return parts.join(',');
+  }
+  // Frames that load again once their document is complete (the first ones come with it).
   var complete = false;
   window.addEventListener('load', function () { complete = true; }, false);
   document.addEventListener('load', function (e) {
     var el = e.target;
     if (!complete || !el || (el.localName !== 'iframe' && el.localName !== 'frame')) return;
+    var here = isTop ? '' : pathOf(window);
+    if (here === null) return;
     for (var i = 0; i < window.frames.length; ++i)
-      if (window.frames[i] === el.contentWindow) { S.call('frameLoaded', [String(i)]); return; }
+      if (window.frames[i] === el.contentWindow) {
+        toTop('frameLoaded', [here === '' ? String(i) : here + ',' + i]);
+        return;
+      }
   }, true);
+
+  if (!isTop) return;
+  document.addEventListener('sonvale-relay', function (e) {
+    var d = e.detail;
+    if (d && (d.kind === 'navigate' || d.kind === 'frameFailed' || d.kind === 'frameLoaded') &&
+        Array.isArray(d.args))
+      S.call(d.kind, d.args);
+  }, false);
 })(%1);
 )JS";
 

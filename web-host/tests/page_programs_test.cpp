@@ -206,6 +206,12 @@ TEST_F(PagePrograms, HostCodeRunsForEachFrameDocumentOfTheStartLocation) {
          QStringLiteral("<a id='next' href='second.htm'>next</a>"));
     Page(QStringLiteral("second.htm"), QStringLiteral("Second"),
          HostScript(0, QStringLiteral("Sub Main()\n") + AppendLine(QStringLiteral("\"second\"")) +
+                           QStringLiteral("End Sub")),
+         QStringLiteral("<iframe name='inner' src='inner.htm'></iframe>"));
+    Page(QStringLiteral("inner.htm"), QStringLiteral("Inner"), {},
+         QStringLiteral("<a id='deep' href='deep.htm'>deep</a>"));
+    Page(QStringLiteral("deep.htm"), QStringLiteral("Deep"),
+         HostScript(0, QStringLiteral("Sub Main()\n") + AppendLine(QStringLiteral("\"deep\"")) +
                            QStringLiteral("End Sub")));
 
     Program run(QStringLiteral("pellisto"), {site}, bus.environment());
@@ -215,15 +221,20 @@ TEST_F(PagePrograms, HostCodeRunsForEachFrameDocumentOfTheStartLocation) {
     QTest::qWait(500);
     EXPECT_EQ(RunLines(), (QStringList{QStringLiteral("frame Pellisto"), QStringLiteral("frame Pellisto")}));
 
-    // A frame that loads a new document later runs that document's code.
+    // A frame that loads a new document later runs that document's code (with its own frame,
+    // which has none, before it), also a frame further down.
     desktop::DesktopBusReader reader(bus.connect(QStringLiteral("reader")));
     const QString peer = QStringLiteral("org.sonvale.Desktop1.pellisto_%1").arg(run.pid());
     ASSERT_TRUE(WaitFor([&] { return reader.peers().contains(peer); }, 30000));
     ASSERT_TRUE(reader.click(peer, QStringLiteral("1.1"), QStringLiteral("0"), QStringLiteral("next")));
-    ASSERT_TRUE(WaitFor([&] { return RunLines().size() >= 3; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return RunLines().size() >= 4; }, 20000));
     QTest::qWait(500);
     EXPECT_EQ(RunLines(), (QStringList{QStringLiteral("frame Pellisto"), QStringLiteral("frame Pellisto"),
-                                       QStringLiteral("second")}));
+                                       QStringLiteral("frame Pellisto"), QStringLiteral("second")}));
+    ASSERT_TRUE(reader.click(peer, QStringLiteral("1.1"), QStringLiteral("0,0"), QStringLiteral("deep")));
+    ASSERT_TRUE(WaitFor([&] { return RunLines().size() >= 5; }, 20000));
+    QTest::qWait(500);
+    EXPECT_EQ(RunLines().mid(4), QStringList{QStringLiteral("deep")});
 }
 
 TEST_F(PagePrograms, AFrameThatCannotBeLoadedGivesTheNavigationMessage) {
