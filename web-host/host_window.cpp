@@ -554,7 +554,9 @@ void frmMain::completedDocuments(int index, const QString &framePath, const QUrl
     // Each document in turn, frames before the document that holds them, as their
     // completions come; each runs the steps with the host code known by then.
     for (const PageDocument &doc : documents) {
-        if (!self || view->url() != pageUrl) return; // the browser moved on meanwhile
+        // The browser moved on meanwhile (a jump inside the page is no new page).
+        if (!self || view->url().adjusted(QUrl::RemoveFragment) != pageUrl.adjusted(QUrl::RemoveFragment))
+            return;
         if (!allowed || !ComesFromHome(QUrl(doc.url), Home)) continue;
         CollectHostCode(doc.scripts, HostCode);
         view->page()->runJavaScript(ZoomScript({doc.path}), QWebEngineScript::ApplicationWorld);
