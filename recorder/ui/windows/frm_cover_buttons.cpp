@@ -167,11 +167,46 @@ void frmCoverButtons::Form_Load() {
         const auto stored =
             StoredSmallWindowPlace(main_.Context().settings.QuickButtonsPos, size(),
                                    screen->geometry().size(), main_.TwipsPerPixelX, main_.TwipsPerPixelY);
-        const QRect owner = main_.frameGeometry();
-        move(stored ? *stored : QPoint(owner.width() - width() / 2, owner.top() + height()));
+        if (stored) {
+            move(*stored);
+            return;
+        }
+        // The window manager may still move the main window as it first shows it: the window
+        // keeps beside it until the main window is first painted.
+        PlaceBesideMain();
+        followMain_ = true;
+        main_.installEventFilter(this);
     });
     ShownCover = kNoCover;
     tmrHide->SetEnabled(true);
+}
+
+void frmCoverButtons::PlaceBesideMain() {
+    const QScreen *screen = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    placedAt_ = BesideWindowPlace(main_.frameGeometry(), frameGeometry().size(), screen->availableGeometry());
+    move(placedAt_);
+}
+
+bool frmCoverButtons::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == &main_ && followMain_) {
+        const QEvent::Type t = event->type();
+        // Moved since by anyone else (the user, a switch of design): it stays there.
+        if (pos() != placedAt_) StopFollowingMain();
+        else if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)
+            PlaceBesideMain();
+        else if (t == QEvent::Paint) {
+            PlaceBesideMain();
+            StopFollowingMain();
+        }
+    }
+    return SmallControlWindow::eventFilter(watched, event);
+}
+
+void frmCoverButtons::StopFollowingMain() {
+    if (!followMain_) return;
+    followMain_ = false;
+    main_.removeEventFilter(this);
 }
 
 void frmCoverButtons::paintEvent(QPaintEvent *) {
@@ -191,6 +226,7 @@ void frmCoverButtons::tmrHide_Timer() {
 }
 
 void frmCoverButtons::mousePressEvent(QMouseEvent *event) {
+    StopFollowingMain();
     pressButton_ = event->button();
     pressModifiers_ = event->modifiers();
     tmrHide->SetEnabled(false);

@@ -69,8 +69,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Beside the main window, covering none of it, inside the screen.
+    void PlaceBesideMain();
+    void StopFollowingMain();
     void BuildControls();
     void tmrHide_Timer();
     void ShowTexts(bool on);
@@ -90,6 +94,8 @@ private:
     Qt::KeyboardModifiers pressModifiers_;
     QPoint dragOffset_;
     bool dragging_ = false;
+    bool followMain_ = false; // placed beside the main window until that is first painted
+    QPoint placedAt_;
 };
 
 } // namespace rec
