@@ -121,8 +121,8 @@ TEST_F(AudioTab, TheMeterRepaintsABarOnlyWhenItsPeakChanges) {
     // The next tick finds both peaks at 0 (the quiet device keeps them there) and draws
     // the bars down.
     const int at6000 = w.picVUMeter->PixelY(32768 - 6000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.picVUMeter->Image().pixel(4, at6000) == qRgb(255, 255, 255); },
-                                2000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.picVUMeter->Image().pixel(4, at6000) == qRgb(255, 255, 255); }, 2000));
     QTest::qWait(50);
     EXPECT_GT(vuPaints.count, 0);
     vuPaints.count = 0;

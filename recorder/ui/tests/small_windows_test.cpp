@@ -70,12 +70,12 @@ TEST(SmallWindowPlace, BesideTheOwnerWhereTheScreenHasRoomElseTheScreensCorner) 
         QRect owner;
         QPoint place;
     } cases[] = {
-        {QRect(100, 50, 700, 500), QPoint(804, 50)},   // right of it, at its top
-        {QRect(500, 50, 700, 500), QPoint(390, 50)},   // no room right: left of it
-        {QRect(100, 740, 700, 300), QPoint(804, 693)}, // its top too low: kept on the screen
-        {QRect(60, 0, 1180, 500), QPoint(1134, 504)},  // no room at the sides: below it
+        {QRect(100, 50, 700, 500), QPoint(804, 50)},    // right of it, at its top
+        {QRect(500, 50, 700, 500), QPoint(390, 50)},    // no room right: left of it
+        {QRect(100, 740, 700, 300), QPoint(804, 693)},  // its top too low: kept on the screen
+        {QRect(60, 0, 1180, 500), QPoint(1134, 504)},   // no room at the sides: below it
         {QRect(60, 300, 1180, 500), QPoint(1134, 189)}, // nor below: above it
-        {QRect(0, 0, 1280, 800), QPoint(1174, 0)},     // no room anywhere: top right corner
+        {QRect(0, 0, 1280, 800), QPoint(1174, 0)},      // no room anywhere: top right corner
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.owner.x());

@@ -192,7 +192,8 @@ bool frmCoverButtons::eventFilter(QObject *watched, QEvent *event) {
     if (watched == &main_ && followMain_) {
         const QEvent::Type t = event->type();
         // Moved since by anyone else (the user, a switch of design): it stays there.
-        if (pos() != placedAt_) StopFollowingMain();
+        if (pos() != placedAt_)
+            StopFollowingMain();
         else if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)
             PlaceBesideMain();
         else if (t == QEvent::Paint) {
