@@ -347,6 +347,8 @@ private:
     void sldEndOfSongThreshold_Change(int Index);
     void sldEndOfSongThreshold_Scroll(int Index);
     void tmrVU_Timer();
+    // The quality lists' entries in the user's language, where the language file names them.
+    void LocalizeQualityNames();
     // The meter runs while its tab is selected and the window is seen (shown, not minimized).
     bool MeterSeen() const;
     void StartMeter();

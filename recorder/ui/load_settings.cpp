@@ -21,16 +21,6 @@ using namespace fw::forms;
 
 namespace {
 
-// The quality names in the user's language: the language file may give a format's whole list
-// ("EncQuality_MP3"), used only when it names as many qualities as the fixed INI, whose
-// entries stay parallel to the encoder parameters.
-QStringList LocalizedQualityNames(const QString &format, const QStringList &names) {
-    const QString own = fw::Localizer().Caption(QStringLiteral("EncQuality_") + format);
-    if (own.isEmpty()) return names;
-    const QStringList translated = own.split(u';');
-    return translated.size() == names.size() ? translated : names;
-}
-
 constexpr int kListBuffer = 32767;
 
 // Names as the classic list call returns them into its buffer: those that fit.
@@ -131,7 +121,7 @@ void Loader::FixedIni() {
         const QString params = ini::GetString(fixed, QStringLiteral("EncParams"), key, QString(), 1024);
         *fm.params = params.isEmpty() ? QStringList() : params.split(u';');
         if (!names.isEmpty())
-            for (const QString &n : LocalizedQualityNames(key, names.split(u';'))) AddListItem(fm.list, n);
+            for (const QString &n : names.split(u';')) AddListItem(fm.list, n);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "recorder/ui/windows/frm_cover_buttons.h"
 
+#include "base/convert.h"
 #include "framework/forms/form_registry.h"
 #include "framework/forms/localize_controls.h"
+#include "framework/forms/twips.h"
 #include "framework/forms/vb_controls.h"
 #include "platform/ini/ini.h"
 #include "recorder/engine/wav_file.h"
@@ -20,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace rec {
@@ -171,11 +174,12 @@ void frmCoverButtons::Form_Load() {
             move(*stored);
             return;
         }
-        // The window manager may still move the main window as it first shows it: the window
-        // keeps beside it until the main window is first painted.
+        // The window manager places the main window as it first shows it, a moment later:
+        // for that moment this window keeps beside it.
         PlaceBesideMain();
         followMain_ = true;
         main_.installEventFilter(this);
+        QTimer::singleShot(kFollowMainMs, this, [this] { StopFollowingMain(); });
     });
     ShownCover = kNoCover;
     tmrHide->SetEnabled(true);
@@ -184,8 +188,26 @@ void frmCoverButtons::Form_Load() {
 void frmCoverButtons::PlaceBesideMain() {
     const QScreen *screen = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
-    placedAt_ = BesideWindowPlace(main_.frameGeometry(), frameGeometry().size(), screen->availableGeometry());
+    const QRect avail = screen->availableGeometry();
+    QRect owner = main_.frameGeometry();
+    // A main window without a stored place of its own, on a screen too narrow for both side
+    // by side where it stands, moves left once so that this window fits beside it.
+    const int need = owner.width() + kBesideGap + frameGeometry().width();
+    if (!mainShifted_ && !MainPlaceStored() && need <= avail.width() &&
+        owner.right() + 1 + kBesideGap + frameGeometry().width() > avail.right() + 1 &&
+        owner.left() - kBesideGap - frameGeometry().width() < avail.left()) {
+        mainShifted_ = true;
+        const int left = avail.right() + 1 - need;
+        main_.move(main_.pos() + QPoint(left - owner.left(), 0));
+        owner.moveLeft(left);
+    }
+    placedAt_ = BesideWindowPlace(owner, frameGeometry().size(), avail);
     move(placedAt_);
+}
+
+bool frmCoverButtons::MainPlaceStored() const {
+    const fw::forms::StoredPos pos = fw::forms::ParseWindowPos(main_.Context().settings.FormPos);
+    return vb::RoundHalfEven(pos.left) != 0 && vb::RoundHalfEven(pos.top) != 0;
 }
 
 bool frmCoverButtons::eventFilter(QObject *watched, QEvent *event) {
@@ -194,12 +216,8 @@ bool frmCoverButtons::eventFilter(QObject *watched, QEvent *event) {
         // Moved since by anyone else (the user, a switch of design): it stays there.
         if (pos() != placedAt_)
             StopFollowingMain();
-        else if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)
+        else if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::Paint)
             PlaceBesideMain();
-        else if (t == QEvent::Paint) {
-            PlaceBesideMain();
-            StopFollowingMain();
-        }
     }
     return SmallControlWindow::eventFilter(watched, event);
 }

@@ -75,6 +75,7 @@ private:
     // Beside the main window, covering none of it, inside the screen.
     void PlaceBesideMain();
     void StopFollowingMain();
+    bool MainPlaceStored() const;
     void BuildControls();
     void tmrHide_Timer();
     void ShowTexts(bool on);
@@ -94,8 +95,10 @@ private:
     Qt::KeyboardModifiers pressModifiers_;
     QPoint dragOffset_;
     bool dragging_ = false;
-    bool followMain_ = false; // placed beside the main window until that is first painted
+    static constexpr int kFollowMainMs = 3000;
+    bool followMain_ = false; // kept beside the main window while that is first placed
     QPoint placedAt_;
+    bool mainShifted_ = false;
 };
 
 } // namespace rec

@@ -26,7 +26,7 @@ std::optional<QPoint> StoredSmallWindowPlace(const QString &pos, QSize frame, QS
 QPoint BesideWindowPlace(const QRect &owner, QSize frame, const QRect &screen) {
     const int top =
         std::clamp(owner.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - frame.height()));
-    const int gap = 4;
+    const int gap = kBesideGap;
     if (owner.right() + 1 + gap + frame.width() <= screen.right() + 1) return {owner.right() + 1 + gap, top};
     if (owner.left() - gap - frame.width() >= screen.left()) return {owner.left() - gap - frame.width(), top};
     // No room at either side: below or above the owner, else the screen's top right corner.

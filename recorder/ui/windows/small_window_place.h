@@ -19,5 +19,6 @@ std::optional<QPoint> StoredSmallWindowPlace(const QString &pos, QSize frame, QS
 // none of it: right of it at its top, else left of it, else where it fits best; always wholly
 // inside screen.
 QPoint BesideWindowPlace(const QRect &owner, QSize frame, const QRect &screen);
+constexpr int kBesideGap = 4; // pixels between the two windows
 
 } // namespace rec
