@@ -103,7 +103,8 @@ void frmMain::LocalizeQualityNames() {
         QComboBox *list;
     } lists[] = {{u"MP3", cmbMP3}, {u"OggVorbis", cmbOgg}, {u"WMA44", cmbWMA44}, {u"WMA48", cmbWMA48}};
     for (const auto &l : lists) {
-        const QString own = fw::Localizer().Caption(QStringLiteral("EncQuality_") + QString::fromUtf16(l.format));
+        const QString own =
+            fw::Localizer().Caption(QStringLiteral("EncQuality_") + QString::fromUtf16(l.format));
         if (own.isEmpty() || !l.list) continue;
         const QStringList names = own.split(u';');
         if (names.size() != l.list->count()) continue;

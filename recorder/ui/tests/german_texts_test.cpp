@@ -1,9 +1,9 @@
 // The window in German shows the quality choices and the built-in demo device in German,
 // while what is stored stays the same in every language: the device list keeps the device's
 // own name, and each quality keeps its encoder parameters.
+#include "framework/forms/tab_strip.h"
 #include "platform/audio/capture_devices.h"
 #include "recorder/ui/recorder_engine.h"
-#include "framework/forms/tab_strip.h"
 #include "recorder/ui/tests/main_window_fixture.h"
 
 namespace rec::testing {
