@@ -18,4 +18,9 @@ QString PlainToolTip(const QString &text) {
     return out;
 }
 
+QString ShownTrayTip(const QString &trayTip) {
+    QString shown = trayTip;
+    return shown.replace(QStringLiteral("&&&"), QStringLiteral("&"));
+}
+
 } // namespace rec

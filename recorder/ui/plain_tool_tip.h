@@ -10,4 +10,9 @@ namespace rec {
 // text; text that cannot be taken for markup is returned unchanged.
 QString PlainToolTip(const QString &text);
 
+// The notification icon's tip as it is to be read: the tip's text carries every "&" of the
+// song data as "&&&", as the notification area of the original platform wants it; here the
+// tip shows its text as it is, so each "&&&" is one "&" again.
+QString ShownTrayTip(const QString &trayTip);
+
 } // namespace rec

@@ -97,7 +97,7 @@ void SupervisorWindowView::ShowSongLabels(const SongLabels &labels) {
 }
 void SupervisorWindowView::ShowSongTitle(const SongTitle &title) {
     w_.TrayTip = title.TrayTip.left(63);
-    if (w_.TrayIcon) w_.TrayIcon->setToolTip(PlainToolTip(w_.TrayTip));
+    if (w_.TrayIcon) w_.TrayIcon->setToolTip(PlainToolTip(ShownTrayTip(w_.TrayTip)));
     w_.setWindowTitle(title.MainCaption);
     ShowTitleOnSmallWindows(title.QuickButtonsCaption, title.CoverArtist, title.CoverSong);
 }

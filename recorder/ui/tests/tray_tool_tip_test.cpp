@@ -43,13 +43,22 @@ TEST_F(MainWindowTest, TheTrayIconShowsTheSongTitleAsPlainText) {
     frmMain &f = Open();
     if (!f.TrayIcon) f.TrayIcon = new QSystemTrayIcon(&f);
     SupervisorWindowView view(f);
-    SongTitle title;
-    title.TrayTip = QStringLiteral("<b>Loud</b> &amp; Co:\r\n<i>Song</i>");
-    title.MainCaption = QStringLiteral("Sonvale");
-    view.ShowSongTitle(title);
-    EXPECT_FALSE(Qt::mightBeRichText(f.TrayIcon->toolTip()));
-    EXPECT_EQ(Shown(f.TrayIcon->toolTip()), title.TrayTip);
-    EXPECT_EQ(f.TrayTip, title.TrayTip);
+    const struct {
+        const char16_t *trayTip, *shown;
+    } cases[] = {
+        {u"<b>Loud</b> &&&amp; Co:\r\n<i>Song</i>", u"<b>Loud</b> &amp; Co:\r\n<i>Song</i>"},
+        // The song data's "&", which the tip's text carries as "&&&", shows as one.
+        {u"Tom &&& Jerry:\r\nR&&&B &&&&&&", u"Tom & Jerry:\r\nR&B &&"},
+    };
+    for (const auto &c : cases) {
+        SongTitle title;
+        title.TrayTip = QString::fromUtf16(c.trayTip);
+        title.MainCaption = QStringLiteral("Sonvale");
+        view.ShowSongTitle(title);
+        EXPECT_FALSE(Qt::mightBeRichText(f.TrayIcon->toolTip()));
+        EXPECT_EQ(Shown(f.TrayIcon->toolTip()), QString::fromUtf16(c.shown));
+        EXPECT_EQ(f.TrayTip, title.TrayTip);
+    }
 }
 
 } // namespace
