@@ -66,12 +66,16 @@ bool WaveIn::FillInputDevices() {
         return false;
     }
     if (names != settings_.InputDeviceNames || settings_.InputDevice > count - 1) {
+        // With no list stored before (a first start) nothing has changed to warn about.
+        const bool storedBefore = !settings_.InputDeviceNames.isEmpty();
         settings_.InputDeviceNames = names;
         view_.SelectTab(QStringLiteral("TAB_AUDIO"));
         view_.SetInputDeviceListIndex(0);
-        log(QStringLiteral("INFO"), view_.MessageText(MsgDeviceSetChanged));
-        if (!view_.DontAsk() && !view_.AssistantActive())
-            view_.ShowMessage(MsgDeviceSetChanged, WaveInView::Icon::Warning);
+        if (storedBefore) {
+            log(QStringLiteral("INFO"), view_.MessageText(MsgDeviceSetChanged));
+            if (!view_.DontAsk() && !view_.AssistantActive())
+                view_.ShowMessage(MsgDeviceSetChanged, WaveInView::Icon::Warning);
+        }
     } else {
         view_.SetInputDeviceListIndex(settings_.InputDevice);
     }

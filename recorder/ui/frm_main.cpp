@@ -275,10 +275,7 @@ void frmMain::tbsMain_Click() {
         }
     const QString &key = tabKeys_[selected];
     if (key == u"TAB_AUDIO") {
-        ctx_.level.PeakLeft = 0;
-        ctx_.level.PeakRight = 0;
-        ctx_.RedrawHistogram = true;
-        tmrVU->SetEnabled(true);
+        if (MeterSeen()) StartMeter();
         ShowMixerProgram();
     } else if (key == u"TAB_LOGFILE") {
         // The caption's date is the text two characters after its first "-".
@@ -346,14 +343,17 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
 
 void frmMain::changeEvent(QEvent *event) {
     Form::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) FollowMeterVisibility();
     if (event->type() != QEvent::WindowStateChange || resizeBusy_) return;
     resizeBusy_ = true;
     if (windowState() & Qt::WindowMinimized) {
         // Only the notification icon brings a hidden window back: without a notification
         // area the window stays minimized on the task bar.
         if (QSystemTrayIcon::isSystemTrayAvailable() && TrayIcon) {
-            hide();
+            // The state goes back to normal while the window is still shown: done on a hidden
+            // window, the X11 window system maps it again, an empty frame nobody paints.
             setWindowState(windowState() & ~Qt::WindowMinimized);
+            hide();
         }
     } else if ((windowState() & Qt::WindowMaximized) && !maximizePending_) {
         // Maximizing never stays: it shows or hides the small window instead. Done once the
@@ -368,6 +368,16 @@ void frmMain::changeEvent(QEvent *event) {
         });
     }
     resizeBusy_ = false;
+}
+
+void frmMain::showEvent(QShowEvent *event) {
+    Form::showEvent(event);
+    FollowMeterVisibility();
+}
+
+void frmMain::hideEvent(QHideEvent *event) {
+    Form::hideEvent(event);
+    FollowMeterVisibility();
 }
 
 void frmMain::resizeEvent(QResizeEvent *event) {

@@ -269,6 +269,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // Layout of the window and of each tab page.
@@ -345,6 +347,12 @@ private:
     void sldEndOfSongThreshold_Change(int Index);
     void sldEndOfSongThreshold_Scroll(int Index);
     void tmrVU_Timer();
+    // The quality lists' entries in the user's language, where the language file names them.
+    void LocalizeQualityNames();
+    // The meter runs while its tab is selected and the window is seen (shown, not minimized).
+    bool MeterSeen() const;
+    void StartMeter();
+    void FollowMeterVisibility();
     void ShowMixerProgram();
 
     RecorderContext &ctx_;
@@ -361,6 +369,7 @@ private:
     bool bufferFlagChanged_ = false;
     bool endedEarly_ = false;
     bool hideAtStart_ = false;
+    bool timersStopped_ = false; // by the shutdown: showing the window starts no meter then
     bool showingLog_ = false;
     QTimer *trayWatch_ = nullptr;           // waits for a notification area that comes later
     QStringList smallWindowMakers_;         // the small windows' makers this window set

@@ -49,6 +49,7 @@ void frmMain::Form_QueryUnload(bool &cancel, int) {
 }
 
 void frmMain::StopTimers() {
+    timersStopped_ = true;
     for (VbTimer *t : {tmr1Second, tmrGetMediaData, tmrVU, tmrMsgBox}) t->SetEnabled(false);
 }
 

@@ -83,6 +83,7 @@ void frmMain::Form_Load() {
             hourglass = std::make_unique<clsMousePointer>();
         }
         LocalizeControls(this);
+        LocalizeQualityNames();
     });
     lblGetWidth->setText(QStringLiteral(" 00,00% "));
     lblStatus[3]->setFixedWidth(lblGetWidth->sizeHint().width());

@@ -4,6 +4,7 @@
 #include "framework/forms/vb_controls.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/icons.h"
+#include "recorder/ui/plain_tool_tip.h"
 #include "recorder/ui/skip_failure.h"
 
 #include <QDBusConnection>
@@ -78,7 +79,7 @@ void frmMain::AddTrayIcon() {
     TrayTriggerOnly = TrayReportsActivationsOnly();
     TrayIcon = new QSystemTrayIcon(icons::ProgramIcon(0), this);
     TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
-    TrayIcon->setToolTip(TrayTip);
+    TrayIcon->setToolTip(PlainToolTip(TrayTip));
     TrayIcon->setContextMenu(mnuTaskbar);
     connect(TrayIcon, &QSystemTrayIcon::activated, this, &frmMain::TrayIcon_Activated);
     TrayIcon->show();

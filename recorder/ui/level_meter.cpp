@@ -67,26 +67,38 @@ void LevelMeter::DrawHistogram(fw::forms::PictureBox &box, const engine::LevelHi
 }
 
 void LevelMeter::Tick(MeterValues v) {
-    drawBar(0, 8, v.PeakLeft);
-    drawBar(10, 19, v.PeakRight);
+    // A bar whose peak is the one drawn last already shows it.
+    if (v.PeakLeft != drawnLeft_) drawBar(0, 8, v.PeakLeft);
+    if (v.PeakRight != drawnRight_) drawBar(10, 19, v.PeakRight);
+    drawnLeft_ = v.PeakLeft;
+    drawnRight_ = v.PeakRight;
     v.PeakLeft = 0;
     v.PeakRight = 0;
     if (HistogramFrozen) return;
 
     const engine::LevelHistoryList &h = v.LevelHistory;
+    const std::uint64_t added = h.Appended() - std::min(drawnAppended_, h.Appended());
+    const std::int32_t newest = h.Count() ? h.Newest() : 0;
+    if (!v.RedrawHistogram && added == 0 && h.Count() == drawnCount_ && newest == drawnNewest_) return;
     v.HistogramMin = 32768;
     v.HistogramMax = 0;
-    const std::uint64_t added = h.Appended() - std::min(drawnAppended_, h.Appended());
     int first = 1;
-    if (h.Count() < Columns || v.RedrawHistogram || added >= std::uint64_t(Columns)) {
+    if (v.RedrawHistogram || added >= std::uint64_t(Columns) || drawnCount_ == 0) {
         v.RedrawHistogram = false;
         histogram_.Clear();
-    } else {
+    } else if (h.Count() < Columns && std::uint64_t(h.Count() - drawnCount_) == added) {
+        // Still filling: the new columns follow the drawn ones.
+        first = drawnCount_;
+    } else if (h.Count() == Columns && drawnCount_ == Columns) {
         // Four levels arrive per tick as a rule, but a late tick finds more.
         histogram_.ScrollLeft(int(added));
         first = Columns - int(added);
+    } else {
+        histogram_.Clear();
     }
     drawnAppended_ = h.Appended();
+    drawnCount_ = h.Count();
+    drawnNewest_ = newest;
     DrawHistogram(histogram_, h, first, v.SilenceAmplitude);
     for (int i = 0; i < h.Count(); ++i) {
         const std::int32_t e = h.Item(i);

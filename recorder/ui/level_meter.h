@@ -1,9 +1,10 @@
 #pragma once
 // The level meter of the audio tab: two channel bars of the peaks since the last tick and the
-// histogram of the last 10 seconds of levels with its smallest and largest value. Once the
-// history is full the histogram scrolls by the levels added since it was last drawn and
-// draws only those columns (and the one before, which a marker may have changed); it can be
-// frozen and then read column by column.
+// histogram of the last 10 seconds of levels with its smallest and largest value. A tick
+// draws only what changed: a bar whose peak is unchanged stays, and the histogram draws the
+// levels added since it was last drawn (and the one before, which a marker may have
+// changed), scrolling once the history is full; it can be frozen and then read column by
+// column.
 #include "framework/forms/picture_box.h"
 #include "recorder/engine/level_history.h"
 
@@ -48,7 +49,11 @@ private:
     fw::forms::PictureBox &histogram_;
     QLabel &max_;
     QLabel &min_;
-    std::uint64_t drawnAppended_ = 0; // LevelHistory.Appended() at the last drawing
+    // What the last drawing showed, so that a tick draws only what changed since.
+    std::uint64_t drawnAppended_ = 0; // LevelHistory.Appended()
+    int drawnCount_ = 0;
+    std::int32_t drawnNewest_ = 0;
+    std::int32_t drawnLeft_ = -1, drawnRight_ = -1;
 };
 
 } // namespace rec

@@ -131,7 +131,11 @@ void RecorderEngine::cmbInputDevices_Click() {
         ctx_.capture.InputDevice = index;
         capture_.InputDeviceId = id;
         ini::WriteString(ini, QStringLiteral("Mixer"), QStringLiteral("InputDevice"), QString::number(index));
-        if (ctx_.media.ProvidersEnable && provider_) provider_->GetStationData();
+        if (ctx_.media.ProvidersEnable) {
+            if (provider_) provider_->GetStationData();
+            if (frmCoverButtons *cover = LoadedCoverButtons())
+                cover->LoadImage(ctx_.media.LiveSongData.Cover);
+        }
     }
     ini::WriteString(ini, QStringLiteral("Mixer"), QStringLiteral("InputDeviceNames"),
                      ctx_.capture.InputDeviceNames);

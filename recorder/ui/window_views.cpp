@@ -4,9 +4,11 @@
 #include "framework/forms/validate_number.h"
 #include "framework/forms/vb_controls.h"
 #include "framework/localizer.h"
+#include "platform/audio/capture_devices.h"
 #include "platform/process/process.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/icons.h"
+#include "recorder/ui/plain_tool_tip.h"
 #include "recorder/ui/skip_failure.h"
 #include "recorder/ui/windows/frm_cover_buttons.h"
 #include "recorder/ui/windows/small_windows.h"
@@ -95,7 +97,7 @@ void SupervisorWindowView::ShowSongLabels(const SongLabels &labels) {
 }
 void SupervisorWindowView::ShowSongTitle(const SongTitle &title) {
     w_.TrayTip = title.TrayTip.left(63);
-    if (w_.TrayIcon) w_.TrayIcon->setToolTip(w_.TrayTip);
+    if (w_.TrayIcon) w_.TrayIcon->setToolTip(PlainToolTip(ShownTrayTip(w_.TrayTip)));
     w_.setWindowTitle(title.MainCaption);
     ShowTitleOnSmallWindows(title.QuickButtonsCaption, title.CoverArtist, title.CoverSong);
 }
@@ -162,7 +164,11 @@ void WaveInWindowView::ClearInputDevices() {
     fw::forms::ClearList(w_->cmbInputDevices);
 }
 void WaveInWindowView::AddInputDevice(const QString &name, int itemData) {
-    fw::forms::AddListItem(w_->cmbInputDevices, name);
+    // The built-in device's name is shown in the user's language; the stored device list
+    // keeps the name itself, so a change of language changes no device set.
+    const QString own =
+        name == audio::DemoDeviceName() ? fw::Localizer().Caption(QStringLiteral("DemoDevice")) : QString();
+    fw::forms::AddListItem(w_->cmbInputDevices, own.isEmpty() ? name : own);
     w_->cmbInputDevices->setItemData(w_->cmbInputDevices->count() - 1, itemData);
 }
 int WaveInWindowView::InputDeviceCount() const {

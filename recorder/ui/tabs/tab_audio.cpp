@@ -201,6 +201,25 @@ void frmMain::tmrVU_Timer() {
                   ctx_.RedrawHistogram, ctx_.HistogramMin, ctx_.HistogramMax});
 }
 
+bool frmMain::MeterSeen() const {
+    return SelectedTabKey() == u"TAB_AUDIO" && isVisible() && !(windowState() & Qt::WindowMinimized);
+}
+
+// The peaks start afresh and the histogram is drawn whole, as nothing was drawn meanwhile.
+void frmMain::StartMeter() {
+    ctx_.level.PeakLeft = 0;
+    ctx_.level.PeakRight = 0;
+    ctx_.RedrawHistogram = true;
+    tmrVU->SetEnabled(true);
+}
+
+void frmMain::FollowMeterVisibility() {
+    if (timersStopped_) return;
+    const bool seen = MeterSeen();
+    if (seen && !tmrVU->Enabled()) StartMeter();
+    if (!seen && tmrVU->Enabled()) tmrVU->SetEnabled(false);
+}
+
 void frmMain::ShowMixerProgram() {
     // Without the mixer program the button says so instead of doing nothing.
     if (!QStandardPaths::findExecutable(kMixerProgram).isEmpty()) return;

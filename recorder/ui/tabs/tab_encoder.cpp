@@ -1,6 +1,7 @@
 // The encoder tab: the format of the finished songs and the quality of each compressed
 // format; choosing a quality also chooses its format.
 #include "framework/forms/vb_controls.h"
+#include "framework/localizer.h"
 #include "recorder/ui/control_factory.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/skip_failure.h"
@@ -91,6 +92,24 @@ void frmMain::QualityClick(QComboBox *list, std::int16_t *global, const QString 
     WriteIni(QStringLiteral("Options"), key, QString::number(*global));
     ChangedSetting();
     optEncoder->Select(encoder);
+}
+
+// The language file may give a format's whole list ("EncQuality_MP3"); it is used only when it
+// names as many qualities as the fixed INI, whose entries stay parallel to the encoder
+// parameters. Only the texts change: the chosen entry and its handlers are untouched.
+void frmMain::LocalizeQualityNames() {
+    const struct {
+        const char16_t *format;
+        QComboBox *list;
+    } lists[] = {{u"MP3", cmbMP3}, {u"OggVorbis", cmbOgg}, {u"WMA44", cmbWMA44}, {u"WMA48", cmbWMA48}};
+    for (const auto &l : lists) {
+        const QString own =
+            fw::Localizer().Caption(QStringLiteral("EncQuality_") + QString::fromUtf16(l.format));
+        if (own.isEmpty() || !l.list) continue;
+        const QStringList names = own.split(u';');
+        if (names.size() != l.list->count()) continue;
+        for (int i = 0; i < names.size(); ++i) l.list->setItemText(i, names[i]);
+    }
 }
 
 void frmMain::cmdGetEncoder_Click(std::int16_t Index) {

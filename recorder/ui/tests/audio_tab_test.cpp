@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
+
 namespace rec::testing {
 namespace {
 
@@ -53,6 +55,85 @@ TEST_F(AudioTab, TheMeterRunsOnlyWhileTheTabIsShown) {
     EXPECT_EQ(ctx.level.PeakLeft, 0);
     w.SelectTab(QStringLiteral("TAB_PAUSE"));
     EXPECT_FALSE(w.tmrVU->Enabled());
+}
+
+// Counts the paint events a widget gets.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget *w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+TEST_F(AudioTab, NothingIsDrawnWhileTheWindowIsHiddenOrMinimizedAndDrawingResumesWhenShown) {
+    frmMain &w = OpenTab();
+    ASSERT_TRUE(w.isVisible());
+    ASSERT_TRUE(w.tmrVU->Enabled());
+    PaintCount vuPaints(w.picVUMeter), histogramPaints(w.picHistogram);
+    const struct {
+        const char *how;
+        std::function<void()> away, back;
+    } ways[] = {
+        {"hidden", [&] { w.hide(); }, [&] { w.show(); }},
+        {"minimized", [&] { w.setWindowState(Qt::WindowMinimized); },
+         [&] { w.setWindowState(Qt::WindowNoState); }},
+    };
+    std::int32_t level = 20000;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        way.away();
+        QTest::qWait(50);
+        EXPECT_FALSE(w.tmrVU->Enabled());
+        const QImage vu = w.picVUMeter->Image(), histogram = w.picHistogram->Image();
+        vuPaints.count = histogramPaints.count = 0;
+        ctx.level.PeakLeft = 30000;
+        engine.capture().LevelHistory.Add(++level);
+        QTest::qWait(700);
+        EXPECT_EQ(w.picVUMeter->Image(), vu);
+        EXPECT_EQ(w.picHistogram->Image(), histogram);
+        EXPECT_EQ(vuPaints.count + histogramPaints.count, 0);
+        EXPECT_EQ(ctx.level.PeakLeft, 30000); // nobody read it
+
+        way.back();
+        QTest::qWait(50);
+        EXPECT_TRUE(w.tmrVU->Enabled());
+        ctx.level.PeakLeft = 30000;
+        // The next tick draws the peak and starts the next one afresh.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ctx.level.PeakLeft == 0; }, 2000));
+        EXPECT_EQ(w.picVUMeter->Image().pixel(4, 83), qRgb(255, 255, 0));
+        // The whole history drawn again, the level added meanwhile included.
+        EXPECT_EQ(w.lblHistogramMax->text(), QString::number(level));
+        QTest::qWait(50);
+        EXPECT_GT(vuPaints.count + histogramPaints.count, 0);
+    }
+}
+
+// A bar whose peak does not change is not drawn again.
+TEST_F(AudioTab, TheMeterRepaintsABarOnlyWhenItsPeakChanges) {
+    frmMain &w = OpenTab();
+    ASSERT_TRUE(w.tmrVU->Enabled());
+    ctx.level.PeakLeft = ctx.level.PeakRight = 12000;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ctx.level.PeakLeft == 0; }, 2000));
+    PaintCount vuPaints(w.picVUMeter);
+    // The next tick finds both peaks at 0 (the quiet device keeps them there) and draws
+    // the bars down.
+    const int at6000 = w.picVUMeter->PixelY(32768 - 6000);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.picVUMeter->Image().pixel(4, at6000) == qRgb(255, 255, 255); }, 2000));
+    QTest::qWait(50);
+    EXPECT_GT(vuPaints.count, 0);
+    // Ticks with nothing new draw nothing: what still repaints the bars comes from the window
+    // (a relayout), not from the meter's ticks.
+    vuPaints.count = 0;
+    int ticks = 0;
+    const auto counting = QObject::connect(w.tmrVU, &QTimer::timeout, &w, [&] { ++ticks; });
+    QTest::qWait(2000);
+    QObject::disconnect(counting);
+    EXPECT_GE(ticks, 5);
+    EXPECT_LE(vuPaints.count * 3, ticks) << vuPaints.count << " paints in " << ticks << " ticks";
 }
 
 TEST_F(AudioTab, SaveStoresTheMixerAndResetPutsItBackAndForgetsTheSection) {

@@ -4,6 +4,8 @@
 #include "platform/audio/demo_source.h"
 #include "recorder/ui/recorder_engine.h"
 #include "recorder/ui/tests/main_window_fixture.h"
+#include "recorder/ui/windows/frm_cover_buttons.h"
+#include "recorder/ui/windows/small_windows.h"
 
 namespace rec::testing {
 namespace {
@@ -74,6 +76,23 @@ TEST_F(DeviceChoice, ChoosingADeviceReopensCaptureOnItAndStoresTheChoice) {
     EXPECT_EQ(engine.capture().InputDeviceId, w.cmbInputDevices->itemData(1).toInt());
     EXPECT_EQ(Ini(QStringLiteral("Mixer"), QStringLiteral("InputDevice")), QStringLiteral("1"));
     EXPECT_TRUE(BoxesEnabled());
+}
+
+TEST_F(DeviceChoice, ChoosingADeviceAsksTheCoverWindowForTheCoverOnlyWithMediaData) {
+    for (const bool providers : {true, false}) {
+        SCOPED_TRACE(providers);
+        frmMain &w = OpenWithDevices();
+        ASSERT_TRUE(engine.waveIn().FillInputDevices());
+        frmCoverButtons *cover = LoadedCoverButtons();
+        ASSERT_NE(cover, nullptr);
+        ctx.media.ProvidersEnable = providers;
+        // A GIF address is taken without a download.
+        ctx.media.LiveSongData.Cover = QStringLiteral("http://127.0.0.1:9/cover.gif");
+        fw::forms::SetListIndex(w.cmbInputDevices, 1);
+        EXPECT_EQ(cover->LastCoverAddress, providers ? ctx.media.LiveSongData.Cover : QString());
+        engine.CloseWaveIn();
+        delete form.data();
+    }
 }
 
 TEST_F(DeviceChoice, ADeviceThatCannotBeOpenedLeavesTheRecordingBoxesDisabled) {

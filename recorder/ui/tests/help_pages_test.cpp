@@ -139,10 +139,26 @@ TEST_F(HelpPagesTest, ShippedManualIsCompleteAndNamesWhatExists) {
         fw::help::ReadLocalPages(QStringLiteral(SONVALE_SOURCE_DIR "/data/Sonvale.nav"));
     for (const fw::help::NavEntry &e : nav) EXPECT_TRUE(english.contains(e.Url)) << e.Url.toStdString();
     // Pages the programs open by name.
-    for (const char *page : {"index.htm", "wizard.htm", "search.htm", "1st.htm", "encode.htm",
-                             "quickbuttons.htm", "wiz_lame.htm", "wiz_wma.htm", "recording.htm", "audio.htm",
-                             "pauserecognition.htm", "mp3wma.htm", "options1.htm", "options2.htm",
-                             "folders.htm", "logfile.htm", "include.htm", "exclude.htm", "about.htm"})
+    for (const char *page : {"index.htm",
+                             "wizard.htm",
+                             "search.htm",
+                             "1st.htm",
+                             "encode.htm",
+                             "quickbuttons.htm",
+                             "wiz_lame.htm",
+                             "wiz_wma.htm",
+                             "recording.htm",
+                             "audio.htm",
+                             "pauserecognition.htm",
+                             "mp3wma.htm",
+                             "options1.htm",
+                             "options2.htm",
+                             "folders.htm",
+                             "logfile.htm",
+                             "include.htm",
+                             "exclude.htm",
+                             "about.htm",
+                             "vista.htm"})
         EXPECT_TRUE(english.contains(QString::fromLatin1(page))) << page;
 
     const QRegularExpression tag(QStringLiteral("<(a|input)\\b([^>]*)>"),

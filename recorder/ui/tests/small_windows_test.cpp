@@ -63,6 +63,29 @@ TEST(SmallWindowPlace, UsesTheStoredPlaceOnlyWhenTheWindowFitsOnTheScreen) {
     }
 }
 
+TEST(SmallWindowPlace, BesideTheOwnerWhereTheScreenHasRoomElseTheScreensCorner) {
+    const QSize frame(106, 107);
+    const QRect screen(0, 0, 1280, 800);
+    const struct {
+        QRect owner;
+        QPoint place;
+    } cases[] = {
+        {QRect(100, 50, 700, 500), QPoint(804, 50)},    // right of it, at its top
+        {QRect(500, 50, 700, 500), QPoint(390, 50)},    // no room right: left of it
+        {QRect(100, 740, 700, 300), QPoint(804, 693)},  // its top too low: kept on the screen
+        {QRect(60, 0, 1180, 500), QPoint(1134, 504)},   // no room at the sides: below it
+        {QRect(60, 300, 1180, 500), QPoint(1134, 189)}, // nor below: above it
+        {QRect(0, 0, 1280, 800), QPoint(1174, 0)},      // no room anywhere: top right corner
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.owner.x());
+        const QPoint at = BesideWindowPlace(c.owner, frame, screen);
+        EXPECT_EQ(at, c.place);
+        EXPECT_TRUE(screen.contains(QRect(at, frame)));
+        if (c.owner != screen) EXPECT_FALSE(c.owner.intersects(QRect(at, frame)));
+    }
+}
+
 TEST_F(SmallWindows, DoubleClickOnTheIconRestoresTheHiddenWindow) {
     frmMain &f = Open();
     f.hide();
@@ -166,8 +189,9 @@ TEST_F(SmallWindows, WithoutAStoredPlaceEachWindowGoesToItsOwnDefault) {
     ASSERT_TRUE(bar && cover);
     EXPECT_EQ(bar->frameGeometry().right() + 1, Screen().width());
     EXPECT_EQ(bar->frameGeometry().top(), 0);
-    EXPECT_EQ(cover->pos(), QPoint(f.frameGeometry().width() - frmCoverButtons::kWidth / 2,
-                                   f.frameGeometry().top() + frmCoverButtons::kHeight));
+    // Beside the main window, covering none of it, where the screen has room for that.
+    EXPECT_EQ(cover->pos(), BesideWindowPlace(f.frameGeometry(), cover->frameGeometry().size(),
+                                              f.screen()->availableGeometry()));
     EXPECT_EQ(cover->size(), QSize(106, 107));
     EXPECT_EQ(bar->size(), QSize(421, 26));
 }

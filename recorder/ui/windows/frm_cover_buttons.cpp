@@ -1,7 +1,9 @@
 #include "recorder/ui/windows/frm_cover_buttons.h"
 
+#include "base/convert.h"
 #include "framework/forms/form_registry.h"
 #include "framework/forms/localize_controls.h"
+#include "framework/forms/twips.h"
 #include "framework/forms/vb_controls.h"
 #include "platform/ini/ini.h"
 #include "recorder/engine/wav_file.h"
@@ -20,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace rec {
@@ -167,11 +170,62 @@ void frmCoverButtons::Form_Load() {
         const auto stored =
             StoredSmallWindowPlace(main_.Context().settings.QuickButtonsPos, size(),
                                    screen->geometry().size(), main_.TwipsPerPixelX, main_.TwipsPerPixelY);
-        const QRect owner = main_.frameGeometry();
-        move(stored ? *stored : QPoint(owner.width() - width() / 2, owner.top() + height()));
+        if (stored) {
+            move(*stored);
+            return;
+        }
+        // The window manager places the main window as it first shows it, a moment later:
+        // for that moment this window keeps beside it.
+        PlaceBesideMain();
+        followMain_ = true;
+        main_.installEventFilter(this);
+        QTimer::singleShot(kFollowMainMs, this, [this] { StopFollowingMain(); });
     });
     ShownCover = kNoCover;
     tmrHide->SetEnabled(true);
+}
+
+void frmCoverButtons::PlaceBesideMain() {
+    const QScreen *screen = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect avail = screen->availableGeometry();
+    QRect owner = main_.frameGeometry();
+    // A main window without a stored place of its own, on a screen too narrow for both side
+    // by side where it stands, moves left once so that this window fits beside it.
+    const int need = owner.width() + kBesideGap + frameGeometry().width();
+    if (!mainShifted_ && !MainPlaceStored() && need <= avail.width() &&
+        owner.right() + 1 + kBesideGap + frameGeometry().width() > avail.right() + 1 &&
+        owner.left() - kBesideGap - frameGeometry().width() < avail.left()) {
+        mainShifted_ = true;
+        const int left = avail.right() + 1 - need;
+        main_.move(main_.pos() + QPoint(left - owner.left(), 0));
+        owner.moveLeft(left);
+    }
+    placedAt_ = BesideWindowPlace(owner, frameGeometry().size(), avail);
+    move(placedAt_);
+}
+
+bool frmCoverButtons::MainPlaceStored() const {
+    const fw::forms::StoredPos pos = fw::forms::ParseWindowPos(main_.Context().settings.FormPos);
+    return vb::RoundHalfEven(pos.left) != 0 && vb::RoundHalfEven(pos.top) != 0;
+}
+
+bool frmCoverButtons::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == &main_ && followMain_) {
+        const QEvent::Type t = event->type();
+        // Moved since by anyone else (the user, a switch of design): it stays there.
+        if (pos() != placedAt_)
+            StopFollowingMain();
+        else if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::Paint)
+            PlaceBesideMain();
+    }
+    return SmallControlWindow::eventFilter(watched, event);
+}
+
+void frmCoverButtons::StopFollowingMain() {
+    if (!followMain_) return;
+    followMain_ = false;
+    main_.removeEventFilter(this);
 }
 
 void frmCoverButtons::paintEvent(QPaintEvent *) {
@@ -191,6 +245,7 @@ void frmCoverButtons::tmrHide_Timer() {
 }
 
 void frmCoverButtons::mousePressEvent(QMouseEvent *event) {
+    StopFollowingMain();
     pressButton_ = event->button();
     pressModifiers_ = event->modifiers();
     tmrHide->SetEnabled(false);

@@ -69,8 +69,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Beside the main window, covering none of it, inside the screen.
+    void PlaceBesideMain();
+    void StopFollowingMain();
+    bool MainPlaceStored() const;
     void BuildControls();
     void tmrHide_Timer();
     void ShowTexts(bool on);
@@ -90,6 +95,10 @@ private:
     Qt::KeyboardModifiers pressModifiers_;
     QPoint dragOffset_;
     bool dragging_ = false;
+    static constexpr int kFollowMainMs = 3000;
+    bool followMain_ = false; // kept beside the main window while that is first placed
+    QPoint placedAt_;
+    bool mainShifted_ = false;
 };
 
 } // namespace rec

@@ -167,15 +167,15 @@ TEST(CaptureDevices, AChangedDeviceSetSelectsTheFirstAndWarns) {
         QString storedNames;
         int storedIndex;
         bool assistant;
-        bool changed, shown;
+        bool changed, warned, shown;
     };
     const QString names = QStringLiteral("A;Unsuitable;C;");
     const Case cases[] = {
-        {QString(), 0, false, true, true},                         // first run
-        {names, 1, false, false, false},                           // same devices
-        {QStringLiteral("a;Unsuitable;C;"), 1, false, true, true}, // names compare case-sensitively
-        {names, 2, false, true, true},                             // stored index beyond the two entries
-        {QString(), 0, true, true, false},                         // the assistant suppresses the box
+        {QString(), 0, false, true, false, false},                       // first run: nothing stored
+        {names, 1, false, false, false, false},                          // same devices
+        {QStringLiteral("a;Unsuitable;C;"), 1, false, true, true, true}, // names compare case-sensitively
+        {names, 2, false, true, true, true},                             // stored index beyond the two entries
+        {QStringLiteral("A;"), 0, true, true, true, false},              // the assistant suppresses the box
     };
     for (const Case &c : cases) {
         CaptureHarness h(1);
@@ -190,7 +190,7 @@ TEST(CaptureDevices, AChangedDeviceSetSelectsTheFirstAndWarns) {
         EXPECT_EQ(h.settings.InputDeviceNames, names);
         EXPECT_EQ(h.view.listIndex, c.changed ? 0 : c.storedIndex);
         EXPECT_EQ(h.view.tabs, c.changed ? QStringList{QStringLiteral("TAB_AUDIO")} : QStringList{});
-        EXPECT_EQ(h.log.text().contains(QStringLiteral("INFO\tmessage 901")), c.changed);
+        EXPECT_EQ(h.log.text().contains(QStringLiteral("INFO\tmessage 901")), c.warned);
         EXPECT_EQ(h.view.shown.size(), c.shown ? 1u : 0u);
         EXPECT_EQ(h.capture.InputDeviceId, c.changed ? 0 : 2);
         EXPECT_TRUE(h.view.openedOk);
