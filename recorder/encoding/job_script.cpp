@@ -45,11 +45,11 @@ QString SongScript(const EncoderTemplates &t, int format, const QString &quality
                       .arg(proc::ParameterRef(DestBase))
                       .arg(kNoOutputExit);
     // An encoder that stopped early (or read a header that lied) leaves a short file: the WAV
-    // stays unless the output holds its whole length.
-    script += QStringLiteral("sonvale_len=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "
-                             "-i \"file:$sonvale_out\" 2>/dev/null)\n"
-                             "awk -v a=\"$sonvale_len\" -v b=%1 'BEGIN { d = a - b; if (d < 0) d = -d; "
-                             "exit !(a ~ /^[0-9.]+$/ && b ~ /^[0-9.]+$/ && d <= %2) }' || exit %3\n")
+    // stays unless the output holds its whole length, counted by its packets, not its header.
+    script += QStringLiteral("ffprobe -v error -select_streams a:0 -show_entries packet=pts_time,duration_time "
+                             "-of csv=p=0 -i \"file:$sonvale_out\" 2>/dev/null | "
+                             "awk -F, -v b=%1 '$1 != \"\" { e = $1 + $2; n++ } END { d = e - b; if (d < 0) d = -d; "
+                             "exit !(n > 0 && b ~ /^[0-9.]+$/ && d <= %2) }' || exit %3\n")
                   .arg(proc::ParameterRef(Length))
                   .arg(kLengthTolerance)
                   .arg(kShortOutputExit);
