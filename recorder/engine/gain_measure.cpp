@@ -1,6 +1,7 @@
 #include "recorder/engine/gain_measure.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -53,17 +54,22 @@ void MeasureTail(const std::int16_t *s, int from, int n, ChannelLevels &c) {
     }
 }
 
-// x multiplier \ 100 for 0 <= multiplier <= 65535, saturated. Products beyond +-3276899
-// saturate anyway, so they are clamped first: what is left is exact as a float, and one
-// remainder step mends the truncation where the quotient is a whole number.
-inline std::int16_t Scaled(std::int16_t x, std::int32_t multiplier) {
-    const std::int32_t p = std::clamp<std::int32_t>(std::int32_t(x) * multiplier, -3276900, 3276800);
-    const float f = static_cast<float>(p);
-    float q = static_cast<float>(static_cast<std::int32_t>(f * 0.01f));
-    const float r = f - q * 100.0f;
-    q += (r >= 100.0f ? 1.0f : 0.0f) - (r <= -100.0f ? 1.0f : 0.0f);
-    return static_cast<std::int16_t>(std::clamp<std::int32_t>(static_cast<std::int32_t>(q), -32768, 32767));
-}
+// x multiplier \ 100 for 0 <= multiplier <= 65535, saturated. Samples beyond limit saturate
+// anyway, so they are clamped first; the product of the rest is exact as a float, and a
+// quotient within 0.005 of the true one (a float has room for that below 65536) truncates
+// to the true one once moved 0.005 away from zero: whole quotients stay whole.
+struct Gain {
+    explicit Gain(std::int32_t multiplier)
+        : factor(static_cast<float>(multiplier)),
+          limit(multiplier == 0 ? 32768 : std::min<std::int32_t>(32768, 3276900 / multiplier + 1)) {}
+    std::int16_t operator()(std::int16_t x) const {
+        const float f = static_cast<float>(std::clamp<std::int32_t>(x, -limit, limit)) * factor;
+        const float q = f * 0.01f + (f < 0 ? -0.005f : 0.005f);
+        return static_cast<std::int16_t>(std::clamp<std::int32_t>(static_cast<std::int32_t>(q), -32768, 32767));
+    }
+    float factor;
+    std::int32_t limit;
+};
 
 } // namespace
 
@@ -105,26 +111,34 @@ GainAndMeasure(std::int16_t *s, int frames, std::int32_t multiplier) {
         ApplyGain(s, static_cast<std::size_t>(frames) * 2, multiplier);
         return MeasureChannels(s, frames);
     }
-    const int n = frames * 2;
-    int i = 0;
+    const Gain gain(multiplier);
     ChannelLevels c;
     Lanes lanes;
+    auto block = [&](std::int16_t *b) {
+        for (int j = 0; j < Block; ++j) {
+            const std::int16_t v = gain(b[j]);
+            b[j] = v;
+            const std::uint16_t a = Magnitude(v);
+            lanes.peak[j] = std::max(lanes.peak[j], a);
+            lanes.sum[j] += a;
+        }
+    };
+    const int n = frames * 2;
+    int i = 0;
     while (i + Block <= n) {
         const int stop = std::min(n - (n - i) % Block, i + Block * BlocksPerFlush);
-        for (; i < stop; i += Block) {
-            for (int j = 0; j < Block; ++j) {
-                const std::int16_t v = Scaled(s[i + j], multiplier);
-                s[i + j] = v;
-                const std::uint16_t a = Magnitude(v);
-                lanes.peak[j] = std::max(lanes.peak[j], a);
-                lanes.sum[j] += a;
-            }
-        }
+        for (; i < stop; i += Block) block(s + i);
         lanes.flush(c);
     }
+    if (i < n) {
+        // The last part of a block goes through the same lanes, padded with silence, which
+        // stays silence and adds nothing.
+        std::int16_t tail[Block] = {};
+        std::memcpy(tail, s + i, static_cast<std::size_t>(n - i) * 2);
+        block(tail);
+        std::memcpy(s + i, tail, static_cast<std::size_t>(n - i) * 2);
+    }
     lanes.finish(c);
-    for (int k = i; k < n; ++k) s[k] = Scaled(s[k], multiplier);
-    MeasureTail(s, i, n, c);
     return c;
 }
 
