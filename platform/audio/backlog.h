@@ -27,10 +27,10 @@ public:
 private:
     using Chunk = std::unique_ptr<std::int16_t[]>;
     std::deque<Chunk> chunks_;
-    Chunk spare_;              // the last chunk emptied, reused before a new one is taken
-    std::int64_t head_ = 0;    // frames already taken from the front chunk
-    std::int64_t tail_ = 0;    // frames written into the back chunk
-    std::int64_t frames_ = 0;  // frames held
+    Chunk spare_;             // the last chunk emptied, reused before a new one is taken
+    std::int64_t head_ = 0;   // frames already taken from the front chunk
+    std::int64_t tail_ = 0;   // frames written into the back chunk
+    std::int64_t frames_ = 0; // frames held
     std::int64_t capacity_ = 0;
 };
 

@@ -159,8 +159,8 @@ void WaveInDevice::completeSlotIfFull() {
 void WaveInDevice::drainBacklog() {
     while (!backlog_.empty() && takeSlot()) {
         const std::uint32_t capacity = current_->dwBufferLength / 4;
-        filledFrames_ += static_cast<std::uint32_t>(
-            backlog_.pop(current_->lpData + static_cast<std::size_t>(filledFrames_) * 2, capacity - filledFrames_));
+        filledFrames_ += static_cast<std::uint32_t>(backlog_.pop(
+            current_->lpData + static_cast<std::size_t>(filledFrames_) * 2, capacity - filledFrames_));
         completeSlotIfFull();
     }
 }
@@ -180,9 +180,11 @@ void WaveInDevice::keep(const std::int16_t *frames, std::int64_t count) {
 void WaveInDevice::notifyFilled() {
     if (filled_.empty()) return;
     if (options_.notify == Notify::Window && options_.window)
-        QCoreApplication::postEvent(options_.window, new WaveInEvent(WaveInEvent::dataType(), filled_, serial_));
+        QCoreApplication::postEvent(options_.window,
+                                    new WaveInEvent(WaveInEvent::dataType(), filled_, serial_));
     else if (options_.notify == Notify::Function && options_.function)
-        options_.function(this, WIM_DATA, options_.instance, filled_.data(), static_cast<int>(filled_.size()));
+        options_.function(this, WIM_DATA, options_.instance, filled_.data(),
+                          static_cast<int>(filled_.size()));
     filled_.clear();
 }
 

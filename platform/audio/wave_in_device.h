@@ -46,8 +46,8 @@ public:
     enum class Notify { None, Window, Function };
     // Called on the capture thread with WIM_DATA and the slots filled since the last call (in
     // fill order), or WIM_DEVICE_LOST and none.
-    using Callback = void (*)(WaveInDevice *device, std::uint32_t msg, void *instance, WaveHeader *const *headers,
-                              int count);
+    using Callback = void (*)(WaveInDevice *device, std::uint32_t msg, void *instance,
+                              WaveHeader *const *headers, int count);
     struct Options {
         Notify notify = Notify::None;
         QObject *window = nullptr;   // Window: receives WaveInEvents

@@ -28,8 +28,9 @@ QString PrepareWav(const QString &wavFile) {
         fw::WriteLog({QStringLiteral("INFO"),
                       QStringLiteral("%1: sizes repaired to the audio the file holds").arg(wavFile)});
     if (r == riff::RepairResult::Failed) {
-        fw::WriteLog({QStringLiteral("ERROR"),
-                      QStringLiteral("%1: its sizes disagree with the file and cannot be repaired").arg(wavFile)});
+        fw::WriteLog(
+            {QStringLiteral("ERROR"),
+             QStringLiteral("%1: its sizes disagree with the file and cannot be repaired").arg(wavFile)});
         return QString();
     }
     return QString::number(double(s.data) / s.bytesPerSecond, 'f', 3);

@@ -1,9 +1,10 @@
 #pragma once
 // The /bin/sh script of one song's encoding: the normalizer and encoder commands filled from
 // the fixed INI's templates, then, only when every command exited 0, the output exists and its
-// length is the WAV's within half a second, the deletion of the temporary WAV and its cover. Every outside value (paths,
-// tags, the log file) reaches the script as a positional parameter, never as shell text; only
-// the fixed INI's quality text is pasted where %5 stands.
+// length is the WAV's within half a second, the deletion of the temporary WAV and its cover.
+// Every outside value (paths, tags, the log file, the length) reaches the script as a
+// positional parameter, never as shell text; only the fixed INI's quality text is pasted where
+// %5 stands.
 #include "recorder/encoding/encoder_templates.h"
 
 #include <QString>

@@ -65,7 +65,8 @@ struct Gain {
     std::int16_t operator()(std::int16_t x) const {
         const float f = static_cast<float>(std::clamp<std::int32_t>(x, -limit, limit)) * factor;
         const float q = f * 0.01f + (f < 0 ? -0.005f : 0.005f);
-        return static_cast<std::int16_t>(std::clamp<std::int32_t>(static_cast<std::int32_t>(q), -32768, 32767));
+        return static_cast<std::int16_t>(
+            std::clamp<std::int32_t>(static_cast<std::int32_t>(q), -32768, 32767));
     }
     float factor;
     std::int32_t limit;

@@ -27,10 +27,10 @@ int RepairLeftoverWavs(const QString &recordingFolder) {
         const double seconds = double(s.data) / s.bytesPerSecond;
         if (riff::RepairWavSizes(path) == riff::RepairResult::Repaired) {
             ++repaired;
-            fw::WriteLog({QStringLiteral("INFO"),
-                          QStringLiteral("%1: left unfinished, sizes repaired (%2 s of audio)")
-                              .arg(path)
-                              .arg(seconds, 0, 'f', 1)});
+            fw::WriteLog(
+                {QStringLiteral("INFO"), QStringLiteral("%1: left unfinished, sizes repaired (%2 s of audio)")
+                                             .arg(path)
+                                             .arg(seconds, 0, 'f', 1)});
         } else {
             fw::WriteLog({QStringLiteral("ERROR"),
                           QStringLiteral("%1: left unfinished, its sizes could not be repaired").arg(path)});

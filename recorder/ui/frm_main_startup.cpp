@@ -90,7 +90,8 @@ void frmMain::Form_Load() {
     SkipFailure([&] { CreateWorkingFolders(); });
     fw::WriteLog({QStringLiteral("START")});
     // What a killed run left unfinished becomes playable again, for the offline encoder.
-    SkipFailure([&] { engine::RepairLeftoverWavs(fw::app().Paths[fw::TempPath] + u'/' + ProgramFileName()); });
+    SkipFailure(
+        [&] { engine::RepairLeftoverWavs(fw::app().Paths[fw::TempPath] + u'/' + ProgramFileName()); });
     port_.MixerTakeSnapshot();
     SkipFailure([&] { RestoreWindowPosition(); });
 

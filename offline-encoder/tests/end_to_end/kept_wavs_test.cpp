@@ -20,23 +20,26 @@ protected:
         if (!dovtest::HaveProgram("lame") || !dovtest::HaveProgram("ffprobe"))
             GTEST_SKIP() << "lame or ffprobe missing";
         ASSERT_TRUE(root.isValid());
-        for (const char *sub : {"home", "config/Sonvale", "data", "cache", "tmp", "music", "temp", "log", "wavs"})
+        for (const char *sub :
+             {"home", "config/Sonvale", "data", "cache", "tmp", "music", "temp", "log", "wavs"})
             QDir().mkpath(path(QLatin1String(sub)));
         const QString ini = path(QStringLiteral("config/Sonvale/Sonvale.ini"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(SONVALE_SOURCE_DIR "/data/Sonvale.ini"), ini));
         QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const std::pair<const char *, QString> options[] = {
-            {"TempPath", path(QStringLiteral("temp"))},       {"MusicPath", path(QStringLiteral("music"))},
-            {"LogFilePath", path(QStringLiteral("log"))},     {"Encoder", QStringLiteral("1")},
-            {"UseMusicSubfolder", QStringLiteral("0")},       {"DelTemp", QStringLiteral("1")},
+            {"TempPath", path(QStringLiteral("temp"))},   {"MusicPath", path(QStringLiteral("music"))},
+            {"LogFilePath", path(QStringLiteral("log"))}, {"Encoder", QStringLiteral("1")},
+            {"UseMusicSubfolder", QStringLiteral("0")},   {"DelTemp", QStringLiteral("1")},
         };
         ASSERT_TRUE(ini::WriteString(ini, QStringLiteral("General"), QStringLiteral("Language"),
                                      QStringLiteral("english")));
         for (const auto &[key, value] : options)
             ASSERT_TRUE(ini::WriteString(ini, QStringLiteral("Options"), QLatin1String(key), value));
         const std::pair<const char *, QString> env[] = {
-            {"HOME", path(QStringLiteral("home"))},     {"XDG_CONFIG_HOME", path(QStringLiteral("config"))},
-            {"XDG_DATA_HOME", path(QStringLiteral("data"))}, {"XDG_CACHE_HOME", path(QStringLiteral("cache"))},
+            {"HOME", path(QStringLiteral("home"))},
+            {"XDG_CONFIG_HOME", path(QStringLiteral("config"))},
+            {"XDG_DATA_HOME", path(QStringLiteral("data"))},
+            {"XDG_CACHE_HOME", path(QStringLiteral("cache"))},
             {"TMPDIR", path(QStringLiteral("tmp"))},
         };
         for (const auto &[name, value] : env) {
@@ -75,7 +78,8 @@ protected:
         window->cmdStart->click();
         ASSERT_EQ(window->Encoder().Jobs().size(), 1);
         const proc::JobId job = window->Encoder().Jobs()[0].job;
-        for (int i = 0; i < 1200 && proc::Status(job).state == proc::JobState::Running; ++i) QTest::qWait(100);
+        for (int i = 0; i < 1200 && proc::Status(job).state == proc::JobState::Running; ++i)
+            QTest::qWait(100);
         QTest::qWait(300); // the job's end is handled
         window->cmdStop->click();
         QTest::qWait(10);
@@ -115,7 +119,8 @@ TEST_F(KeptWavs, ASongWhoseEncoderStoppedEarlyKeepsItsWavAndCover) {
         f.write("#!/bin/sh\n"
                 "for a; do shift; case \"$a\" in *.wav) head -c 352844 -- \"$a\" >\"$TMPDIR/part.wav\"; "
                 "a=\"$TMPDIR/part.wav\";; esac; set -- \"$@\" \"$a\"; done\n"
-                "exec \"" + QFile::encodeName(lame) + "\" \"$@\"\n");
+                "exec \"" +
+                QFile::encodeName(lame) + "\" \"$@\"\n");
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
     qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));

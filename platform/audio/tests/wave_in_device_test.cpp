@@ -121,13 +121,13 @@ TEST(WaveInDevice, KeepsWhatFindsNoSlotAndLosesOnlyWhenTheBacklogIsFull) {
     ASSERT_TRUE(dev.open(std::make_unique<CountingSource>(100), StereoPcm16(44100), 2,
                          manual(WaveInDevice::Notify::None, nullptr, 250), &error));
     dev.addBuffer(&s.headers[0]);
-    dev.pump();                     // frames 0..99 into slot 0
-    dev.pump();                     // 100..199 kept
-    dev.pump();                     // 200..299 kept
+    dev.pump(); // frames 0..99 into slot 0
+    dev.pump(); // 100..199 kept
+    dev.pump(); // 200..299 kept
     EXPECT_EQ(dev.overruns(), 0u);
     EXPECT_EQ(dev.backlogFrames(), 200);
-    dev.pump();                     // 300..349 kept, 350..399 lost
-    dev.pump();                     // lost, same stretch
+    dev.pump(); // 300..349 kept, 350..399 lost
+    dev.pump(); // lost, same stretch
     EXPECT_EQ(dev.overruns(), 1u);
     EXPECT_EQ(dev.lostFrames(), 150u);
     EXPECT_EQ(dev.backlogFrames(), 250);

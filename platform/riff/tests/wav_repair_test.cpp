@@ -63,7 +63,8 @@ TEST_F(WavRepair, UnfinishedFilesGetTheAudioTheyHold) {
         WavSizes s;
         EXPECT_EQ(RepairWavSizes(path, &s), RepairResult::Repaired);
         const QByteArray got = Bytes(path);
-        EXPECT_EQ(got.left(44).toHex(), Header(std::uint32_t(36 + audio.size()), std::uint32_t(audio.size())).toHex());
+        EXPECT_EQ(got.left(44).toHex(),
+                  Header(std::uint32_t(36 + audio.size()), std::uint32_t(audio.size())).toHex());
         EXPECT_EQ(got.mid(44, audio.size()), audio) << "the audio itself is not touched";
         EXPECT_EQ(RepairWavSizes(path), RepairResult::Agrees) << "a second repair finds nothing to do";
         const auto probe = testprobe::Ffprobe(path);
@@ -83,9 +84,10 @@ TEST_F(WavRepair, FinishedFilesAreLeftAlone) {
         QByteArray bytes;
     } cases[] = {
         {"exact", Header(std::uint32_t(36 + audio.size()), std::uint32_t(audio.size())) + audio},
-        {"with tags", Header(std::uint32_t(36 + audio.size() + tags.size()), std::uint32_t(audio.size())) + audio +
-                          tags},
-        {"stale bytes", Header(std::uint32_t(36 + audio.size()), std::uint32_t(audio.size())) + audio + stale},
+        {"with tags",
+         Header(std::uint32_t(36 + audio.size() + tags.size()), std::uint32_t(audio.size())) + audio + tags},
+        {"stale bytes",
+         Header(std::uint32_t(36 + audio.size()), std::uint32_t(audio.size())) + audio + stale},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

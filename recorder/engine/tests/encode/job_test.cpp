@@ -204,8 +204,8 @@ TEST_F(TransferTest, RecordingIsDeletedOnlyWhenTheEncodedFileIsAsLongAsIt) {
         SCOPED_TRACE(c.name);
         transfer.templates.EncodeCommands[engine::WAV44] = QString::fromLatin1(c.command);
         Keep(QStringLiteral("A"), QString::fromLatin1(c.name), QStringLiteral("Radio"), QString(), 1.0);
-        const QString wav = recording() + QLatin1Char('/') + media.RecordedSongData.TempFileName +
-                            QStringLiteral(".wav");
+        const QString wav =
+            recording() + QLatin1Char('/') + media.RecordedSongData.TempFileName + QStringLiteral(".wav");
         if (c.unfinishedHeader) {
             QFile f(wav);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -225,7 +225,8 @@ TEST_F(TransferTest, RecordingIsDeletedOnlyWhenTheEncodedFileIsAsLongAsIt) {
             EXPECT_TRUE(log.contains(QStringLiteral("not as long as the recording\tkept ") + r.tempBase +
                                      QStringLiteral(".wav")))
                 << log.toStdString();
-        if (c.unfinishedHeader) EXPECT_TRUE(log.contains(QStringLiteral("sizes repaired"))) << log.toStdString();
+        if (c.unfinishedHeader)
+            EXPECT_TRUE(log.contains(QStringLiteral("sizes repaired"))) << log.toStdString();
     }
 }
 
@@ -240,6 +241,7 @@ TEST_F(TransferTest, OverlongTagsAreCutNotRefused) {
     EXPECT_EQ(media.RecordedSongData.Song.size(), 1023);
     WaitForEnd(r);
     const QString log = LogLines().join(u'\n');
-    EXPECT_TRUE(log.contains(QStringLiteral("tag INAM of 70000 characters cut to 1023"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("tag INAM of 70000 characters cut to 1023")))
+        << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("memory"), Qt::CaseInsensitive));
 }

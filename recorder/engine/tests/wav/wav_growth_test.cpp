@@ -106,7 +106,8 @@ TEST_F(WavGrowth, LeftoversOfAKillAreRepairedAtStartAndLogged) {
         if (f.open(QIODevice::ReadOnly)) text += QString::fromUtf8(f.readAll());
     }
     EXPECT_EQ(text.count(QStringLiteral("\n")), 1) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("INFO\t") + killed + QStringLiteral(": left unfinished, sizes repaired (1.4 s of audio)")))
+    EXPECT_TRUE(text.contains(QStringLiteral("INFO\t") + killed +
+                              QStringLiteral(": left unfinished, sizes repaired (1.4 s of audio)")))
         << text.toStdString();
     EXPECT_EQ(engine::RepairLeftoverWavs(folder()), 0) << "nothing left to repair";
 }

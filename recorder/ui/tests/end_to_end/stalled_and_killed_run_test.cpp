@@ -74,7 +74,8 @@ TEST_F(StalledAndKilled, StoppedForFourSecondsInASongItKeepsEverySongExactly) {
     const double lengths[] = {10, 8};
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(songs[k].toStdString());
-        const double seconds = ExactStretch(riff::ReadWavData(path(QStringLiteral("music/")) + songs[k]), pcm);
+        const double seconds =
+            ExactStretch(riff::ReadWavData(path(QStringLiteral("music/")) + songs[k]), pcm);
         EXPECT_NEAR(seconds, lengths[k], 0.5);
     }
     EXPECT_FALSE(log.contains(QStringLiteral("sound lost"))) << log.toStdString();
@@ -110,7 +111,8 @@ TEST_F(StalledAndKilled, KilledInASongItLeavesAPlayableWavThatTheNextStartRepair
 
     const QString log = folders.logText();
     EXPECT_EQ(log.count(QStringLiteral("left unfinished, sizes repaired")), 1) << log.toStdString();
-    EXPECT_TRUE(log.contains(file + QStringLiteral(": left unfinished, sizes repaired"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(file + QStringLiteral(": left unfinished, sizes repaired")))
+        << log.toStdString();
     ASSERT_EQ(wavs(QStringLiteral("temp/sonvale")), left) << "the WAV stays for the offline encoder";
     const auto w = riff::ReadWav(file);
     ASSERT_TRUE(w);
