@@ -5,6 +5,7 @@
 #include "framework/log.h"
 #include "offline-encoder/job_file.h"
 #include "platform/riff/info_tags.h"
+#include "recorder/encoding/job_input.h"
 #include "recorder/encoding/job_script.h"
 
 #include <QDir>
@@ -30,6 +31,8 @@ QString EndDetail(const proc::JobStatus &st, int songExit, const JobSong &song) 
     QString what = QStringLiteral("exit code %1").arg(songExit);
     if (songExit == encoding::kNoOutputExit || (!song.output.isEmpty() && QFileInfo(song.output).size() <= 0))
         what += QStringLiteral(", no output file");
+    else if (songExit == encoding::kShortOutputExit)
+        what += QStringLiteral(", the encoded file is not as long as the WAV");
     return what;
 }
 
@@ -82,6 +85,7 @@ bool OfflineEncoder::EncodeFiles() {
             }
         }
         for (QString *v : {&t.Station, &t.Artist, &t.Album, &t.Title}) *v = encoding::CleanTagValue(*v);
+        encoding::CutLongTags(t, entry);
 
         JobSong song;
         song.entry = entry;
@@ -108,7 +112,7 @@ bool OfflineEncoder::EncodeFiles() {
             song.tempBase, song.destBase, t.Artist,
             t.Title,       *quality,      t.Station,
             encodeLog,     t.Album,       QTime::currentTime().toString(QStringLiteral("hhmmss")),
-            sourceFolder,  song.output};
+            sourceFolder,  song.output,   encoding::PrepareWav(entry)};
         values += v.Parameters();
         job.songs.append(song);
     }

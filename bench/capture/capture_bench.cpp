@@ -21,7 +21,10 @@ public:
 };
 
 constexpr int SlotsPerHour = 72000;
-constexpr int Batch = 1200; // one minute rendered at a time, outside the timing
+// Two seconds rendered at a time, outside the timing: the timed pass finds its buffers in the
+// cache, as the recorder finds a capture slot the device has just filled. (A minute at a time
+// measured the memory's speed more than the code's.)
+constexpr int Batch = 40;
 
 void BM_CaptureHour(benchmark::State &state) {
     const bool ring = state.range(0) != 0;

@@ -102,7 +102,8 @@ TEST_F(JobBuilder, TagsAndPathsReachTheEncoderAsOneArgumentEach) {
             QStringLiteral("[%1]\n[%2]\n[%2]\n[%2]\n[album=%2]\n[--q=5]\n").arg(files[i].chopped(4), v);
         EXPECT_EQ(ReadText(songs[i].output).toStdString(), expected.toStdString());
         EXPECT_TRUE(songs[i].output.startsWith(music + u'/')) << songs[i].output.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(files[i])) << "source kept after success";
+        // The printer's text is no audio of the WAV's length: the source stays.
+        EXPECT_TRUE(QFileInfo::exists(files[i]));
     }
     EXPECT_FALSE(QFileInfo::exists(pwned));
     EXPECT_TRUE(JobFiles().isEmpty()) << JobFiles().join(u' ').toStdString();

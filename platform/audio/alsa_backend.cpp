@@ -47,10 +47,11 @@ public:
     ~AlsaSource() override { close(); }
     bool open(std::uint32_t rate, QString *error) override {
         silenceLibrary();
+        rate_ = rate;
         int err = snd_pcm_open(&pcm_, name_.toUtf8().constData(), SND_PCM_STREAM_CAPTURE, 0);
         if (err >= 0)
             err = snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2, rate, 0,
-                                     100000);
+                                     PeriodMicroseconds * 4);
         if (err < 0) {
             if (error) *error = alsaError(name_, err);
             close();
@@ -73,7 +74,8 @@ public:
         }
         return 0;
     }
-    int periodFrames() const override { return 441; }
+    // Four periods of a fifth of a second each: the capture thread wakes 5 times a second.
+    int periodFrames() const override { return static_cast<int>(rate_ / WakesPerSecond); }
     std::uint64_t overruns() const override { return overruns_; }
     void close() override {
         if (pcm_) snd_pcm_close(pcm_);
@@ -81,7 +83,9 @@ public:
     }
 
 private:
+    static constexpr unsigned PeriodMicroseconds = 1000000 / WakesPerSecond;
     QString name_;
+    std::uint32_t rate_ = 44100;
     snd_pcm_t *pcm_ = nullptr;
     std::uint64_t overruns_ = 0;
 };

@@ -6,6 +6,9 @@
 
 namespace audio {
 
+// A capture thread reads a fifth of a second at a time: it wakes at most 5 times a second.
+inline constexpr int WakesPerSecond = 5;
+
 class CaptureSource {
 public:
     virtual ~CaptureSource() = default;

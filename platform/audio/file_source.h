@@ -16,8 +16,8 @@ public:
         : path_(std::move(path)), pacing_(pacing), volume_(volume) {}
     bool open(std::uint32_t rate, QString *error) override;
     int read(std::int16_t *frames, int maxFrames, QString *error) override;
-    // One slot (1/20 s) per read: the capture thread wakes once per slot it hands over.
-    int periodFrames() const override { return static_cast<int>(rate_ / 20); }
+    // A fifth of a second per read: the capture thread wakes 5 times a second.
+    int periodFrames() const override { return static_cast<int>(rate_ / WakesPerSecond); }
     void close() override { reader_.reset(); }
 
 private:

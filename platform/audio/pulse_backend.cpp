@@ -45,6 +45,7 @@ public:
     explicit ServerSource(QString name) : name_(std::move(name)) {}
     ~ServerSource() override { close(); }
     bool open(std::uint32_t rate, QString *error) override {
+        rate_ = rate;
         pa_sample_spec spec;
         spec.format = PA_SAMPLE_S16LE;
         spec.channels = 2;
@@ -71,7 +72,8 @@ public:
         }
         return maxFrames;
     }
-    int periodFrames() const override { return 441; }
+    // The server sends a fifth of a second at a time: the capture thread wakes 5 times a second.
+    int periodFrames() const override { return static_cast<int>(rate_ / WakesPerSecond); }
     void close() override {
         if (stream_) pa_simple_free(stream_);
         stream_ = nullptr;
@@ -79,6 +81,7 @@ public:
 
 private:
     QString name_;
+    std::uint32_t rate_ = 44100;
     pa_simple *stream_ = nullptr;
 };
 

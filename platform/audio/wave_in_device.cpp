@@ -47,7 +47,12 @@ bool WaveInDevice::open(std::unique_ptr<CaptureSource> source, const WaveFormat 
     sourceOverruns_ = 0;
     current_ = nullptr;
     filledFrames_ = 0;
-    starving_ = false;
+    losing_ = false;
+    backlog_.reset(options.backlogFrames >= 0 ? options.backlogFrames
+                                              : std::int64_t(BacklogSeconds) * format.nSamplesPerSec);
+    backlogFrames_.store(0);
+    filled_.clear();
+    filled_.reserve(static_cast<std::size_t>(maxSlots));
     serial_ = nextSerial.fetch_add(1);
     return true;
 }
@@ -79,6 +84,9 @@ void WaveInDevice::reset() {
         filledFrames_ = 0;
     }
     while (WaveHeader *h = queue_.pop()) finish(h, 0, false);
+    filled_.clear();
+    backlog_.reset(backlog_.capacity());
+    backlogFrames_.store(0);
 }
 
 void WaveInDevice::close() {
@@ -114,52 +122,87 @@ int WaveInDevice::pump() {
 }
 
 void WaveInDevice::deliver(const std::int16_t *frames, int count) {
-    while (count > 0) {
-        if (!current_) {
-            current_ = queue_.pop();
-            filledFrames_ = 0;
-            if (!current_) {
-                if (!starving_) overruns_.fetch_add(1, std::memory_order_acq_rel);
-                starving_ = true;
-                lostFrames_.fetch_add(static_cast<std::uint64_t>(count), std::memory_order_acq_rel);
-                return;
-            }
-            starving_ = false;
-        }
+    drainBacklog();
+    std::int64_t left = count;
+    // Audio waiting in the backlog goes first: new frames queue up behind it.
+    while (left > 0 && backlog_.empty() && takeSlot()) {
         const std::uint32_t capacity = current_->dwBufferLength / 4;
-        const auto take = static_cast<std::uint32_t>(std::min<std::int64_t>(capacity - filledFrames_, count));
+        const auto take = static_cast<std::uint32_t>(std::min<std::int64_t>(capacity - filledFrames_, left));
         std::memcpy(current_->lpData + static_cast<std::size_t>(filledFrames_) * 2, frames,
                     static_cast<std::size_t>(take) * 4);
         filledFrames_ += take;
         frames += static_cast<std::size_t>(take) * 2;
-        count -= static_cast<int>(take);
-        if (filledFrames_ == capacity) {
-            WaveHeader *h = current_;
-            current_ = nullptr;
-            finish(h, capacity * 4, true);
-        }
+        left -= take;
+        completeSlotIfFull();
     }
+    if (left > 0) keep(frames, left);
+    backlogFrames_.store(backlog_.frames(), std::memory_order_release);
+    notifyFilled();
+}
+
+bool WaveInDevice::takeSlot() {
+    if (!current_) {
+        current_ = queue_.pop();
+        filledFrames_ = 0;
+    }
+    return current_ != nullptr;
+}
+
+void WaveInDevice::completeSlotIfFull() {
+    const std::uint32_t capacity = current_->dwBufferLength / 4;
+    if (filledFrames_ < capacity) return;
+    WaveHeader *h = current_;
+    current_ = nullptr;
+    finish(h, capacity * 4, true);
+}
+
+void WaveInDevice::drainBacklog() {
+    while (!backlog_.empty() && takeSlot()) {
+        const std::uint32_t capacity = current_->dwBufferLength / 4;
+        filledFrames_ += static_cast<std::uint32_t>(backlog_.pop(
+            current_->lpData + static_cast<std::size_t>(filledFrames_) * 2, capacity - filledFrames_));
+        completeSlotIfFull();
+    }
+}
+
+void WaveInDevice::keep(const std::int16_t *frames, std::int64_t count) {
+    const std::int64_t kept = backlog_.push(frames, count);
+    if (kept == count) {
+        losing_ = false;
+        return;
+    }
+    // The backlog is full: this is the only place where audio is lost.
+    if (!losing_) overruns_.fetch_add(1, std::memory_order_acq_rel);
+    losing_ = true;
+    lostFrames_.fetch_add(static_cast<std::uint64_t>(count - kept), std::memory_order_acq_rel);
+}
+
+void WaveInDevice::notifyFilled() {
+    if (filled_.empty()) return;
+    if (options_.notify == Notify::Window && options_.window)
+        QCoreApplication::postEvent(options_.window,
+                                    new WaveInEvent(WaveInEvent::dataType(), filled_, serial_));
+    else if (options_.notify == Notify::Function && options_.function)
+        options_.function(this, WIM_DATA, options_.instance, filled_.data(),
+                          static_cast<int>(filled_.size()));
+    filled_.clear();
 }
 
 void WaveInDevice::finish(WaveHeader *h, std::uint32_t bytes, bool notify) {
     h->dwBytesRecorded.store(bytes, std::memory_order_relaxed);
     const std::uint32_t flags = h->dwFlags.load(std::memory_order_relaxed);
     h->dwFlags.store((flags & ~WHDR_INQUEUE) | WHDR_DONE, std::memory_order_release);
-    if (!notify) return;
-    if (options_.notify == Notify::Window && options_.window)
-        QCoreApplication::postEvent(options_.window, new WaveInEvent(WaveInEvent::dataType(), h, serial_));
-    else if (options_.notify == Notify::Function && options_.function)
-        options_.function(this, WIM_DATA, options_.instance, h);
+    if (notify) filled_.push_back(h);
 }
 
 void WaveInDevice::fail(const QString &why) {
+    notifyFilled();
     failure_ = why;
     failed_.store(true, std::memory_order_release);
     if (options_.notify == Notify::Window && options_.window)
-        QCoreApplication::postEvent(options_.window,
-                                    new WaveInEvent(WaveInEvent::lostType(), nullptr, serial_));
+        QCoreApplication::postEvent(options_.window, new WaveInEvent(WaveInEvent::lostType(), {}, serial_));
     else if (options_.notify == Notify::Function && options_.function)
-        options_.function(this, WIM_DEVICE_LOST, options_.instance, nullptr);
+        options_.function(this, WIM_DEVICE_LOST, options_.instance, nullptr, 0);
 }
 
 } // namespace audio

@@ -177,6 +177,15 @@ Status RiffFile::ascend(ChunkInfo &ck) {
     return fail(Status::Ok);
 }
 
+Status RiffFile::patchSize(const ChunkInfo &ck, std::uint32_t size) {
+    if (!file_.isOpen()) return fail(Status::NotOpen);
+    const std::int64_t here = file_.pos();
+    if (!file_.seek(ck.dwDataOffset - 4)) return fail(Status::CannotSeek);
+    const bool written = writeU32(size);
+    if (!file_.seek(here)) return fail(Status::CannotSeek);
+    return fail(written ? Status::Ok : Status::CannotWrite);
+}
+
 std::int64_t RiffFile::seek(std::int64_t offset, Origin origin) {
     if (!file_.isOpen()) {
         fail(Status::NotOpen);

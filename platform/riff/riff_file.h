@@ -78,6 +78,9 @@ public:
     // Leaves the chunk: a chunk being written gets its size from the current position and a
     // pad byte when odd; the position goes to the end of the chunk, pad included.
     Status ascend(ChunkInfo &ck);
+    // Writes size into the header of a chunk being written, without leaving the chunk or
+    // moving the position: keeps the header true while the chunk grows.
+    Status patchSize(const ChunkInfo &ck, std::uint32_t size);
     // New position, or -1.
     std::int64_t seek(std::int64_t offset, Origin origin);
     std::int64_t pos() const { return file_.pos(); }

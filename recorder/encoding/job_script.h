@@ -1,9 +1,10 @@
 #pragma once
 // The /bin/sh script of one song's encoding: the normalizer and encoder commands filled from
-// the fixed INI's templates, then, only when every command exited 0 and the output exists and
-// is not empty, the deletion of the temporary WAV and its cover. Every outside value (paths,
-// tags, the log file) reaches the script as a positional parameter, never as shell text; only
-// the fixed INI's quality text is pasted where %5 stands.
+// the fixed INI's templates, then, only when every command exited 0, the output exists and its
+// length is the WAV's within half a second, the deletion of the temporary WAV and its cover.
+// Every outside value (paths, tags, the log file, the length) reaches the script as a
+// positional parameter, never as shell text; only the fixed INI's quality text is pasted where
+// %5 stands.
 #include "recorder/encoding/encoder_templates.h"
 
 #include <QString>
@@ -13,7 +14,8 @@ namespace encoding {
 
 // Positional parameters of a song's script. The encoder template's %1..%8 are parameters
 // 1..8 (%5 is pasted as text); the normalize template's %3 and %4 are 9 and 10; 11 is the
-// file the encoder must leave behind ("" when the template does not tell).
+// file the encoder must leave behind ("" when the template does not tell); 12 the seconds of
+// audio the WAV holds ("" when unknown: the output is then never taken as whole).
 enum JobParam {
     TempBase = 1,
     DestBase,
@@ -25,11 +27,14 @@ enum JobParam {
     Album,
     Counter,
     Folder,
-    Output
+    Output,
+    Length
 };
-inline constexpr int kJobParamCount = 11;
+inline constexpr int kJobParamCount = 12;
 // The exit code of a song whose commands succeeded but left no output.
 inline constexpr int kNoOutputExit = 70;
+// The exit code of a song whose output is not as long as its WAV.
+inline constexpr int kShortOutputExit = 71;
 
 struct SongValues {
     QString tempBase; // the WAV (and its ".jpg" cover) without extension
@@ -38,7 +43,8 @@ struct SongValues {
     QString counter; // the normalizer's %3
     QString folder;  // the normalizer's %4
     QString output;  // the file the encoder writes, "" when unknown
-    // The positional parameters 1..11 in order.
+    QString length;  // seconds of audio in the WAV (PrepareWav)
+    // The positional parameters 1..12 in order.
     QStringList Parameters() const;
 };
 

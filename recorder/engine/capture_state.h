@@ -51,6 +51,10 @@ struct CaptureState {
     int MaxBuffersInUse = 0;          // read and reset by the supervisor
     std::int64_t LastNotifyTime = -1; // monotonic ms at the last buffer message, -1 = none yet
     std::uint64_t LostBuffers = 0;    // device overruns seen since start
+    // Sound the device lost (its backlog was full, or the card overran) since the supervisor
+    // last reported it: stretches, and frames where the device knows them.
+    std::uint64_t LostStretches = 0;
+    std::uint64_t LostFrames = 0;
 };
 
 } // namespace engine

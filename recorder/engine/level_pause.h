@@ -5,33 +5,12 @@
 #include "recorder/engine/audio_buffer.h"
 #include "recorder/engine/buffer_sink.h"
 #include "recorder/engine/capture_state.h"
+#include "recorder/engine/gain_measure.h"
 #include "recorder/engine/level_pause_state.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace engine {
-
-// Applies a gain of multiplier percent in place: sample x multiplier \ 100, truncated toward
-// zero, saturated at the 16-bit limits. 100 leaves the samples untouched.
-void ApplyGain(std::int16_t *samples, std::size_t count, std::int32_t multiplier);
-
-// The gain as a table of all 65536 sample values, built from ApplyGain for the multiplier in
-// force and rebuilt when it changes: one load per sample instead of a division.
-class GainTable {
-public:
-    void Apply(std::int16_t *samples, std::size_t count, std::int32_t multiplier);
-
-private:
-    std::vector<std::int16_t> table_;
-    std::int32_t multiplier_ = 100;
-};
-
-struct ChannelLevels {
-    std::int32_t peakLeft = 0, peakRight = 0; // largest absolute sample (-32768 counts 32768)
-    std::int64_t sumLeft = 0, sumRight = 0;   // sum of absolute samples
-};
-ChannelLevels MeasureChannels(const std::int16_t *samples, int frames);
 
 class LevelPause {
 public:
@@ -51,7 +30,6 @@ private:
     PauseSettings &settings_;
     LevelState &state_;
     BufferSink &sink_;
-    GainTable gain_;
 };
 
 } // namespace engine

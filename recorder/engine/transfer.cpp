@@ -7,6 +7,7 @@
 #include "framework/log.h"
 #include "platform/ini/ini.h"
 #include "recorder/encoding/destination.h"
+#include "recorder/encoding/job_input.h"
 #include "recorder/encoding/job_script.h"
 #include "recorder/engine/watch_lists.h"
 #include "recorder/engine/wav_file.h"
@@ -28,7 +29,10 @@ encoding::SongFields Fields(const STATIONANDSONGDATA &song) {
 QString EndDetail(const proc::JobStatus &st, const EncodeResult &r) {
     QString what = st.state == proc::JobState::Crashed ? QStringLiteral("ended by signal %1").arg(st.exitCode)
                                                        : QStringLiteral("exit code %1").arg(st.exitCode);
-    if (!r.output.isEmpty() && QFileInfo(r.output).size() <= 0) what += QStringLiteral(", no output file");
+    if (!r.output.isEmpty() && QFileInfo(r.output).size() <= 0)
+        what += QStringLiteral(", no output file");
+    else if (st.state == proc::JobState::Exited && st.exitCode == encoding::kShortOutputExit)
+        what += QStringLiteral(", the encoded file is not as long as the recording");
     return what;
 }
 
@@ -53,7 +57,13 @@ QString Transfer::FillTemplate(const QString &templ) const {
 }
 
 EncodeResult Transfer::EncodeFile() {
-    const STATIONANDSONGDATA &song = media_.RecordedSongData;
+    STATIONANDSONGDATA &song = media_.RecordedSongData;
+    encoding::SongFields fields = Fields(song);
+    encoding::CutLongTags(fields, song.TempFileName + QStringLiteral(".wav"));
+    song.StationName = fields.Station;
+    song.Artist = fields.Artist;
+    song.Album = fields.Album;
+    song.Song = fields.Title;
     EncodeResult r;
     NameSong(r);
     ++SongCounter;
@@ -142,7 +152,8 @@ bool Transfer::StartJob(EncodeResult &r) {
                                       song.Album,
                                       QString::number(SongCounter),
                                       recordingFolder() + QLatin1Char('/'),
-                                      r.output};
+                                      r.output,
+                                      encoding::PrepareWav(r.tempBase + QStringLiteral(".wav"))};
     proc::StartOptions opt;
     opt.stdoutFile = encodeLog; // whatever a template does not redirect itself
     r.job = proc::StartShellScript(script, values.Parameters(), opt, &r.launchCode);

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/datetime.h"
 #include "framework/app_globals.h"
+#include "platform/riff/wav_repair.h"
 #include "platform/shell/folders.h"
 
 #include <QDir>
@@ -84,6 +85,7 @@ bool WavFile::OpenWavFile() {
         riffChunk_.fccType = riff::MakeFourCC("WAVE");
         st = WavHandle.createChunk(riffChunk_, riff::CreateRiff);
     }
+    if (st == riff::Status::Ok) st = WavHandle.patchSize(riffChunk_, riff::kOpenRiffSize);
     if (st == riff::Status::Ok) {
         fmtChunk_ = riff::ChunkInfo{};
         fmtChunk_.ckid = riff::MakeFourCC("fmt ");
@@ -106,6 +108,7 @@ bool WavFile::OpenWavFile() {
         dataChunk_.ckid = riff::MakeFourCC("data");
         st = WavHandle.createChunk(dataChunk_, riff::CreateChunk);
     }
+    headerBytes_ = 0;
     if (st == riff::Status::Ok) return true;
 
     fileError(kWavCreateError, st);
@@ -132,7 +135,13 @@ WavFile::WriteResult WavFile::WriteAudio(const AudioBuffer &buffer) {
         return WriteResult::WriteFailed;
     }
     WavBytes += n;
+    if (WavBytes - headerBytes_ >= std::int64_t(capture_.CaptureFormat.nAvgBytesPerSec)) keepHeaderTrue();
     return WriteResult::Written;
+}
+
+void WavFile::keepHeaderTrue() {
+    // A failure here costs only the repair at the next start; the audio itself is written.
+    if (WavHandle.patchSize(dataChunk_, std::uint32_t(WavBytes)) == riff::Status::Ok) headerBytes_ = WavBytes;
 }
 
 bool WavFile::WriteBufferToWav(const AudioBuffer &buffer, bool endOfSong) {

@@ -3,7 +3,9 @@
 // written by pause detection (silence mode) or the ring writer, closed at the song's end,
 // when the trailing pause is trimmed, short or unwanted songs are deleted, kept songs get
 // their tag list and the encoder is scheduled, and the recording flags take their next
-// state. File errors switch capture to file off; the first one is remembered.
+// state. File errors switch capture to file off; the first one is remembered. While a file
+// grows its data size is rewritten after every second of audio and its RIFF size says "still
+// open", so a killed recorder leaves a playable WAV that the next start recognises.
 #include "platform/riff/riff_file.h"
 #include "recorder/engine/buffer_sink.h"
 #include "recorder/engine/capture_state.h"
@@ -85,6 +87,7 @@ public:
 private:
     bool silenceMode() const { return pause_.EndOfSongDetection == 0; }
     void closeSong(bool trimPause);
+    void keepHeaderTrue();
     void fileError(int error, riff::Status code);
     void abandonHandle();
 
@@ -97,6 +100,7 @@ private:
     WavFileEvents &events_;
 
     bool afterPause_ = false; // silence mode: a pause began since the last file was opened
+    std::int64_t headerBytes_ = 0; // WavBytes when the data size was last written into the file
     riff::RiffFile WavHandle;
     riff::ChunkInfo riffChunk_, fmtChunk_, dataChunk_;
 };

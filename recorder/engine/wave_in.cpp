@@ -119,6 +119,7 @@ bool WaveIn::OpenWaveIn(int deviceId) {
     }
     state_.WaveInHandle = static_cast<std::intptr_t>(device_.serial());
     overrunsSeen_ = 0;
+    lostFramesSeen_ = 0;
 
     state_.BufferLastFrame = static_cast<int>(state_.CaptureFormat.nAvgBytesPerSec / 4 / 20) - 1;
     const int frames = state_.bufferFrames();
@@ -241,26 +242,34 @@ bool WaveIn::WaveInWindowProc(QEvent *e) {
         captureFailed(QStringLiteral("capture device lost: ") + device_.failure());
         return true;
     }
-    const auto slot = static_cast<int>(ev->header->dwUser);
-    if (slot < 0 || slot >= static_cast<int>(state_.CaptureBuffers.size()) ||
-        &state_.CaptureBuffers[slot].header != ev->header || !ev->header->done())
-        return true;
-    try {
-        if (ProcessCaptureBuffer(slot)) measureLag();
-    } catch (...) {
-        captureFailed(QStringLiteral("capture buffer failed: ") + describe(std::current_exception()));
-        return true;
+    bool handled = false;
+    for (audio::WaveHeader *header : ev->headers) {
+        const auto slot = static_cast<int>(header->dwUser);
+        if (slot < 0 || slot >= static_cast<int>(state_.CaptureBuffers.size()) ||
+            &state_.CaptureBuffers[slot].header != header || !header->done())
+            continue;
+        try {
+            if (!ProcessCaptureBuffer(slot)) return true;
+        } catch (...) {
+            captureFailed(QStringLiteral("capture buffer failed: ") + describe(std::current_exception()));
+            return true;
+        }
+        handled = true;
+        // The device was closed while the buffer was handled (the program is ending).
+        if (state_.WaveInHandle != ev->serial) return true;
     }
+    if (handled) measureLag();
     noteOverruns();
     return true;
 }
 
 void WaveIn::WaveInCallback(audio::WaveInDevice *hwi, std::uint32_t uMsg, void *dwInstance,
-                            audio::WaveHeader *dwParam1) {
+                            audio::WaveHeader *const *dwParam1, int count) {
     const QEvent::Type type =
         uMsg == audio::WIM_DATA ? audio::WaveInEvent::dataType() : audio::WaveInEvent::lostType();
+    std::vector<audio::WaveHeader *> headers(dwParam1, dwParam1 + std::max(0, count));
     QCoreApplication::postEvent(static_cast<QObject *>(dwInstance),
-                                new audio::WaveInEvent(type, dwParam1, hwi->serial()));
+                                new audio::WaveInEvent(type, std::move(headers), hwi->serial()));
 }
 
 void WaveIn::measureLag() {
@@ -276,8 +285,12 @@ void WaveIn::noteOverruns() {
     const std::uint64_t now = device_.overruns();
     if (now <= overrunsSeen_) return;
     state_.LostBuffers += now - overrunsSeen_;
+    state_.LostStretches += now - overrunsSeen_;
     overrunsSeen_ = now;
-    // Every slot was in use: the supervisor reports the lost buffers.
+    const std::uint64_t frames = device_.lostFrames();
+    state_.LostFrames += frames - lostFramesSeen_;
+    lostFramesSeen_ = frames;
+    // Every slot was in use and the backlog was full: the supervisor reports the lost sound.
     state_.MaxBuffersInUse = std::max(state_.MaxBuffersInUse, static_cast<int>(state_.CaptureBuffers.size()));
 }
 

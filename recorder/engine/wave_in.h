@@ -5,9 +5,9 @@
 // processing exactly once and in order, and queues it again. Runs on the GUI thread; the
 // only code on the capture thread is the device's own and WaveInCallback, which only posts.
 //
-// Methods: 0 the device posts each finished slot to frmWaveIn; 1 a system timer polls every
-// RecordInterval ms; 2 mmTimer polls (its Timer signal must reach PollWaveInBuffers);
-// 3 a callback on the capture thread posts to frmWaveIn.
+// Methods: 0 the device posts the slots it filled at each wake to frmWaveIn, in one event;
+// 1 a system timer polls every RecordInterval ms; 2 mmTimer polls (its Timer signal must
+// reach PollWaveInBuffers); 3 a callback on the capture thread posts them to frmWaveIn.
 #include "platform/audio/capture_devices.h"
 #include "platform/audio/wave_in_device.h"
 #include "recorder/engine/capture_state.h"
@@ -46,7 +46,7 @@ public:
     void PollWaveInBuffers();         // method 2: mmTimer's Timer event
     bool WaveInWindowProc(QEvent *e); // methods 0 and 3
     static void WaveInCallback(audio::WaveInDevice *hwi, std::uint32_t uMsg, void *dwInstance,
-                               audio::WaveHeader *dwParam1);
+                               audio::WaveHeader *const *dwParam1, int count);
     // Raises the GUI thread's priority (and so the capture thread's); refusals are ignored.
     static void RaisePriority();
 
@@ -80,6 +80,7 @@ private:
     QTimer reopenTimer_; // retries after a failure
     bool reopenFailureLogged_ = false;
     std::uint64_t overrunsSeen_ = 0;
+    std::uint64_t lostFramesSeen_ = 0;
 };
 
 } // namespace engine

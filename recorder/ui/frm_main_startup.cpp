@@ -14,6 +14,7 @@
 #include "framework/log.h"
 #include "platform/shell/folders.h"
 #include "recorder/engine/encoders_present.h"
+#include "recorder/engine/leftover_wavs.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/icons.h"
 #include "recorder/ui/load_settings.h"
@@ -89,6 +90,9 @@ void frmMain::Form_Load() {
     lblStatus[3]->setFixedWidth(lblGetWidth->sizeHint().width());
     SkipFailure([&] { CreateWorkingFolders(); });
     fw::WriteLog({QStringLiteral("START")});
+    // What a killed run left unfinished becomes playable again, for the offline encoder.
+    SkipFailure(
+        [&] { engine::RepairLeftoverWavs(fw::app().Paths[fw::TempPath] + u'/' + ProgramFileName()); });
     port_.MixerTakeSnapshot();
     SkipFailure([&] { RestoreWindowPosition(); });
 

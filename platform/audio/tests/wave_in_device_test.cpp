@@ -59,7 +59,10 @@ class Receiver : public QObject {
 public:
     bool event(QEvent *e) override {
         if (e->type() == WaveInEvent::dataType()) {
-            received.push_back(static_cast<int>(static_cast<WaveInEvent *>(e)->header->dwUser));
+            std::vector<int> batch;
+            for (WaveHeader *h : static_cast<WaveInEvent *>(e)->headers)
+                batch.push_back(static_cast<int>(h->dwUser));
+            received.push_back(batch);
             return true;
         }
         if (e->type() == WaveInEvent::lostType()) {
@@ -68,15 +71,17 @@ public:
         }
         return QObject::event(e);
     }
-    std::vector<int> received;
+    std::vector<std::vector<int>> received; // the slots of each event
     int lost = 0;
 };
 
-WaveInDevice::Options manual(WaveInDevice::Notify n = WaveInDevice::Notify::None, QObject *w = nullptr) {
+WaveInDevice::Options manual(WaveInDevice::Notify n = WaveInDevice::Notify::None, QObject *w = nullptr,
+                             std::int64_t backlogFrames = -1) {
     WaveInDevice::Options o;
     o.notify = n;
     o.window = w;
     o.manual = true;
+    o.backlogFrames = backlogFrames;
     return o;
 }
 
@@ -101,27 +106,51 @@ TEST(WaveInDevice, FillsSlotsInQueueOrderWhateverThePeriod) {
             EXPECT_EQ(s.data[order[k]][0], static_cast<std::int16_t>(k * 2205)) << chunk;
             EXPECT_EQ(s.data[order[k]][2 * 2204 + 1], static_cast<std::int16_t>(-(k * 2205 + 2204))) << chunk;
         }
-        // The last read ran past the three slots unless it ended exactly at their end.
-        EXPECT_EQ(dev.overruns(), 6615 % chunk == 0 ? 0u : 1u) << chunk;
+        // What the last read brought past the three slots waits in the backlog.
+        EXPECT_EQ(dev.overruns(), 0u) << chunk;
+        EXPECT_EQ(dev.backlogFrames(), (chunk - 6615 % chunk) % chunk) << chunk;
     }
 }
 
-TEST(WaveInDevice, CountsAnOverrunWhenNoSlotIsQueuedAndCarriesOn) {
+// No slot queued: the audio waits in the backlog and reaches the slots queued later, in order,
+// without a gap; only a full backlog loses audio, counted once per stretch.
+TEST(WaveInDevice, KeepsWhatFindsNoSlotAndLosesOnlyWhenTheBacklogIsFull) {
     Slots s(2, 100);
     WaveInDevice dev;
     QString error;
-    ASSERT_TRUE(dev.open(std::make_unique<CountingSource>(100), StereoPcm16(44100), 2, manual(), &error));
+    ASSERT_TRUE(dev.open(std::make_unique<CountingSource>(100), StereoPcm16(44100), 2,
+                         manual(WaveInDevice::Notify::None, nullptr, 250), &error));
     dev.addBuffer(&s.headers[0]);
-    dev.pump();
-    dev.pump(); // lost
+    dev.pump(); // frames 0..99 into slot 0
+    dev.pump(); // 100..199 kept
+    dev.pump(); // 200..299 kept
+    EXPECT_EQ(dev.overruns(), 0u);
+    EXPECT_EQ(dev.backlogFrames(), 200);
+    dev.pump(); // 300..349 kept, 350..399 lost
     dev.pump(); // lost, same stretch
     EXPECT_EQ(dev.overruns(), 1u);
-    EXPECT_EQ(dev.lostFrames(), 200u);
+    EXPECT_EQ(dev.lostFrames(), 150u);
+    EXPECT_EQ(dev.backlogFrames(), 250);
+
+    for (std::int16_t expected : {100, 200}) {
+        dev.addBuffer(&s.headers[0]);
+        dev.pump(); // the backlog's oldest frames first; the new ones queue behind them
+        EXPECT_EQ(s.data[0][0], expected);
+        EXPECT_EQ(s.data[0][2 * 99], static_cast<std::int16_t>(expected + 99));
+    }
     dev.addBuffer(&s.headers[0]);
     dev.pump();
     EXPECT_EQ(s.data[0][0], 300);
+    EXPECT_EQ(s.data[0][2 * 49], 349); // the last frame kept, then the first after the loss
+    EXPECT_EQ(s.data[0][2 * 50], 500);
+    EXPECT_EQ(dev.overruns(), 1u) << "room again: nothing more lost";
+    dev.addBuffer(&s.headers[0]);
+    dev.addBuffer(&s.headers[1]);
     dev.pump();
-    EXPECT_EQ(dev.overruns(), 2u);
+    EXPECT_EQ(s.data[0][0], 550);
+    EXPECT_EQ(s.data[1][0], 650);
+    EXPECT_EQ(dev.backlogFrames(), 150);
+    EXPECT_EQ(dev.lostFrames(), 150u);
 }
 
 TEST(WaveInDevice, ResetReturnsQueuedSlotsAsDoneWithTheirBytes) {
@@ -152,7 +181,7 @@ TEST(WaveInDevice, RefusedFormatLeavesItClosed) {
     EXPECT_FALSE(dev.open(std::make_unique<CountingSource>(10), mono, 2, manual(), &error));
 }
 
-TEST(WaveInDevice, PostsOneEventPerSlotAndOneWhenTheDeviceIsLost) {
+TEST(WaveInDevice, PostsTheSlotsOfOneReadInOneEventAndOneWhenTheDeviceIsLost) {
     Receiver r;
     Slots s(4, 50);
     WaveInDevice dev;
@@ -165,7 +194,7 @@ TEST(WaveInDevice, PostsOneEventPerSlotAndOneWhenTheDeviceIsLost) {
     EXPECT_TRUE(dev.failed());
     EXPECT_EQ(dev.failure(), QStringLiteral("unplugged"));
     QCoreApplication::sendPostedEvents(&r);
-    EXPECT_EQ(r.received, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(r.received, (std::vector<std::vector<int>>{{0}, {1, 2}, {3}}));
     EXPECT_EQ(r.lost, 1);
 }
 
@@ -174,10 +203,12 @@ TEST(WaveInDevice, CaptureThreadFillsSlotsWithoutWaitingForTheOwner) {
     WaveInDevice dev;
     QString error;
     WaveInDevice::Options o;
+    o.backlogFrames = 1000;
     ASSERT_TRUE(dev.open(std::make_unique<CountingSource>(50), StereoPcm16(44100), 8, o, &error));
     for (auto &h : s.headers) dev.addBuffer(&h);
     dev.start();
-    // Nobody re-queues: the thread fills all eight, then counts an overrun and keeps going.
+    // Nobody re-queues: the thread fills all eight, fills its backlog, then counts an overrun
+    // and keeps going.
     while (dev.overruns() == 0) std::this_thread::yield();
     dev.close();
     for (int i = 0; i < 8; ++i) {

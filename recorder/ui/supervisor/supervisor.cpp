@@ -4,6 +4,7 @@
 #include "framework/localizer.h"
 #include "recorder/ui/supervisor/supervisor_log.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace rec {
@@ -195,14 +196,23 @@ void Supervisor::countDown() {
     }
 }
 
+// Slots all in use only delay the audio (the device keeps the rest in its backlog): the
+// statistic restarts as before, but only sound really lost is reported.
 void Supervisor::reportLostBuffers() {
     int &maxInUse = capture_.MaxBuffersInUse;
     view_.SetMaxBuffersCaption(QString::number(maxInUse));
-    if (maxInUse < ctx_.capture.RecordingBuffers - 1) return;
-    const QString text = fw::FormatMsg(kLostBuffersMessage, {maxInUse});
+    if (capture_.LostStretches == 0) {
+        if (maxInUse >= ctx_.capture.RecordingBuffers - 1) maxInUse = 0;
+        return;
+    }
+    const std::uint64_t rate = std::max<std::uint32_t>(1, capture_.CaptureFormat.nSamplesPerSec);
+    const QString text = fw::FormatMsg(kLostBuffersMessage, {maxInUse}) +
+                         QStringLiteral(" (%1 ms of sound lost)").arg(capture_.LostFrames * 1000 / rate);
     LogError(text);
     view_.SetStatus(1, text);
     maxInUse = 0;
+    capture_.LostStretches = 0;
+    capture_.LostFrames = 0;
 }
 
 void Supervisor::fixedTimeStep() {

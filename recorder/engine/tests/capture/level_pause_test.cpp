@@ -235,16 +235,21 @@ TEST(LevelHistory, KeepsTheLast200AndMarkersReplaceTheNewest) {
     EXPECT_EQ(h.Values()[198], -2);
 }
 
-TEST(Gain, TheTableGivesWhatTheArithmeticGivesForEverySample) {
-    std::vector<std::int16_t> all(65536);
-    for (int v = -32768; v <= 32767; ++v)
-        all[static_cast<std::size_t>(v + 32768)] = static_cast<std::int16_t>(v);
-    GainTable table;
-    for (std::int32_t m : {100, 0, 1, 99, 101, 150, 1000, -250, 70000, 100, 2147483647}) {
-        std::vector<std::int16_t> viaTable = all, viaArithmetic = all;
-        table.Apply(viaTable.data(), viaTable.size(), m);
-        ApplyGain(viaArithmetic.data(), viaArithmetic.size(), m);
-        EXPECT_TRUE(viaTable == viaArithmetic) << m;
+// The fused pass gives, for every sample value and in every lane, what the plain arithmetic
+// gives, and measures the samples it wrote.
+TEST(Gain, TheFusedPassGivesWhatTheArithmeticGivesForEverySample) {
+    std::vector<std::int16_t> all(65536 + 6); // and a tail that is no whole block
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::int16_t>(int(i) - 32768);
+    for (std::int32_t m : {100, 0, 1, 33, 99, 101, 150, 333, 1000, 32767, 65535, -250, 70000, 2147483647}) {
+        std::vector<std::int16_t> fused = all, plain = all;
+        const ChannelLevels got = GainAndMeasure(fused.data(), static_cast<int>(fused.size() / 2), m);
+        ApplyGain(plain.data(), plain.size(), m);
+        EXPECT_TRUE(fused == plain) << m;
+        const ChannelLevels want = MeasureChannels(plain.data(), static_cast<int>(plain.size() / 2));
+        EXPECT_EQ(got.peakLeft, want.peakLeft) << m;
+        EXPECT_EQ(got.peakRight, want.peakRight) << m;
+        EXPECT_EQ(got.sumLeft, want.sumLeft) << m;
+        EXPECT_EQ(got.sumRight, want.sumRight) << m;
     }
 }
 

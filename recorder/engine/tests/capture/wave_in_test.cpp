@@ -208,20 +208,46 @@ TEST(CaptureDevices, DeviceNotesAreLogged) {
     EXPECT_TRUE(h.log.text().contains(QStringLiteral("INFO\ty.wav: mono played as stereo")));
 }
 
-TEST(CaptureOverrun, IsCountedAndReportedAsAllSlotsInUseWithoutBlocking) {
+// Every slot in use: what the device captures meanwhile waits in its backlog and is handed on
+// in order once slots come back; nothing is lost or reported as lost.
+TEST(CaptureBacklog, AudioCapturedWhileEverySlotIsInUseArrivesLaterInOrder) {
+    for (int method : {0, 1, 2, 3}) {
+        CaptureHarness h(method);
+        h.settings.RecordingBuffers = 3;
+        h.catalog.devices = {{QStringLiteral("A"), audio::WAVE_FORMAT_4S16, CountingFrames, 2205}};
+        ASSERT_TRUE(h.open());
+        h.feedSlots(8); // five slots' worth find no queued slot
+        h.notify();
+        EXPECT_EQ(h.sink.buffers.size(), 3u) << method;
+        for (int round = 0; round < 3; ++round) {
+            h.feedSlots(1); // each read hands on what waits first
+            h.notify();
+        }
+        h.feedSlots(1);
+        h.notify();
+        EXPECT_EQ(h.received(), counting(std::int64_t(h.sink.buffers.size()) * 2205)) << method;
+        EXPECT_GE(h.sink.buffers.size(), 9u) << method;
+        EXPECT_EQ(h.waveIn->overruns(), 0u) << method;
+        EXPECT_EQ(h.capture.LostBuffers, 0u) << method;
+        EXPECT_EQ(h.capture.LostStretches, 0u) << method;
+    }
+}
+
+// Only when the backlog (two minutes) is full too is sound lost: counted once for the
+// stretch, with the frames lost, for the supervisor's report.
+TEST(CaptureBacklog, AFullBacklogLosesSoundAndSaysHowMuch) {
     CaptureHarness h(1);
     h.settings.RecordingBuffers = 3;
     h.catalog.devices = {{QStringLiteral("A"), audio::WAVE_FORMAT_4S16, CountingFrames, 2205}};
     ASSERT_TRUE(h.open());
-    h.feedSlots(5); // two slots' worth find no queued slot
+    const int backlogSlots = audio::BacklogSeconds * 20;
+    h.feedSlots(3 + backlogSlots + 2); // the last two slots' worth find no room
     EXPECT_EQ(h.waveIn->overruns(), 1u);
     h.notify();
-    EXPECT_EQ(h.sink.buffers.size(), 3u);
     EXPECT_EQ(h.capture.LostBuffers, 1u);
+    EXPECT_EQ(h.capture.LostStretches, 1u);
+    EXPECT_EQ(h.capture.LostFrames, 2u * 2205);
     EXPECT_GE(h.capture.MaxBuffersInUse, h.settings.RecordingBuffers - 1);
-    h.feedSlots(2);
-    h.notify();
-    EXPECT_EQ(h.sink.buffers.size(), 5u);
 }
 
 TEST(CaptureFailure, ALostDeviceIsLoggedAndCaptureReopened) {

@@ -98,10 +98,10 @@ TEST_F(TransferTest, FixedIniTemplatesEncodeTaggedSongs) {
 namespace {
 
 TEST_F(TransferTest, Wav44CopiesTheRecordingWithoutFfmpeg) {
-    // A PATH that offers the copy but no ffmpeg.
+    // A PATH that offers the copy but no ffmpeg; the job measures the copy before it deletes.
     const QString bin = dir.filePath(QStringLiteral("bin"));
     QDir().mkpath(bin);
-    for (const char *tool : {"cp", "rm"}) {
+    for (const char *tool : {"cp", "rm", "ffprobe", "awk"}) {
         const QString target = QStandardPaths::findExecutable(QLatin1String(tool));
         ASSERT_TRUE(QFile::link(target, bin + QLatin1Char('/') + QLatin1String(tool))) << tool;
     }

@@ -114,11 +114,13 @@ TEST_F(TransferTest, MediaDataReachTheEncoderAsOneArgumentEach) {
     for (const QString &v : hostile) {
         Keep(v, v, v, v);
         const engine::EncodeResult r = transfer.EncodeFile();
-        ASSERT_TRUE(WaitForEnd(r)) << v.toStdString();
+        WaitForEnd(r);
         const QString expected = QStringLiteral("[%1]\n[%1]\n[%1]\n[album=%1]\n[--q=5]\n").arg(v);
         EXPECT_EQ(enctest::ReadText(r.output).toStdString(), expected.toStdString());
         EXPECT_TRUE(r.output.startsWith(music() + QLatin1Char('/'))) << r.output.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(r.tempBase + QStringLiteral(".wav"))) << v.toStdString();
+        // The printer's text is no audio of the song's length: the recording stays.
+        EXPECT_TRUE(QFileInfo::exists(r.tempBase + QStringLiteral(".wav"))) << v.toStdString();
+        QFile::remove(r.tempBase + QStringLiteral(".wav"));
     }
     EXPECT_FALSE(QFileInfo::exists(pwned));
 }
@@ -180,3 +182,66 @@ TEST_F(TransferTest, RunCommandLineSplitsWordsWithoutAShell) {
 }
 
 } // namespace
+
+// The recording and its cover go only when the encoded file holds the recording's whole
+// length; a short one keeps them and logs an ERROR naming the WAV. A recording whose sizes a
+// kill left wrong is read by what it holds.
+TEST_F(TransferTest, RecordingIsDeletedOnlyWhenTheEncodedFileIsAsLongAsIt) {
+    struct Case {
+        const char *name;
+        const char *command;
+        bool unfinishedHeader;
+        bool deleted;
+    } cases[] = {
+        {"whole copy", "cp -- \"%1.wav\" \"%2.wav\"\\r\\n", false, true},
+        {"the first 0.3 s only", "head -c 52964 -- \"%1.wav\" >\"%2.wav\"\\r\\n", false, false},
+        {"whole copy of an unfinished file", "cp -- \"%1.wav\" \"%2.wav\"\\r\\n", true, true},
+    };
+    transfer.settings.DelTemp = true;
+    transfer.settings.Encoder = engine::WAV44;
+    transfer.settings.UseMusicSubfolder = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        transfer.templates.EncodeCommands[engine::WAV44] = QString::fromLatin1(c.command);
+        Keep(QStringLiteral("A"), QString::fromLatin1(c.name), QStringLiteral("Radio"), QString(), 1.0);
+        const QString wav =
+            recording() + QLatin1Char('/') + media.RecordedSongData.TempFileName + QStringLiteral(".wav");
+        if (c.unfinishedHeader) {
+            QFile f(wav);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(4);
+            f.write(QByteArray("\x04\0\0\0", 4));
+            f.seek(40);
+            f.write(QByteArray("\0\0\0\0", 4));
+        }
+        const engine::EncodeResult r = transfer.EncodeFile();
+        EXPECT_EQ(WaitForEnd(r), c.deleted);
+        EXPECT_EQ(QFileInfo::exists(r.tempBase + QStringLiteral(".wav")), !c.deleted);
+        EXPECT_EQ(QFileInfo::exists(r.tempBase + QStringLiteral(".jpg")), !c.deleted);
+        const QString log = LogLines().join(u'\n');
+        EXPECT_EQ(log.contains(QStringLiteral("ERROR\tWAV44\tA - ") + QLatin1String(c.name)), !c.deleted)
+            << log.toStdString();
+        if (!c.deleted)
+            EXPECT_TRUE(log.contains(QStringLiteral("not as long as the recording\tkept ") + r.tempBase +
+                                     QStringLiteral(".wav")))
+                << log.toStdString();
+        if (c.unfinishedHeader)
+            EXPECT_TRUE(log.contains(QStringLiteral("sizes repaired"))) << log.toStdString();
+    }
+}
+
+// A tag too long for an encoder's arguments is cut, with a log line, and the song still goes.
+TEST_F(TransferTest, OverlongTagsAreCutNotRefused) {
+    transfer.settings.Encoder = engine::WAV44;
+    transfer.templates.EncodeCommands[engine::WAV44] = QStringLiteral("cp -- \"%1.wav\" \"%2.wav\"\\r\\n");
+    const QString title = QString(70000, u'ü');
+    Keep(QStringLiteral("A"), title);
+    const engine::EncodeResult r = transfer.EncodeFile();
+    ASSERT_NE(r.job, 0);
+    EXPECT_EQ(media.RecordedSongData.Song.size(), 1023);
+    WaitForEnd(r);
+    const QString log = LogLines().join(u'\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("tag INAM of 70000 characters cut to 1023")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("memory"), Qt::CaseInsensitive));
+}

@@ -289,18 +289,28 @@ TEST(FlagsMirrored, WaitingForTheNextSongShowsItsOwnState) {
     EXPECT_EQ(w.view.recordingStates, QList<int>({2}));
 }
 
-TEST(LostBuffers, ReportedWhenAlmostAllSlotsWereInUse) {
+// All slots in use is shown and restarts the statistic, but only lost sound is reported.
+TEST(LostBuffers, OnlySoundReallyLostIsReportedWithItsMilliseconds) {
     World w;
     w.capture.MaxBuffersInUse = 28;
     w.tick();
     EXPECT_EQ(w.view.maxBuffers, QStringLiteral("28"));
     EXPECT_EQ(w.capture.MaxBuffersInUse, 28);
-    w.capture.MaxBuffersInUse = 29;
+    w.capture.MaxBuffersInUse = 81; // a stall the backlog bridged
     w.tick();
-    EXPECT_EQ(w.view.maxBuffers, QStringLiteral("29"));
-    EXPECT_EQ(w.view.status[1], QStringLiteral("lost buffers 29"));
-    EXPECT_EQ(w.log(), QStringList({QStringLiteral("ERROR\tlost buffers 29")}));
+    EXPECT_EQ(w.view.maxBuffers, QStringLiteral("81"));
     EXPECT_EQ(w.capture.MaxBuffersInUse, 0);
+    EXPECT_TRUE(w.log().isEmpty()) << w.log().join(u'|').toStdString();
+
+    w.capture.MaxBuffersInUse = 30;
+    w.capture.LostStretches = 1;
+    w.capture.LostFrames = 28665; // 650 ms at 44.1 kHz
+    w.tick();
+    EXPECT_EQ(w.view.status[1], QStringLiteral("lost buffers 30 (650 ms of sound lost)"));
+    EXPECT_EQ(w.log(), QStringList({QStringLiteral("ERROR\tlost buffers 30 (650 ms of sound lost)")}));
+    EXPECT_EQ(w.capture.MaxBuffersInUse, 0);
+    EXPECT_EQ(w.capture.LostFrames, 0u);
+    EXPECT_EQ(w.capture.LostStretches, 0u);
 }
 
 TEST(FixedTime, CutsEveryEndOfSongTimerTicks) {
