@@ -184,7 +184,14 @@ void RecorderEngine::MediaDataSwitched(bool on) {
     if (!on) providerFactory_->NewNoSourceProvider(provider_);
 }
 
+bool RecorderEngine::FinishPendingCut() {
+    if (!ctx_.flags.CutPending) return false;
+    writer_.WriteAudioBuffers(true);
+    return true;
+}
+
 void RecorderEngine::CloseWavFile() {
+    writer_.WriteRemaining();
     wav_.CloseWavFile();
 }
 
@@ -255,10 +262,24 @@ void RecorderEngine::LoadSourceSettings(const QString &source) {
 }
 
 void RecorderEngine::ShowProviderDialog() {
-    if (!window_) return;
-    auto *dialog = new dlgProvider(*window_);
-    dialog->ShowModal(window_);
-    SettingsChanged(ctx_);
+    if (!window_ || providerDialogPending_) return;
+    if (DontAsk()) {
+        // Its default answer, without a window: the settings of the first known source.
+        auto *dialog = new dlgProvider(*window_);
+        dialog->Load();
+        dialog->cmdOK_Click();
+        SettingsChanged(ctx_);
+        return;
+    }
+    // The source is met inside a timer's handler: the dialog opens once that has returned,
+    // so the ticks, capture and the ring go on while it is open.
+    providerDialogPending_ = true;
+    QTimer::singleShot(0, window_, [this] {
+        auto *dialog = new dlgProvider(*window_);
+        dialog->ShowModal(window_);
+        providerDialogPending_ = false;
+        SettingsChanged(ctx_);
+    });
 }
 
 void RecorderEngine::ProcessMixerSettings(int mode) {

@@ -110,7 +110,9 @@ void Supervisor::takeOverSong() {
     engine::MediaData &m = ctx_.media;
     engine::RecordingFlags &f = ctx_.flags;
     if (state_.Latched || state_.SecondsSinceChange <= ctx_.settings.EncodeDelay / 1000 + 1) return;
-    if (view_.EncodeTimerEnabled() || m.LiveSongData.Song.isEmpty()) return;
+    // The song that ended keeps its own data until its file is closed (the cut may wait
+    // longer than the encode delay) and handed to its encoder.
+    if (f.CutPending || view_.EncodeTimerEnabled() || m.LiveSongData.Song.isEmpty()) return;
     if (m.RecordedSongData.Song == m.LiveSongData.Song && m.RecordedSongData.Artist == m.LiveSongData.Artist)
         return;
     m.RecordedSongData = m.LiveSongData;
@@ -232,9 +234,12 @@ void Supervisor::tmrGetMediaData_Timer() {
             services_.engine.MarkSongChange();
             return;
         }
-        // Album and cover that arrive late reach the song being recorded.
-        if (live.Album != previous.Album) m.RecordedSongData.Album = live.Album;
-        if (live.Cover != previous.Cover) m.RecordedSongData.Cover = live.Cover;
+        // Album and cover that arrive late reach the song being recorded, once it is the
+        // song playing (not the one before while its cut or encoder still waits).
+        engine::STATIONANDSONGDATA &recorded = m.RecordedSongData;
+        if (recorded.Song != live.Song || recorded.Artist != live.Artist) return;
+        if (live.Album != previous.Album) recorded.Album = live.Album;
+        if (live.Cover != previous.Cover) recorded.Cover = live.Cover;
     } catch (const std::exception &) {
         // A failing poll ends quietly; the next one tries again.
     }

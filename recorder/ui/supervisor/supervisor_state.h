@@ -1,6 +1,5 @@
 #pragma once
 // What the supervisor keeps for the whole run (all 0 or false at start).
-#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -20,8 +19,6 @@ struct SupervisorState {
 
     // The disk-space notice (833, 834, 835) logged and shown at exit; 0 = none.
     int DeferredInfo = 0;
-    // Folders whose free space could not be read, reported once until it can be read again.
-    QSet<QString> UnreadableFolders;
 };
 
 } // namespace rec

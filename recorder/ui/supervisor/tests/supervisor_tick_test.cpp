@@ -167,6 +167,25 @@ TEST_F(TakeOver, WaitsWhileAKeptSongWaitsForItsEncoder) {
     EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
 }
 
+// The song that ended keeps its data, and its keep test its outcome, until its cut closed
+// it: the next title and its exclude test wait, however long the search window is.
+TEST_F(TakeOver, WaitsForTheCutOfTheSongThatEnded) {
+    w.ctx.media.RecordedSongData.Artist = QStringLiteral("Before");
+    w.ctx.media.RecordedSongData.Song = QStringLiteral("Ended");
+    w.engine.wavOpen = true;
+    w.engine.excluded = true;
+    w.view.Click(B::chkStartStop0);
+    w.ctx.flags.CutPending = true;
+    w.ticks(12);
+    EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Ended"));
+    EXPECT_TRUE(w.ctx.flags.RecordNow);
+    w.ctx.flags.CutPending = false;
+    w.tick();
+    EXPECT_EQ(w.ctx.media.RecordedSongData, w.station);
+    EXPECT_FALSE(w.ctx.flags.RecordNow);
+    EXPECT_TRUE(w.ctx.flags.StartWithNextSong);
+}
+
 TEST_F(TakeOver, NeedsATitleThatDiffersFromTheRecordedOne) {
     w.station.Song.clear();
     w.ticks(10);
