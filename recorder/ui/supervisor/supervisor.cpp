@@ -181,8 +181,9 @@ void Supervisor::showRecordingState() {
 }
 
 // A timed recording counts down only while recording; at 0 it stops with the current song,
-// or at once when no song is open (in a pause, or the stream went silent), instead of
-// waiting for a song end that may never come.
+// or, when songs end at pauses and none is open (in a pause, or the stream went silent), at
+// once instead of waiting for a song end that may never come. Where songs end at cuts the
+// ring holds the song before its file opens: it ends at its cut.
 void Supervisor::countDown() {
     if (view_.CheckValue(RecordingBox::chkStopRecording1) != 1 || !ctx_.flags.RecordNow) return;
     std::int32_t &stopAfter = ctx_.settings.StopAfter;
@@ -190,7 +191,7 @@ void Supervisor::countDown() {
     if (stopAfter % 60 == 0) view_.SetRecordingPeriodText(QString::number(stopAfter / 60));
     if (stopAfter == 0) {
         if (ctx_.settings.QuitAfterRecording) ctx_.flags.QuitWhenDone = true;
-        if (services_.engine.IsWavOpen())
+        if (ctx_.pause.EndOfSongDetection != 0 || services_.engine.IsWavOpen())
             view_.SetCheckValue(RecordingBox::chkStopRecording0, 1);
         else
             view_.SetCheckValue(RecordingBox::chkStartStop0, 0);
