@@ -11,6 +11,7 @@
 
 #include <QScrollBar>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 
 namespace rec::testing {
@@ -236,6 +237,49 @@ TEST_F(SourceSettings, DontAskTakesTheFirstKnownSourcesSettingsWithoutAWindow) {
     EXPECT_EQ(ctx.pause.SilenceAmplitude, 250);
     EXPECT_EQ(Section(QStringLiteral("Radio Two")).value(QStringLiteral("SilenceAmplitude")),
               Section(QStringLiteral("Radio One")).value(QStringLiteral("SilenceAmplitude")));
+}
+
+// The media-data switch (its label's click toggles it): off gives the no-source provider,
+// on writes every buffer until a provider takes over; both empty the recorded song's media
+// data but keep its length and file name.
+TEST_F(SourceSettings, MediaDataSwitchClearsTheRecordedSongAndWritesEveryBufferWhenOn) {
+    frmMain &w = OpenWith("[Providers]\r\nEnable=1\r\n");
+    ASSERT_EQ(fw::forms::CheckValue(w.chkStationDataEnable), 1);
+    ctx.media.SourceName = QStringLiteral("Radio One");
+    auto recording = [&] {
+        engine::STATIONANDSONGDATA &r = ctx.media.RecordedSongData;
+        r.StationName = QStringLiteral("Radio One");
+        r.Artist = QStringLiteral("Ann");
+        r.Song = QStringLiteral("First");
+        r.Size = 42;
+        r.TempFileName = QStringLiteral("240305070809");
+        ctx.level.PauseDetectionMode = 2147483647;
+    };
+    recording();
+    w.show();
+    QTest::mouseClick(w.lblStationDataEnable, Qt::LeftButton);
+    EXPECT_EQ(fw::forms::CheckValue(w.chkStationDataEnable), 0);
+    EXPECT_FALSE(ctx.media.ProvidersEnable);
+    EXPECT_EQ(Ini(QStringLiteral("Providers"), QStringLiteral("Enable")), QStringLiteral("0"));
+    EXPECT_EQ(ctx.media.SourceName, engine::kNoStationData);
+    EXPECT_TRUE(ctx.media.RecordedSongData.Song.isEmpty());
+    EXPECT_TRUE(ctx.media.RecordedSongData.StationName.isEmpty());
+    EXPECT_EQ(ctx.media.RecordedSongData.Size, 42);
+    EXPECT_EQ(ctx.level.PauseDetectionMode, 2147483647); // the no-source provider's
+    EXPECT_TRUE(ctx.flags.CaptureToFile);
+    EXPECT_EQ(w.lblProvider[1]->text(), QStringLiteral(" \u2022 "));
+
+    recording();
+    QTest::mouseClick(w.lblStationDataEnable, Qt::LeftButton);
+    EXPECT_EQ(fw::forms::CheckValue(w.chkStationDataEnable), 1);
+    EXPECT_TRUE(ctx.media.ProvidersEnable);
+    EXPECT_EQ(Ini(QStringLiteral("Providers"), QStringLiteral("Enable")), QStringLiteral("1"));
+    EXPECT_EQ(ctx.level.PauseDetectionMode, -1);
+    EXPECT_TRUE(ctx.media.RecordedSongData.Artist.isEmpty());
+    EXPECT_EQ(ctx.media.RecordedSongData.TempFileName, QStringLiteral("240305070809"));
+    EXPECT_TRUE(ctx.flags.CaptureToFile);
+    EXPECT_TRUE(ctx.media.SourceName == engine::kNoStationData || ctx.media.SourceName.isEmpty());
+    EXPECT_EQ(w.lblProvider[0]->text(), QStringLiteral(" \u2022 "));
 }
 
 TEST_F(SourceSettings, CancelledTakeOverChangesNothingAndAsksAgain) {

@@ -243,9 +243,12 @@ protected:
     QString timeline; // when the test saw and did what, for failure messages
 };
 
-// Songs 1 to 4 are recorded (the time runs out during song 4); with Cid on the exclude list
-// song 3 is left out and the recording waits for song 4, so it also keeps song 5.
-TEST_P(SongCutRun, EverySongKeepsItsOwnNameTagsAndSound) {
+// Media data: songs 1 to 4 are recorded (the time runs out during song 4); with Cid on the
+// exclude list song 3 is left out and the recording waits for song 4, so it also keeps song 5.
+class MediaDataCutRun : public SongCutRun {};
+class FixedTimeCutRun : public SongCutRun {};
+
+TEST_P(MediaDataCutRun, EverySongKeepsItsOwnNameTagsAndSound) {
     const CutCase c = GetParam();
     writeIni(c);
     run();
@@ -262,7 +265,7 @@ TEST_P(SongCutRun, EverySongKeepsItsOwnNameTagsAndSound) {
         EXPECT_NEAR(sound.toneSeconds, kSong, 0.3);
         EXPECT_EQ(Tag(file, "artist"), QLatin1String(kArtists[k]));
         EXPECT_EQ(Tag(file, "title"), QLatin1String(kTitles[k]));
-        if (c.mode == 1) EXPECT_EQ(QFileInfo(file).completeBaseName(), SongName(k));
+        EXPECT_EQ(QFileInfo(file).completeBaseName(), SongName(k));
     }
     std::vector<int> kept;
     for (const auto &[k, file] : bySound) kept.push_back(k);
@@ -272,14 +275,49 @@ TEST_P(SongCutRun, EverySongKeepsItsOwnNameTagsAndSound) {
     EXPECT_TRUE(log.contains(QStringLiteral("\tEND ")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, SongCutRun,
-    ::testing::Values(CutCase{"MediaDataShortDelay", 1, 1000, 3000, 3000, false},
-                      CutCase{"MediaDataLongWindowAfter", 1, 5000, 3000, 8000, false},
-                      CutCase{"MediaDataDefaults", 1, 5000, 3000, 3000, false},
-                      CutCase{"MediaDataShortDelayExcludeList", 1, 1000, 3000, 3000, true},
-                      CutCase{"FixedTimeShortDelay", 2, 1000, 3000, 5000, false},
-                      CutCase{"FixedTimeLongWindowAfter", 2, 5000, 3000, 8000, false}),
-    [](const ::testing::TestParamInfo<CutCase> &info) { return std::string(info.param.name); });
+// Fixed time: a part every 18 s, as long as a song with its gap, so each part holds one
+// change of the page wherever the parts begin. Each part keeps the title that changed in it:
+// the titles of the parts follow the songs one by one, none twice, none left out.
+TEST_P(FixedTimeCutRun, EveryPartKeepsTheTitleThatBeganInIt) {
+    const CutCase c = GetParam();
+    writeIni(c);
+    run();
+    const QString log = folders.logText() + timeline;
+    const QStringList files = songFiles(); // time-stamp names: in the order of the parts
+    ASSERT_GE(files.size(), 3) << log.toStdString();
+    int previous = -1;
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString title = Tag(file, "title");
+        int k = -1;
+        for (int i = 0; i <= kSongs; ++i)
+            if (title == QLatin1String(kTitles[i])) k = i;
+        ASSERT_GE(k, 1) << title.toStdString() << "\n" << log.toStdString();
+        EXPECT_EQ(Tag(file, "artist"), QLatin1String(kArtists[k]));
+        if (previous >= 0) EXPECT_EQ(k, previous + 1) << log.toStdString();
+        previous = k;
+        const double seconds = DurationOf(file);
+        EXPECT_GT(seconds, 12) << log.toStdString();
+        EXPECT_LT(seconds, 24) << log.toStdString();
+    }
+    EXPECT_FALSE(log.contains(QStringLiteral("overrun"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\tEND ")));
+}
+
+std::string CaseName(const ::testing::TestParamInfo<CutCase> &info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MediaDataCutRun,
+                         ::testing::Values(CutCase{"ShortDelay", 1, 1000, 3000, 3000, false},
+                                           CutCase{"LongWindowAfter", 1, 5000, 3000, 8000, false},
+                                           CutCase{"Defaults", 1, 5000, 3000, 3000, false},
+                                           CutCase{"ShortDelayExcludeList", 1, 1000, 3000, 3000, true}),
+                         CaseName);
+
+INSTANTIATE_TEST_SUITE_P(Windows, FixedTimeCutRun,
+                         ::testing::Values(CutCase{"ShortDelay", 2, 1000, 3000, 5000, false},
+                                           CutCase{"LongWindowAfter", 2, 5000, 3000, 8000, false}),
+                         CaseName);
 
 } // namespace
