@@ -236,6 +236,9 @@ void RecorderEngine::UnloadMain() {
 void RecorderEngine::endWhenDone() {
     // The shutdown itself encodes a last song; it needs no second unload.
     if (closing_ || !window_ || !ctx_.flags.QuitWhenDone || wav_.IsOpen()) return;
+    // Where songs end at cuts, the song to stop with may still be in the ring, its file not
+    // yet opened: it ends at its cut.
+    if (ctx_.pause.EndOfSongDetection != 0 && ctx_.flags.StopAtEndOfSong && ctx_.flags.CaptureToFile) return;
     ctx_.flags.CaptureToFile = false; // no further song starts
     if (window_->tmrEncodeFile->Enabled() || runningJobs_ > 0) return;
     window_->Unload(vbFormCode);

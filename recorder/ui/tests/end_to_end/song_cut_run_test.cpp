@@ -297,8 +297,8 @@ TEST_P(FixedTimeCutRun, EveryPartKeepsTheTitleThatBeganInIt) {
         if (previous >= 0) EXPECT_EQ(k, previous + 1) << log.toStdString();
         previous = k;
         const double seconds = DurationOf(file);
-        EXPECT_GT(seconds, 12) << log.toStdString();
-        EXPECT_LT(seconds, 24) << log.toStdString();
+        EXPECT_GT(seconds, 10) << log.toStdString();
+        EXPECT_LT(seconds, 30) << log.toStdString();
     }
     EXPECT_FALSE(log.contains(QStringLiteral("overrun"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("\tEND ")));

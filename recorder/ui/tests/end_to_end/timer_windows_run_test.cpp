@@ -160,9 +160,12 @@ TEST_F(TimerWindowsRun, TakeOverDialogLeftOpenHoldsNothingUp) {
     EXPECT_FALSE(log.contains(QStringLiteral("overrun"))) << log.toStdString();
     // Not answered: the new source has no settings of its own.
     EXPECT_FALSE(ini::SectionNames(folders.userIni()).contains(QStringLiteral("Radio Eins")));
+    // The two short songs whole, and the one the time ran out in.
     const QStringList songs = files("music", "*.wav");
-    ASSERT_GE(songs.size(), 2) << log.toStdString();
-    for (int k = 0; k < 2; ++k) EXPECT_NEAR(DurationOf(songs[k]), 8, 0.7) << songs[k].toStdString();
+    ASSERT_EQ(songs.size(), 3) << log.toStdString();
+    int whole = 0;
+    for (const QString &song : songs) whole += std::abs(DurationOf(song) - 8) < 0.7 ? 1 : 0;
+    EXPECT_EQ(whole, 2) << log.toStdString();
 }
 
 // A music folder that cannot be made (a file lies where its parent should be): the first
