@@ -52,6 +52,11 @@ RecorderEngine::~RecorderEngine() = default;
 
 void RecorderEngine::Attach(frmMain &w) {
     window_ = &w;
+    // Delay, Interval, Resolution: the first poll 150 ms after capture switches it on.
+    mmTimer_.setDelay(150);
+    mmTimer_.setInterval(50);
+    mmTimer_.setResolution(1);
+    w.mmTimer = &mmTimer_;
     waveInView_.Attach(w);
     view_ = std::make_unique<SupervisorWindowView>(w);
     supervisor_ =

@@ -37,8 +37,10 @@ void Supervisor::unload() {
 
 void Supervisor::tmr1Second_Timer() {
     if (stopped_) return;
-    // A second in which no tick ran is not made up; every count counts processed ticks.
-    const std::int32_t second = base::clock().now().time().msecsSinceStartOfDay() / 1000;
+    // A second in which no tick ran is not made up; every count counts processed ticks. The
+    // seconds are the monotonic clock's, so a change of the wall clock neither repeats nor
+    // stops the ticks.
+    const std::int64_t second = base::clock().monotonicMs() / 1000;
     if (second == state_.LastSecond) return;
     state_.LastSecond = second;
 

@@ -8,7 +8,7 @@ namespace rec {
 
 struct SupervisorState {
     std::int32_t SupervisorTicks = 0;    // processed ticks so far
-    std::int32_t LastSecond = 0;         // second of the day of the last processed tick
+    std::int64_t LastSecond = -1;        // monotonic second of the last processed tick
     std::int16_t SecondsSinceChange = 0; // processed ticks since SongChanged was consumed
     bool Latched = false;                // the song's media data went into RecordedSongData
     std::int16_t TrayState = 0;          // 0 idle, 1 recording, 2 waiting, as last shown

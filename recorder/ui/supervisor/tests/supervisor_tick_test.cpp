@@ -8,9 +8,9 @@
 namespace rec::testing {
 namespace {
 
-TEST(SupervisorTick, ActsOncePerWallClockSecond) {
+TEST(SupervisorTick, ActsOncePerSecond) {
     World w;
-    for (int i = 0; i < 6; ++i) { // 12:00:00.5 to 12:00:03.0 every half second
+    for (int i = 0; i < 6; ++i) { // 0.5 s to 3.0 s every half second
         w.clock.advanceMs(500);
         w.supervisor.tmr1Second_Timer();
     }
@@ -24,7 +24,16 @@ TEST(SupervisorTick, SecondsWithoutATickAreNotMadeUp) {
     w.clock.advanceMs(5000);
     w.supervisor.tmr1Second_Timer();
     EXPECT_EQ(w.supervisor.state().SupervisorTicks, 2);
-    EXPECT_EQ(w.supervisor.state().LastSecond, 12 * 3600 + 6);
+    EXPECT_EQ(w.supervisor.state().LastSecond, 6);
+}
+
+// A wall clock set back by an hour neither stops the ticks nor repeats a second.
+TEST(SupervisorTick, WallClockChangesDoNotMatter) {
+    World w;
+    w.ticks(3);
+    w.clock.setNow(w.clock.now().addSecs(-3600));
+    w.ticks(3);
+    EXPECT_EQ(w.supervisor.state().SupervisorTicks, 6);
 }
 
 TEST(SupervisorStartUp, CaptureDeviceOpensOnTheSecondProcessedTick) {

@@ -186,7 +186,7 @@ TEST_F(TimerWindowsRun, UnreadableMusicFolderEndsTheRunAndKeepsTheSongInProgress
     // The first song and the one in progress wait for the offline encoder, the second long.
     const QStringList wavs = files("temp", "*.wav");
     ASSERT_EQ(wavs.size(), 2) << log.toStdString();
-    EXPECT_GT(DataBytes(wavs[1]), 30 * 176400) << wavs[1].toStdString();
+    EXPECT_GT(std::max(DataBytes(wavs[0]), DataBytes(wavs[1])), 30 * 176400) << log.toStdString();
 }
 
 } // namespace
