@@ -12,6 +12,11 @@
 #include <functional>
 #include <map>
 
+// Readable texts in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 using namespace e2e;

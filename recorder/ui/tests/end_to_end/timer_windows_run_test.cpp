@@ -9,6 +9,11 @@
 
 #include <cstdio>
 
+// Readable texts in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 using namespace e2e;
