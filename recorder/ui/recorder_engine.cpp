@@ -12,9 +12,9 @@
 #include "recorder/ui/dlg_provider.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/source_settings.h"
+#include "recorder/ui/station_browser.h"
 #include "recorder/ui/windows/frm_cover_buttons.h"
 #include "recorder/ui/windows/small_windows.h"
-#include "recorder/ui/station_browser.h"
 
 #include <QTimer>
 

@@ -55,7 +55,8 @@ protected:
     }
     // Answers the take-over dialog as soon as it shows.
     static dlgProvider *OpenDialog() {
-        return qobject_cast<dlgProvider *>(fw::forms::FormRegistry::Instance().Find(QStringLiteral("dlgProvider")));
+        return qobject_cast<dlgProvider *>(
+            fw::forms::FormRegistry::Instance().Find(QStringLiteral("dlgProvider")));
     }
     // Answers the dialog once it is shown.
     void AnswerDialog(bool ok, QString *info = nullptr, QStringList *listed = nullptr, int tries = 20) {

@@ -21,10 +21,10 @@ namespace {
 
 using namespace e2e;
 
-constexpr double kLeadIn = 14;  // the song playing at start, never recorded
-constexpr double kSong = 14;    // every song after it
-constexpr double kGap = 4;      // digital silence between songs; the page changes in its middle
-constexpr int kSongs = 6;       // songs after the lead-in; the last one only fills the time
+constexpr double kLeadIn = 14;   // the song playing at start, never recorded
+constexpr double kSong = 14;     // every song after it
+constexpr double kGap = 4;       // digital silence between songs; the page changes in its middle
+constexpr int kSongs = 6;        // songs after the lead-in; the last one only fills the time
 constexpr double kFirstWav = 10; // the ring writer opens its first file this long after capture began
 
 const char *const kArtists[] = {"Zed", "Ann", "Bob", "Cid", "Dan", "Eve", "Fay"};
@@ -93,9 +93,10 @@ struct Sound {
 
 Sound SoundOf(const QString &file) {
     QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                                       QStringLiteral("-i"), file, QStringLiteral("-ac"), QStringLiteral("1"),
-                                       QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")});
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+             file, QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("s16le"),
+             QStringLiteral("-")});
     if (!p.waitForFinished(60000)) return {};
     const QByteArray pcm = p.readAllStandardOutput();
     const auto *s = reinterpret_cast<const std::int16_t *>(pcm.constData());
@@ -141,10 +142,10 @@ private:
 
 struct CutCase {
     const char *name;
-    int mode;         // EndOfSongDetection: 1 media data, 2 fixed time
-    int encodeDelay;  // ms
+    int mode;          // EndOfSongDetection: 1 media data, 2 fixed time
+    int encodeDelay;   // ms
     int before, after; // search window around the mark, ms
-    bool excludeCid;  // the exclude list holds "Cid*"
+    bool excludeCid;   // the exclude list holds "Cid*"
 };
 
 std::ostream &operator<<(std::ostream &os, const CutCase &c) {
@@ -274,7 +275,8 @@ TEST_P(MediaDataCutRun, EverySongKeepsItsOwnNameTagsAndSound) {
     }
     std::vector<int> kept;
     for (const auto &[k, file] : bySound) kept.push_back(k);
-    const std::vector<int> expected = c.excludeCid ? std::vector<int>{1, 2, 4, 5} : std::vector<int>{1, 2, 3, 4};
+    const std::vector<int> expected =
+        c.excludeCid ? std::vector<int>{1, 2, 4, 5} : std::vector<int>{1, 2, 3, 4};
     EXPECT_EQ(kept, expected) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("overrun"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("\tEND ")));

@@ -141,8 +141,8 @@ TEST_F(TimerWindowsRun, DontAskTakesOverTheSettingsOfAKnownSourceAndRecordsToThe
     const QString log = folders.logText();
     EXPECT_TRUE(log.contains(QStringLiteral("\tEND "))) << log.toStdString();
     // The new source took the known source's settings.
-    EXPECT_EQ(ini::GetString(folders.userIni(), QStringLiteral("Radio Eins"), QStringLiteral("SilenceAmplitude"),
-                             QString()),
+    EXPECT_EQ(ini::GetString(folders.userIni(), QStringLiteral("Radio Eins"),
+                             QStringLiteral("SilenceAmplitude"), QString()),
               QStringLiteral("150"));
     const QStringList songs = files("music", "*.wav");
     EXPECT_GE(songs.size(), 2) << log.toStdString();
@@ -154,10 +154,10 @@ TEST_F(TimerWindowsRun, TakeOverDialogLeftOpenHoldsNothingUp) {
     writeIni();
     QProcessEnvironment env = environment(Programme({8, 8, 40}, kGap));
     env.insert(QStringLiteral("SONVALE_MESSAGE_LOG"), path(QStringLiteral("messages.log")));
-    ASSERT_TRUE(run(env,
-                    {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.8"),
-                     QStringLiteral("-quit")},
-                    150))
+    ASSERT_TRUE(run(
+        env,
+        {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.8"), QStringLiteral("-quit")},
+        150))
         << "the recorder did not end by itself\n"
         << folders.logText().toStdString();
     const QString log = folders.logText();
