@@ -13,8 +13,9 @@ namespace fw {
 // appending write, so several programs can share the day's file.
 void WriteLog(const QVariantList &fields);
 
-// Fills %1..%n with params in order; "" on failure. Text inserted for a placeholder is never
-// searched again, so a parameter holding "%1" stays as it is.
+// Fills %1..%n with params, one pass per parameter in order; "" on failure. A parameter's
+// text is searched by the later passes only: one holding "%1" stays as it is, one holding
+// "%3" is filled by the third.
 QString FormatText(const QString &templ, const QVariantList &params);
 
 // Checks a numeric text box's content: numeric in the user's locale (701), whole (702),

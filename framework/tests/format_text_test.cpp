@@ -22,10 +22,12 @@ TEST(FormatText, FillsNumberedPlaceholders) {
         {"no placeholders", {S("a")}, S("no placeholders")},
         {"%1", {}, S("%1")},
         {"%01 % 1 %%1", {S("x")}, S("%01 % 1 %x")},
-        // Inserted text is never searched again.
-        {"%1-%2", {S("x%2"), S("y")}, S("x%2-y")},
-        {"%2 %1", {S("%2"), S("b")}, S("b %2")},
+        // A parameter's text is searched by the later passes, not by its own.
+        {"%1-%2", {S("x%2"), S("y")}, S("xy-y")},
+        {"%2 %1", {S("%2"), S("b")}, S("b b")},
         {"%1 %2", {S("%1"), S("%2")}, S("%1 %2")},
+        {"%1", {S("%1%1"), S("b")}, S("%1%1")},
+        {"%2", {S("a"), S("%1")}, S("%1")},
         // %10 holds "%1": with ten parameters it takes parameter 1 and keeps its digit.
         {"%10 %2", {S("a"), S("b"), 3, 4, 5, 6, 7, 8, 9, 10}, S("a0 b")},
     };

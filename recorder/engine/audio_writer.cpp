@@ -181,6 +181,16 @@ bool AudioWriter::cut(bool force) {
     return result;
 }
 
+bool AudioWriter::WriteRemaining() {
+    sync();
+    if (ringSize() == 0 || pause_.EndOfSongDetection == 0 || !flags_.CaptureToFile || flags_.CutPending)
+        return true;
+    dropOverwritten();
+    if (read_ >= write_) return true;
+    if (!wav_.IsOpen() && !wav_.OpenWavFile()) return false;
+    return writeUpTo(write_) != Run::OpenFailed;
+}
+
 void AudioWriter::MarkSongChange() {
     sync();
     mark_ = write_;

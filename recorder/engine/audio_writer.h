@@ -34,6 +34,11 @@ public:
     // true: the cut happens at once). False only when a file was needed and could not be
     // created.
     bool WriteAudioBuffers(bool force);
+    // The program ends: everything the ring holds past the read position goes into the
+    // song being written (a file is opened for it when needed). A pending cut is done
+    // first by the caller (WriteAudioBuffers(true)). False only when a needed file could not
+    // be created.
+    bool WriteRemaining();
     // A song change now: AudioMarkIndex := AudioWriteIndex and CutPending.
     void MarkSongChange();
     // A timed recording restarts: nothing captured so far is written (AudioReadIndex :=

@@ -69,6 +69,8 @@ public:
     virtual void RestoreSoundScheme() {}
 
     // Shutdown steps of the engine.
+    // A cut still waiting for audio after its mark is done now; true when there was one.
+    virtual bool FinishPendingCut() { return false; }
     virtual void CloseWavFile() {}
     virtual void CloseWaveIn() {}
     virtual void EncodeFile() {}

@@ -206,6 +206,7 @@ void frmMain::ConnectHandlers() {
 
 void frmMain::RegisterProcedures() {
     auto &p = procedures_;
+    p.Add(QStringLiteral("mmTimer"), this, &frmMain::mmTimer_Get);
     p.Add(QStringLiteral("Quit"), this, &frmMain::Quit);
     p.Add(QStringLiteral("SelectTab"), this, &frmMain::SelectTab);
     p.Add(QStringLiteral("txtLengthOfPause_Validate"), this, &frmMain::txtLengthOfPause_Validate);

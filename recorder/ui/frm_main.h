@@ -101,6 +101,10 @@ public:
     void mnuTaskbarItem_Click(int Index);
     // The multimedia timer's event: polls the capture buffers; the argument is not used.
     void mmTimer_Timer(std::int32_t lMilliseconds);
+    // The multimedia-timer control (the engine's), configured at start and off until capture
+    // switches it on; "mmTimer" by name reads it.
+    QObject *mmTimer = nullptr;
+    void mmTimer_Get() {}
     QAction *mnuTaskbarItem(int Index) const;
 
     // The screen's twips per pixel (whole numbers), as positions in the INI are kept in twips.

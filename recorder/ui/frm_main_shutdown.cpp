@@ -57,6 +57,16 @@ void frmMain::Form_Unload(bool &) {
     port_.WindowClosing();
     // No supervisor tick may run inside the shutdown's message boxes.
     StopTimers();
+    // Each song leaves with its own data: a song waiting for its encoder, and one whose cut
+    // still waited for audio after its mark, are handed over before the live data are taken
+    // over for the song in progress.
+    auto encodeWaitingSong = [&] {
+        if (!tmrEncodeFile->Enabled()) return;
+        tmrEncodeFile->SetEnabled(false);
+        port_.EncodeFile();
+    };
+    encodeWaitingSong();
+    if (port_.FinishPendingCut()) encodeWaitingSong();
     ctx_.media.RecordedSongData = ctx_.media.LiveSongData;
     port_.CloseWavFile();
     ctx_.flags.CaptureToFile = false;

@@ -12,9 +12,9 @@
 #include "recorder/ui/dlg_provider.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/source_settings.h"
+#include "recorder/ui/station_browser.h"
 #include "recorder/ui/windows/frm_cover_buttons.h"
 #include "recorder/ui/windows/small_windows.h"
-#include "recorder/ui/station_browser.h"
 
 #include <QTimer>
 
@@ -52,6 +52,11 @@ RecorderEngine::~RecorderEngine() = default;
 
 void RecorderEngine::Attach(frmMain &w) {
     window_ = &w;
+    // Delay, Interval, Resolution: the first poll 150 ms after capture switches it on.
+    mmTimer_.setDelay(150);
+    mmTimer_.setInterval(50);
+    mmTimer_.setResolution(1);
+    w.mmTimer = &mmTimer_;
     waveInView_.Attach(w);
     view_ = std::make_unique<SupervisorWindowView>(w);
     supervisor_ =
@@ -188,7 +193,14 @@ void RecorderEngine::MediaDataSwitched(bool on) {
     if (!on) providerFactory_->NewNoSourceProvider(provider_);
 }
 
+bool RecorderEngine::FinishPendingCut() {
+    if (!ctx_.flags.CutPending) return false;
+    writer_.WriteAudioBuffers(true);
+    return true;
+}
+
 void RecorderEngine::CloseWavFile() {
+    writer_.WriteRemaining();
     wav_.CloseWavFile();
 }
 
@@ -233,6 +245,9 @@ void RecorderEngine::UnloadMain() {
 void RecorderEngine::endWhenDone() {
     // The shutdown itself encodes a last song; it needs no second unload.
     if (closing_ || !window_ || !ctx_.flags.QuitWhenDone || wav_.IsOpen()) return;
+    // Where songs end at cuts, the song to stop with may still be in the ring, its file not
+    // yet opened: it ends at its cut.
+    if (ctx_.pause.EndOfSongDetection != 0 && ctx_.flags.StopAtEndOfSong && ctx_.flags.CaptureToFile) return;
     ctx_.flags.CaptureToFile = false; // no further song starts
     if (window_->tmrEncodeFile->Enabled() || runningJobs_ > 0) return;
     window_->Unload(vbFormCode);
@@ -259,10 +274,24 @@ void RecorderEngine::LoadSourceSettings(const QString &source) {
 }
 
 void RecorderEngine::ShowProviderDialog() {
-    if (!window_) return;
-    auto *dialog = new dlgProvider(*window_);
-    dialog->ShowModal(window_);
-    SettingsChanged(ctx_);
+    if (!window_ || providerDialogPending_) return;
+    if (DontAsk()) {
+        // Its default answer, without a window: the settings of the first known source.
+        auto *dialog = new dlgProvider(*window_);
+        dialog->Load();
+        dialog->cmdOK_Click();
+        SettingsChanged(ctx_);
+        return;
+    }
+    // The source is met inside a timer's handler: the dialog opens once that has returned,
+    // so the ticks, capture and the ring go on while it is open.
+    providerDialogPending_ = true;
+    QTimer::singleShot(0, window_, [this] {
+        auto *dialog = new dlgProvider(*window_);
+        dialog->ShowModal(window_);
+        providerDialogPending_ = false;
+        SettingsChanged(ctx_);
+    });
 }
 
 void RecorderEngine::ProcessMixerSettings(int mode) {

@@ -49,6 +49,8 @@ public:
     void SaveSoundScheme() override;
     void DisableSoundScheme() override;
     void RestoreSoundScheme() override;
+    bool FinishPendingCut() override;
+    // The song in progress gets what the ring still holds, then it is closed.
     void CloseWavFile() override;
     void CloseWaveIn() override;
     void EncodeFile() override;
@@ -141,6 +143,7 @@ private:
     int runningJobs_ = 0;
     bool closing_ = false;
     bool templatesLoaded_ = false;
+    bool providerDialogPending_ = false; // the take-over dialog is about to open or open
 };
 
 } // namespace rec

@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace rec {
 
@@ -155,6 +156,20 @@ bool SupervisorWindowView::DontAsk() const {
 }
 int SupervisorWindowView::MsgBoxAlways(const QString &text, int style) {
     return fw::forms::MsgBoxAlways(text, style, {}, &w_);
+}
+void SupervisorWindowView::MsgBoxAfterTick(const QString &text, int style, bool always,
+                                           std::function<void()> then) {
+    if (!always && fw::forms::DontAsk()) {
+        if (then) then();
+        return;
+    }
+    QTimer::singleShot(0, &w_, [this, text, style, always, then = std::move(then)] {
+        if (always)
+            fw::forms::MsgBoxAlways(text, style, {}, &w_);
+        else
+            fw::forms::MsgBox(text, style, {}, &w_);
+        if (then) then();
+    });
 }
 void SupervisorWindowView::UnloadMain() {
     w_.Unload(fw::forms::vbFormCode);

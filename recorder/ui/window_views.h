@@ -46,6 +46,7 @@ public:
     void SetEncodeTimerEnabled(bool on) override;
     bool DontAsk() const override;
     int MsgBoxAlways(const QString &text, int style) override;
+    void MsgBoxAfterTick(const QString &text, int style, bool always, std::function<void()> then) override;
     void UnloadMain() override;
 
 private:

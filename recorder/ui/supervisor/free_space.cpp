@@ -6,7 +6,10 @@
 namespace rec {
 
 std::optional<FolderSpace> StorageFreeSpace::SpaceOf(const QString &folder) {
-    if (folder.isEmpty() || !QDir(folder).exists()) return std::nullopt;
+    if (folder.isEmpty()) return std::nullopt;
+    // A folder removed while the program runs is made again; one that cannot be made has
+    // no figure.
+    if (!QDir(folder).exists() && !QDir().mkpath(folder)) return std::nullopt;
     const QStorageInfo info(folder);
     if (!info.isValid() || !info.isReady()) return std::nullopt;
     const qint64 bytes = info.bytesAvailable();

@@ -15,11 +15,12 @@ struct FolderSpace {
 class FreeSpaceSource {
 public:
     virtual ~FreeSpaceSource() = default;
-    // Nothing when the figure cannot be read (a missing folder, an unmounted disk).
+    // Nothing when the figure cannot be read (a folder that cannot be made, an unmounted
+    // disk).
     virtual std::optional<FolderSpace> SpaceOf(const QString &folder) = 0;
 };
 
-// The figures of the mounted file systems.
+// The figures of the mounted file systems; a missing folder is made first.
 class StorageFreeSpace : public FreeSpaceSource {
 public:
     std::optional<FolderSpace> SpaceOf(const QString &folder) override;

@@ -38,8 +38,10 @@ void Supervisor::unload() {
 
 void Supervisor::tmr1Second_Timer() {
     if (stopped_) return;
-    // A second in which no tick ran is not made up; every count counts processed ticks.
-    const std::int32_t second = base::clock().now().time().msecsSinceStartOfDay() / 1000;
+    // A second in which no tick ran is not made up; every count counts processed ticks. The
+    // seconds are the monotonic clock's, so a change of the wall clock neither repeats nor
+    // stops the ticks.
+    const std::int64_t second = base::clock().monotonicMs() / 1000;
     if (second == state_.LastSecond) return;
     state_.LastSecond = second;
 
@@ -111,7 +113,9 @@ void Supervisor::takeOverSong() {
     engine::MediaData &m = ctx_.media;
     engine::RecordingFlags &f = ctx_.flags;
     if (state_.Latched || state_.SecondsSinceChange <= ctx_.settings.EncodeDelay / 1000 + 1) return;
-    if (view_.EncodeTimerEnabled() || m.LiveSongData.Song.isEmpty()) return;
+    // The song that ended keeps its own data until its file is closed (the cut may wait
+    // longer than the encode delay) and handed to its encoder.
+    if (f.CutPending || view_.EncodeTimerEnabled() || m.LiveSongData.Song.isEmpty()) return;
     if (m.RecordedSongData.Song == m.LiveSongData.Song && m.RecordedSongData.Artist == m.LiveSongData.Artist)
         return;
     m.RecordedSongData = m.LiveSongData;
@@ -180,8 +184,9 @@ void Supervisor::showRecordingState() {
 }
 
 // A timed recording counts down only while recording; at 0 it stops with the current song,
-// or at once when no song is open (in a pause, or the stream went silent), instead of
-// waiting for a song end that may never come.
+// or, when songs end at pauses and none is open (in a pause, or the stream went silent), at
+// once instead of waiting for a song end that may never come. Where songs end at cuts the
+// ring holds the song before its file opens: it ends at its cut.
 void Supervisor::countDown() {
     if (view_.CheckValue(RecordingBox::chkStopRecording1) != 1 || !ctx_.flags.RecordNow) return;
     std::int32_t &stopAfter = ctx_.settings.StopAfter;
@@ -189,7 +194,7 @@ void Supervisor::countDown() {
     if (stopAfter % 60 == 0) view_.SetRecordingPeriodText(QString::number(stopAfter / 60));
     if (stopAfter == 0) {
         if (ctx_.settings.QuitAfterRecording) ctx_.flags.QuitWhenDone = true;
-        if (services_.engine.IsWavOpen())
+        if (ctx_.pause.EndOfSongDetection != 0 || services_.engine.IsWavOpen())
             view_.SetCheckValue(RecordingBox::chkStopRecording0, 1);
         else
             view_.SetCheckValue(RecordingBox::chkStartStop0, 0);
@@ -242,9 +247,12 @@ void Supervisor::tmrGetMediaData_Timer() {
             services_.engine.MarkSongChange();
             return;
         }
-        // Album and cover that arrive late reach the song being recorded.
-        if (live.Album != previous.Album) m.RecordedSongData.Album = live.Album;
-        if (live.Cover != previous.Cover) m.RecordedSongData.Cover = live.Cover;
+        // Album and cover that arrive late reach the song being recorded, once it is the
+        // song playing (not the one before while its cut or encoder still waits).
+        engine::STATIONANDSONGDATA &recorded = m.RecordedSongData;
+        if (recorded.Song != live.Song || recorded.Artist != live.Artist) return;
+        if (live.Album != previous.Album) recorded.Album = live.Album;
+        if (live.Cover != previous.Cover) recorded.Cover = live.Cover;
     } catch (const std::exception &) {
         // A failing poll ends quietly; the next one tries again.
     }

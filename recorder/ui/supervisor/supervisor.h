@@ -57,7 +57,8 @@ private:
     void reportLostBuffers();
     void fixedTimeStep();
     void RunMinuteChecks();
-    void checkDiskSpace();
+    bool checkDiskSpace();
+    void endAfterBox(const QString &text, int style, bool always);
     void checkUpdate();
     void stopForLowSpace(int status, int deferred);
     void unload();
@@ -69,6 +70,7 @@ private:
     SupervisorServices services_;
     SupervisorState state_;
     bool stopped_ = false;
+    bool endAfterBox_ = false; // a box is open after which the program ends
 };
 
 } // namespace rec

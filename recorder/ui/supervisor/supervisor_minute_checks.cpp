@@ -25,33 +25,29 @@ struct FolderFigure {
 } // namespace
 
 void Supervisor::RunMinuteChecks() {
-    checkDiskSpace();
-    if (!stopped_) checkUpdate(); // the program may have begun to end under a box
+    if (endAfterBox_) return; // the program ends once its box is closed
+    if (checkDiskSpace()) checkUpdate();
 }
 
-// An unreadable figure is logged and shown once per folder until it can be read again; the
-// recording goes on, only the low-space test is left out.
-void Supervisor::checkDiskSpace() {
+// False when the program is to end: a folder whose free space cannot be read (a missing
+// one is made again before it is measured) ends the run as its shutdown does.
+bool Supervisor::checkDiskSpace() {
     const fw::AppGlobals &g = fw::app();
     const QString folders[2] = {g.Paths[fw::TempPath], g.Paths[fw::MusicPath]};
     FolderFigure figures[2];
     for (int i = 0; i < 2; ++i) {
         const std::optional<FolderSpace> space = services_.freeSpace.SpaceOf(folders[i]);
         if (!space) {
-            if (!state_.UnreadableFolders.contains(folders[i])) {
-                state_.UnreadableFolders.insert(folders[i]);
-                const QString text = fw::FormatMsg(kFreeSpaceUnreadable, {folders[i]});
-                LogError(text);
-                view_.MsgBox(text, kMsgCritical);
-            }
-            return;
+            const QString text = fw::FormatMsg(kFreeSpaceUnreadable, {folders[i]});
+            LogError(text);
+            endAfterBox(text, kMsgCritical, false);
+            return false;
         }
-        state_.UnreadableFolders.remove(folders[i]);
         figures[i] = {vb::RoundHalfEven(double(space->bytesAvailable) / 1048576.0), space->volume};
     }
 
     const engine::RecordingFlags &f = ctx_.flags;
-    if (!f.CaptureToFile || f.StopAtEndOfSong) return;
+    if (!f.CaptureToFile || f.StopAtEndOfSong) return true;
     const RecorderSettings &s = ctx_.settings;
     const FolderFigure &temp = figures[0];
     const FolderFigure &music = figures[1];
@@ -61,6 +57,16 @@ void Supervisor::checkDiskSpace() {
         if (temp.megabytes <= s.LowTempSpace) stopForLowSpace(804, 834);
         if (music.megabytes <= s.LowMusicSpace) stopForLowSpace(805, 835);
     }
+    return true;
+}
+
+// The box is shown after the tick: recording goes on while it is open; closing it ends the
+// program through its shutdown, which keeps the song in progress.
+void Supervisor::endAfterBox(const QString &text, int style, bool always) {
+    endAfterBox_ = true;
+    view_.MsgBoxAfterTick(text, style, always, [this] {
+        if (!stopped_) unload();
+    });
 }
 
 // The recording ends with the current song and capture stops at the next song end.
@@ -71,8 +77,7 @@ void Supervisor::stopForLowSpace(int status, int deferred) {
     state_.DeferredInfo = deferred;
 }
 
-// A failing check is logged and shown (also under "-dontask"); the program goes on. The
-// check itself allows only a few automatic attempts per run.
+// A failing check is shown (also under "-dontask") and ends the program.
 void Supervisor::checkUpdate() {
     if (ctx_.settings.NextUpdateCheck > vb::ToDateSerial(base::clock().now())) return;
     int number = 0;
@@ -89,7 +94,7 @@ void Supervisor::checkUpdate() {
     }
     const QString text = fw::FormatMsg(kUpdateFailed, {number, description});
     LogError(text);
-    view_.MsgBoxAlways(text, kMsgCritical);
+    endAfterBox(text, kMsgCritical, true);
 }
 
 } // namespace rec

@@ -60,9 +60,9 @@ bool Supervisor::superviseSilence() {
         }
         // Set before the box: later ticks run while it is open.
         state_.SilenceEndedRecording = true;
-        view_.MsgBox(fw::FormatMsg(kSilenceStoppedBox, {minutes}), kMsgExclamation);
-        if (stopped_) return false; // the program began to end under the box
-        view_.SetCheckValue(RecordingBox::chkStartStop0, 0);
+        view_.MsgBoxAfterTick(fw::FormatMsg(kSilenceStoppedBox, {minutes}), kMsgExclamation, false, [this] {
+            if (!stopped_) view_.SetCheckValue(RecordingBox::chkStartStop0, 0);
+        });
     }
     return true;
 }

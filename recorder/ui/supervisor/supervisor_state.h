@@ -1,6 +1,5 @@
 #pragma once
 // What the supervisor keeps for the whole run (all 0 or false at start).
-#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -9,7 +8,7 @@ namespace rec {
 
 struct SupervisorState {
     std::int32_t SupervisorTicks = 0;    // processed ticks so far
-    std::int32_t LastSecond = 0;         // second of the day of the last processed tick
+    std::int64_t LastSecond = -1;        // monotonic second of the last processed tick
     std::int16_t SecondsSinceChange = 0; // processed ticks since SongChanged was consumed
     bool Latched = false;                // the song's media data went into RecordedSongData
     std::int16_t TrayState = 0;          // 0 idle, 1 recording, 2 waiting, as last shown
@@ -20,8 +19,6 @@ struct SupervisorState {
 
     // The disk-space notice (833, 834, 835) logged and shown at exit; 0 = none.
     int DeferredInfo = 0;
-    // Folders whose free space could not be read, reported once until it can be read again.
-    QSet<QString> UnreadableFolders;
 };
 
 } // namespace rec

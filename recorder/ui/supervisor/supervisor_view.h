@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace rec {
 
 // txtStation, txtArtist, txtSong, txtAlbum.
@@ -62,6 +64,10 @@ public:
     virtual bool DontAsk() const = 0; // "-dontask"
     // A message box shown even under "-dontask".
     virtual int MsgBoxAlways(const QString &text, int style) = 0;
+    // A box opened from a timer: shown once the timer's handler has returned, so the ticks,
+    // capture and the ring go on while it is open; then runs after it was closed. always:
+    // shown also under "-dontask" (otherwise then runs at once there).
+    virtual void MsgBoxAfterTick(const QString &text, int style, bool always, std::function<void()> then) = 0;
     // Ends the program through the main window's normal shutdown. Nothing of the supervisor
     // runs after it.
     virtual void UnloadMain() = 0;

@@ -169,6 +169,8 @@ void frmMain::chkStationDataEnable_Click() {
     ctx_.media.RecordedSongData.Clear();
     ChangedSetting();
     port_.MediaDataSwitched(on);
+    // Every buffer is written until a provider takes over again.
+    if (on) ctx_.level.PauseDetectionMode = -1;
     for (QLabel *l : lblProvider)
         if (l) l->setText(QStringLiteral(" \u2022 "));
 }

@@ -52,6 +52,21 @@ protected:
     std::unique_ptr<RecorderEngine> engine;
 };
 
+// Made at start with its three settings and off until capture in polling method 2 needs it;
+// help pages may read it by name.
+TEST_F(AudioTabCapture, MultimediaTimerIsConfiguredAtStartAndReachableByName) {
+    engine = std::make_unique<RecorderEngine>(ctx);
+    UserIni("[Options]\r\nNoStartupInfo=1\r\n");
+    form = new frmMain(ctx, *engine, {});
+    ASSERT_NE(form->mmTimer, nullptr);
+    EXPECT_EQ(form->mmTimer->property("Delay").toInt(), 150);
+    EXPECT_EQ(form->mmTimer->property("Interval").toInt(), 50);
+    EXPECT_EQ(form->mmTimer->property("Resolution").toInt(), 1);
+    EXPECT_FALSE(form->mmTimer->property("Enabled").toBool());
+    QVariantList none;
+    EXPECT_NO_THROW(form->CallByName(QStringLiteral("MMTIMER"), none));
+}
+
 TEST_F(AudioTabCapture, MeterAndHistogramShowTheCapturedToneAlsoAfterReturningToTheTab) {
     frmMain &w = OpenCapturing();
     ASSERT_NE(engine->capture().WaveInHandle, 0) << "the file device did not open";

@@ -11,6 +11,7 @@
 
 #include <QScrollBar>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 
 namespace rec::testing {
@@ -43,6 +44,8 @@ protected:
         ctx.media.SourceName = source;
         ctx.media.MixerSection = engine::MixerSectionOf(source);
         providers::ApplyNewSourceRule(pc);
+        // The take-over dialog opens once the handler that met the source has returned.
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
     QMap<QString, QString> Section(const QString &name) const {
         QMap<QString, QString> out;
@@ -51,11 +54,19 @@ protected:
         return out;
     }
     // Answers the take-over dialog as soon as it shows.
-    void AnswerDialog(bool ok, QString *info = nullptr, QStringList *listed = nullptr) {
-        QTimer::singleShot(0, [=] {
-            auto *d = qobject_cast<dlgProvider *>(
-                fw::forms::FormRegistry::Instance().Find(QStringLiteral("dlgProvider")));
-            ASSERT_TRUE(d);
+    static dlgProvider *OpenDialog() {
+        return qobject_cast<dlgProvider *>(
+            fw::forms::FormRegistry::Instance().Find(QStringLiteral("dlgProvider")));
+    }
+    // Answers the dialog once it is shown.
+    void AnswerDialog(bool ok, QString *info = nullptr, QStringList *listed = nullptr, int tries = 20) {
+        QTimer::singleShot(0, [=, this] {
+            dlgProvider *d = OpenDialog();
+            if (!d || !d->isVisible()) {
+                ASSERT_GT(tries, 0) << "the take-over dialog never opened";
+                AnswerDialog(ok, info, listed, tries - 1);
+                return;
+            }
             if (info) *info = d->lblInfo->text();
             if (listed)
                 for (int i = 0; i < d->cboProvider->count(); ++i) *listed << d->cboProvider->itemText(i);
@@ -195,6 +206,81 @@ TEST_F(SourceSettings, TakeOverGivesTheNewSourceTheChosenSourcesSettings) {
                      QStringLiteral("400"));
     TakeUp(QStringLiteral("Radio One"));
     EXPECT_EQ(ctx.pause.SilenceAmplitude, 400);
+}
+
+// The source is met inside a timer's handler: the dialog must not hold it.
+TEST_F(SourceSettings, TakeOverDialogOpensOnlyAfterTheCallThatMetTheSource) {
+    OpenWith(kRadioOne);
+    TakeUp(engine::kNoStationData);
+    providers::ProviderContext pc{ctx.media, ctx.level, ctx.flags, engine};
+    ctx.media.SourceName = QStringLiteral("Radio Two");
+    ctx.media.MixerSection = engine::MixerSectionOf(ctx.media.SourceName);
+    providers::ApplyNewSourceRule(pc);
+    EXPECT_EQ(OpenDialog(), nullptr);
+    providers::ApplyNewSourceRule(pc); // met again before it opened: one dialog
+    AnswerDialog(true);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(ctx.media.IsKnownSource(QStringLiteral("Radio Two")));
+    EXPECT_EQ(OpenDialog(), nullptr);
+}
+
+TEST_F(SourceSettings, DontAskTakesTheFirstKnownSourcesSettingsWithoutAWindow) {
+    OpenWith(kRadioOne);
+    TakeUp(engine::kNoStationData);
+    fw::forms::SetDontAsk(true);
+    providers::ProviderContext pc{ctx.media, ctx.level, ctx.flags, engine};
+    ctx.media.SourceName = QStringLiteral("Radio Two");
+    ctx.media.MixerSection = engine::MixerSectionOf(ctx.media.SourceName);
+    providers::ApplyNewSourceRule(pc);
+    fw::forms::SetDontAsk(false);
+    EXPECT_EQ(OpenDialog(), nullptr);
+    EXPECT_TRUE(ctx.media.IsKnownSource(QStringLiteral("Radio Two")));
+    EXPECT_EQ(ctx.pause.SilenceAmplitude, 250);
+    EXPECT_EQ(Section(QStringLiteral("Radio Two")).value(QStringLiteral("SilenceAmplitude")),
+              Section(QStringLiteral("Radio One")).value(QStringLiteral("SilenceAmplitude")));
+}
+
+// The media-data switch (its label's click toggles it): off gives the no-source provider,
+// on writes every buffer until a provider takes over; both empty the recorded song's media
+// data but keep its length and file name.
+TEST_F(SourceSettings, MediaDataSwitchClearsTheRecordedSongAndWritesEveryBufferWhenOn) {
+    frmMain &w = OpenWith("[Providers]\r\nEnable=1\r\n");
+    ASSERT_EQ(fw::forms::CheckValue(w.chkStationDataEnable), 1);
+    ctx.media.SourceName = QStringLiteral("Radio One");
+    auto recording = [&] {
+        engine::STATIONANDSONGDATA &r = ctx.media.RecordedSongData;
+        r.StationName = QStringLiteral("Radio One");
+        r.Artist = QStringLiteral("Ann");
+        r.Song = QStringLiteral("First");
+        r.Size = 42;
+        r.TempFileName = QStringLiteral("240305070809");
+        ctx.level.PauseDetectionMode = 2147483647;
+    };
+    recording();
+    w.show();
+    QTest::mouseClick(w.lblStationDataEnable, Qt::LeftButton);
+    EXPECT_EQ(fw::forms::CheckValue(w.chkStationDataEnable), 0);
+    EXPECT_FALSE(ctx.media.ProvidersEnable);
+    EXPECT_EQ(Ini(QStringLiteral("Providers"), QStringLiteral("Enable")), QStringLiteral("0"));
+    EXPECT_EQ(ctx.media.SourceName, engine::kNoStationData);
+    EXPECT_TRUE(ctx.media.RecordedSongData.Song.isEmpty());
+    EXPECT_TRUE(ctx.media.RecordedSongData.StationName.isEmpty());
+    EXPECT_EQ(ctx.media.RecordedSongData.Size, 42);
+    EXPECT_EQ(ctx.level.PauseDetectionMode, 2147483647); // the no-source provider's
+    EXPECT_TRUE(ctx.flags.CaptureToFile);
+    EXPECT_EQ(w.lblProvider[1]->text(), QStringLiteral(" \u2022 "));
+
+    recording();
+    QTest::mouseClick(w.lblStationDataEnable, Qt::LeftButton);
+    EXPECT_EQ(fw::forms::CheckValue(w.chkStationDataEnable), 1);
+    EXPECT_TRUE(ctx.media.ProvidersEnable);
+    EXPECT_EQ(Ini(QStringLiteral("Providers"), QStringLiteral("Enable")), QStringLiteral("1"));
+    EXPECT_EQ(ctx.level.PauseDetectionMode, -1);
+    EXPECT_TRUE(ctx.media.RecordedSongData.Artist.isEmpty());
+    EXPECT_EQ(ctx.media.RecordedSongData.TempFileName, QStringLiteral("240305070809"));
+    EXPECT_TRUE(ctx.flags.CaptureToFile);
+    EXPECT_TRUE(ctx.media.SourceName == engine::kNoStationData || ctx.media.SourceName.isEmpty());
+    EXPECT_EQ(w.lblProvider[0]->text(), QStringLiteral(" \u2022 "));
 }
 
 TEST_F(SourceSettings, CancelledTakeOverChangesNothingAndAsksAgain) {

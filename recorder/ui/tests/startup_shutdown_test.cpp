@@ -237,9 +237,11 @@ TEST_F(MainWindowTest, ShutdownRunsInItsOrderWithTimersStoppedBeforeItsMessages)
     };
     port.calls.clear();
     ASSERT_TRUE(f.Unload());
+    // The song waiting for its encoder is handed over before the song in progress is closed
+    // (closing that one would give the record the live data).
     EXPECT_EQ(port.calls,
-              (QStringList{QStringLiteral("CloseWavFile"), QStringLiteral("CloseWaveIn"),
-                           QStringLiteral("EncodeFile"), QStringLiteral("MixerRestoreSnapshot"),
+              (QStringList{QStringLiteral("EncodeFile"), QStringLiteral("CloseWavFile"),
+                           QStringLiteral("CloseWaveIn"), QStringLiteral("MixerRestoreSnapshot"),
                            QStringLiteral("RestoreSoundScheme"), QStringLiteral("MsgBox"),
                            QStringLiteral("MsgBox"), QStringLiteral("ReleaseProvider"),
                            QStringLiteral("StartProgram /opt/tools/stop.sh [--now \"a b\"] /opt/tools/"),

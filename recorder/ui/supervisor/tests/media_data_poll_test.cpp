@@ -62,12 +62,30 @@ TEST_F(MediaDataPoll, LateAlbumAndCoverReachTheRecordedSong) {
     play("A", "One");
     w.supervisor.tmrGetMediaData_Timer();
     clearMarks();
+    w.ctx.media.RecordedSongData.Artist = QStringLiteral("A");
     w.ctx.media.RecordedSongData.Song = QStringLiteral("One");
     play("A", "One", "Album", "http://cover");
     w.supervisor.tmrGetMediaData_Timer();
     EXPECT_FALSE(cutMarked());
     EXPECT_EQ(w.ctx.media.RecordedSongData.Album, QStringLiteral("Album"));
     EXPECT_EQ(w.ctx.media.RecordedSongData.Cover, QStringLiteral("http://cover"));
+}
+
+// Until the new title is taken over, the record is the song before's: the new song's late
+// album and cover are not its own.
+TEST_F(MediaDataPoll, LateAlbumOfTheNextSongStaysOffTheSongBefore) {
+    w.ctx.media.RecordedSongData.Artist = QStringLiteral("A");
+    w.ctx.media.RecordedSongData.Song = QStringLiteral("One");
+    w.ctx.media.RecordedSongData.Album = QStringLiteral("First album");
+    play("A", "One", "First album");
+    w.supervisor.tmrGetMediaData_Timer();
+    play("B", "Two");
+    w.supervisor.tmrGetMediaData_Timer();
+    EXPECT_TRUE(cutMarked());
+    play("B", "Two", "Second album", "http://cover2");
+    w.supervisor.tmrGetMediaData_Timer();
+    EXPECT_EQ(w.ctx.media.RecordedSongData.Album, QStringLiteral("First album"));
+    EXPECT_TRUE(w.ctx.media.RecordedSongData.Cover.isEmpty());
 }
 
 TEST_F(MediaDataPoll, TitleMissingForOnePollCountsAsANewSong) {

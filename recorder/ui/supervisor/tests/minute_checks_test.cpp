@@ -93,31 +93,37 @@ TEST_F(MinuteChecks, LowSpaceIsNotTestedWhileTheRecordingAlreadyStopsOrNothingIs
     EXPECT_FALSE(w.ctx.flags.QuitRequested);
 }
 
-TEST_F(MinuteChecks, UnreadableFreeSpaceIsReportedOnceAndTheRecordingGoesOn) {
+// Recording goes on while the box is open; closing it ends the program, and no further
+// check runs meanwhile.
+TEST_F(MinuteChecks, UnreadableFreeSpaceEndsTheProgramAfterItsBox) {
+    w.view.holdBoxes = true;
+    w.ctx.settings.NextUpdateCheck = 0;
     w.space.space.remove(kMusic);
-    nextMinute();
     nextMinute();
     EXPECT_EQ(w.log(), QStringList({QStringLiteral("ERROR\tno free space figure for /data/music")}));
+    EXPECT_TRUE(w.update.checks.isEmpty()); // the check ends there
+    const int writes = w.engine.audioWrites;
+    const int reads = w.space.reads;
+    nextMinute();
+    EXPECT_EQ(w.engine.audioWrites, writes + 60);
+    EXPECT_EQ(w.space.reads, reads);
+    EXPECT_EQ(w.view.unloads, 0);
+    w.view.closeHeldBoxes();
     ASSERT_EQ(w.view.boxes.size(), 1);
     EXPECT_EQ(w.view.boxes[0].style, kMsgCritical);
-    EXPECT_EQ(w.view.unloads, 0);
-    EXPECT_TRUE(w.ctx.flags.RecordNow);
-    EXPECT_FALSE(w.ctx.flags.StopAtEndOfSong);
-    // Readable again, then lost again: reported again.
-    setSpace(5000, 5000, false);
-    nextMinute();
-    w.space.space.remove(kMusic);
-    nextMinute();
-    EXPECT_EQ(w.view.boxes.size(), 2);
+    EXPECT_FALSE(w.view.boxes[0].always);
+    EXPECT_EQ(w.view.unloads, 1);
+    w.ticks(3);
+    EXPECT_EQ(w.engine.audioWrites, writes + 60);
 }
 
-TEST_F(MinuteChecks, UnreadableFreeSpaceUnderDontAskIsOnlyLogged) {
+TEST_F(MinuteChecks, UnreadableFreeSpaceUnderDontAskEndsTheProgramWithoutABox) {
     w.view.dontAsk = true;
     w.space.space.remove(kTemp);
     nextMinute();
     EXPECT_EQ(w.log(), QStringList({QStringLiteral("ERROR\tno free space figure for /data/temp")}));
     EXPECT_TRUE(w.view.boxes.isEmpty());
-    EXPECT_EQ(w.view.unloads, 0);
+    EXPECT_EQ(w.view.unloads, 1);
 }
 
 TEST_F(MinuteChecks, DueUpdateCheckIsTriedEveryMinute) {
@@ -129,25 +135,26 @@ TEST_F(MinuteChecks, DueUpdateCheckIsTriedEveryMinute) {
     EXPECT_EQ(w.update.checks, QList<bool>({false, false}));
 }
 
-TEST_F(MinuteChecks, FailingUpdateCheckIsShownEvenUnderDontAskAndTheRecordingGoesOn) {
+TEST_F(MinuteChecks, FailingUpdateCheckIsShownEvenUnderDontAskThenEndsTheProgram) {
     w.view.dontAsk = true;
+    w.view.holdBoxes = true;
     w.ctx.settings.NextUpdateCheck = 0;
     w.update.fail = [] { throw vb::Error(5, "no help window"); };
-    w.space.space.remove(kTemp); // the update check runs also when the disk figure fails
     nextMinute();
+    EXPECT_TRUE(w.log().contains(QStringLiteral("ERROR\tupdate failed 5 no help window")));
+    const int writes = w.engine.audioWrites;
+    w.ticks(5); // recording goes on while the box is open
+    EXPECT_EQ(w.engine.audioWrites, writes + 5);
+    EXPECT_EQ(w.view.unloads, 0);
+    w.view.closeHeldBoxes();
     ASSERT_EQ(w.view.boxes.size(), 1);
     EXPECT_EQ(w.view.boxes[0].text, QStringLiteral("update failed 5 no help window"));
     EXPECT_EQ(w.view.boxes[0].style, kMsgCritical);
     EXPECT_TRUE(w.view.boxes[0].always);
-    EXPECT_TRUE(w.log().contains(QStringLiteral("ERROR\tupdate failed 5 no help window")));
-    EXPECT_EQ(w.view.unloads, 0);
-    EXPECT_TRUE(w.ctx.flags.RecordNow);
-    const int writes = w.engine.audioWrites;
-    w.ticks(5);
-    EXPECT_EQ(w.engine.audioWrites, writes + 5);
+    EXPECT_EQ(w.view.unloads, 1);
 }
 
-TEST(StorageFreeSpace, ReadsTheDiskOfAFolderAndFailsForAMissingOne) {
+TEST(StorageFreeSpace, ReadsTheDiskOfAFolderMakesAMissingOneAndFailsWhereNoneCanBe) {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("a"));
     QDir(dir.path()).mkpath(QStringLiteral("b"));
@@ -157,7 +164,12 @@ TEST(StorageFreeSpace, ReadsTheDiskOfAFolderAndFailsForAMissingOne) {
     ASSERT_TRUE(a && b);
     EXPECT_GT(a->bytesAvailable, 0);
     EXPECT_EQ(a->volume, b->volume);
-    EXPECT_FALSE(disks.SpaceOf(dir.path() + QStringLiteral("/missing")));
+    EXPECT_TRUE(disks.SpaceOf(dir.path() + QStringLiteral("/missing/music")));
+    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/missing/music")).exists());
+    QFile file(dir.path() + QStringLiteral("/file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(disks.SpaceOf(dir.path() + QStringLiteral("/file/music")));
     EXPECT_FALSE(disks.SpaceOf(QString()));
 }
 

@@ -201,6 +201,21 @@ TEST(TimedRecording, TimeRunningOutInAPauseEndsTheRecordingAtOnce) {
     }
 }
 
+// Where songs end at cuts, the song plays in the ring before its file opens: it still ends
+// at its cut, as the time ran out while it played.
+TEST(TimedRecording, TimeRunningOutBeforeTheRingOpensTheSongsFileStopsWithThatSong) {
+    for (int mode : {1, 2}) {
+        World w;
+        w.ctx.pause.EndOfSongDetection = std::int16_t(mode);
+        w.view.periodText = QStringLiteral("1");
+        Do(w, Now);
+        Do(w, StopAfter);
+        w.ticks(60);
+        EXPECT_TRUE(w.ctx.flags.RecordNow) << mode;
+        EXPECT_TRUE(w.ctx.flags.StopAtEndOfSong) << mode;
+    }
+}
+
 TEST(TimedRecording, CountdownStandsStillWhileWaitingForTheNextSong) {
     World w;
     w.view.periodText = QStringLiteral("2");

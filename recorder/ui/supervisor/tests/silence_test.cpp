@@ -43,15 +43,20 @@ TEST_F(Silence, ReportedOnceAndTheRecordingWaitsForTheNextSong) {
 }
 
 TEST_F(Silence, LongSilenceGivesTheRecordingUpOnceEvenWhileItsBoxStaysOpen) {
-    w.view.whileBoxOpen = [this] { w.silentTicks(3); }; // ticks go on under the box
+    w.view.holdBoxes = true; // the box opens after the tick; ticks go on under it
     w.silentTicks(300);
     EXPECT_EQ(w.engine.calls, QStringList({QStringLiteral("discard")}));
     EXPECT_FALSE(w.ctx.flags.CaptureToFile);
+    const int writes = w.engine.audioWrites;
+    w.silentTicks(3);
+    EXPECT_EQ(w.engine.audioWrites, writes + 3);
+    w.view.closeHeldBoxes();
     ASSERT_EQ(w.view.boxes.size(), 1);
     EXPECT_EQ(w.view.boxes[0].text, QStringLiteral("recording stopped after 5 min"));
     EXPECT_EQ(w.view.boxes[0].style, kMsgExclamation);
     EXPECT_EQ(w.view.values[B::chkStartStop0], 0);
     w.silentTicks(100);
+    w.view.closeHeldBoxes();
     EXPECT_EQ(w.view.boxes.size(), 1);
     EXPECT_EQ(w.log(), QStringList({QStringLiteral("INFO\tsilence 60"),
                                     QStringLiteral("ERROR\tstopped after 5 min")}));
@@ -61,8 +66,8 @@ TEST_F(Silence, LongSilenceGivesTheRecordingUpOnceEvenWhileItsBoxStaysOpen) {
     w.ctx.level.SilenceDuration = 0;
     w.tick();
     EXPECT_TRUE(w.ctx.flags.CaptureToFile);
-    w.view.whileBoxOpen = nullptr;
     w.silentTicks(300);
+    w.view.closeHeldBoxes();
     EXPECT_EQ(w.view.boxes.size(), 2);
 }
 
@@ -81,16 +86,17 @@ TEST_F(Silence, LongSilenceWithDontAskEndsTheProgram) {
     EXPECT_EQ(w.engine.audioWrites, writes);
 }
 
-TEST_F(Silence, WindowClosedUnderTheBoxEndsTheTick) {
-    w.view.whileBoxOpen = [this] { w.supervisor.Stop(); };
+TEST_F(Silence, WindowClosedUnderTheBoxLeavesTheRecordingBoxAlone) {
+    w.view.holdBoxes = true;
     w.silentTicks(299);
-    const int writes = w.engine.audioWrites;
     w.engine.wavOpen = false;
     w.view.Click(B::chkStartStop0); // recording again, nothing written yet
     w.silentTicks(1);
+    w.supervisor.Stop();
+    const int writes = w.engine.audioWrites;
+    w.view.closeHeldBoxes();
     EXPECT_EQ(w.view.boxes.size(), 1);
     EXPECT_EQ(w.view.values[B::chkStartStop0], 1); // left as it was
-    EXPECT_EQ(w.engine.audioWrites, writes);
     w.silentTicks(3);
     EXPECT_EQ(w.engine.audioWrites, writes);
 }

@@ -8,9 +8,9 @@
 namespace rec::testing {
 namespace {
 
-TEST(SupervisorTick, ActsOncePerWallClockSecond) {
+TEST(SupervisorTick, ActsOncePerSecond) {
     World w;
-    for (int i = 0; i < 6; ++i) { // 12:00:00.5 to 12:00:03.0 every half second
+    for (int i = 0; i < 6; ++i) { // 0.5 s to 3.0 s every half second
         w.clock.advanceMs(500);
         w.supervisor.tmr1Second_Timer();
     }
@@ -24,7 +24,16 @@ TEST(SupervisorTick, SecondsWithoutATickAreNotMadeUp) {
     w.clock.advanceMs(5000);
     w.supervisor.tmr1Second_Timer();
     EXPECT_EQ(w.supervisor.state().SupervisorTicks, 2);
-    EXPECT_EQ(w.supervisor.state().LastSecond, 12 * 3600 + 6);
+    EXPECT_EQ(w.supervisor.state().LastSecond, 6);
+}
+
+// A wall clock set back by an hour neither stops the ticks nor repeats a second.
+TEST(SupervisorTick, WallClockChangesDoNotMatter) {
+    World w;
+    w.ticks(3);
+    w.clock.setNow(w.clock.now().addSecs(-3600));
+    w.ticks(3);
+    EXPECT_EQ(w.supervisor.state().SupervisorTicks, 6);
 }
 
 TEST(SupervisorStartUp, CaptureDeviceOpensOnTheSecondProcessedTick) {
@@ -165,6 +174,25 @@ TEST_F(TakeOver, WaitsWhileAKeptSongWaitsForItsEncoder) {
     w.view.encodeTimer = false;
     w.tick();
     EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
+}
+
+// The song that ended keeps its data, and its keep test its outcome, until its cut closed
+// it: the next title and its exclude test wait, however long the search window is.
+TEST_F(TakeOver, WaitsForTheCutOfTheSongThatEnded) {
+    w.ctx.media.RecordedSongData.Artist = QStringLiteral("Before");
+    w.ctx.media.RecordedSongData.Song = QStringLiteral("Ended");
+    w.engine.wavOpen = true;
+    w.engine.excluded = true;
+    w.view.Click(B::chkStartStop0);
+    w.ctx.flags.CutPending = true;
+    w.ticks(12);
+    EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Ended"));
+    EXPECT_TRUE(w.ctx.flags.RecordNow);
+    w.ctx.flags.CutPending = false;
+    w.tick();
+    EXPECT_EQ(w.ctx.media.RecordedSongData, w.station);
+    EXPECT_FALSE(w.ctx.flags.RecordNow);
+    EXPECT_TRUE(w.ctx.flags.StartWithNextSong);
 }
 
 TEST_F(TakeOver, NeedsATitleThatDiffersFromTheRecordedOne) {

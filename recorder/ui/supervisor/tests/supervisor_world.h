@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include <ostream>
 
@@ -117,6 +118,28 @@ public:
         return show({text, style, false});
     }
     int MsgBoxAlways(const QString &text, int style) override { return show({text, style, true}); }
+    // Boxes opened from a tick: shown at once or, with holdBoxes, when closeHeldBoxes runs
+    // (the ticks in between run while they are open).
+    bool holdBoxes = false;
+    QList<std::function<void()>> heldBoxes;
+    void MsgBoxAfterTick(const QString &text, int style, bool always, std::function<void()> then) override {
+        if (!always && dontAsk) {
+            if (then) then();
+            return;
+        }
+        auto open = [this, b = Box{text, style, always}, then] {
+            show(b);
+            if (then) then();
+        };
+        if (holdBoxes)
+            heldBoxes.append(open);
+        else
+            open();
+    }
+    void closeHeldBoxes() {
+        const auto boxesNow = std::exchange(heldBoxes, {});
+        for (const auto &b : boxesNow) b();
+    }
 
     QString ProviderCaption() const override { return providerCaption; }
     void SetProviderCaption(const QString &caption) override {

@@ -1,0 +1,330 @@
+// The real recorder cuts songs where the media data change and at fixed times: each song's
+// file gets its own name, tags and sound whatever the encode delay and the search windows.
+// A fixture desktop shows a station page whose song changes in the middle of each gap;
+// every song is a tone of its own, so the sound of each file tells which song it holds.
+// Runs in real time: the file device plays at the pace of the audio (about two minutes).
+#include "recorder/ui/tests/end_to_end/run_support.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+using namespace e2e;
+
+constexpr double kLeadIn = 14;   // the song playing at start, never recorded
+constexpr double kSong = 14;     // every song after it
+constexpr double kGap = 4;       // digital silence between songs; the page changes in its middle
+constexpr int kSongs = 6;        // songs after the lead-in; the last one only fills the time
+constexpr double kFirstWav = 10; // the ring writer opens its first file this long after capture began
+
+const char *const kArtists[] = {"Zed", "Ann", "Bob", "Cid", "Dan", "Eve", "Fay"};
+const char *const kTitles[] = {"Zero", "First", "Second", "Third", "Fourth", "Fifth", "Sixth"};
+
+double ToneOf(int song) {
+    return 330 + 110 * song;
+}
+
+// When the page changes from song k to song k + 1, in seconds of the WAV.
+double ChangeAt(int k) {
+    return kLeadIn + kGap / 2 + k * (kGap + kSong);
+}
+
+std::vector<Stretch> CutProgramme() {
+    std::vector<Stretch> p{{kLeadIn, ToneOf(0)}};
+    for (int k = 1; k <= kSongs; ++k) p.insert(p.end(), {{kGap, 0}, {kSong, ToneOf(k)}});
+    p.push_back({kGap, 0});
+    return p;
+}
+
+QString SongName(int k) {
+    return QStringLiteral("%1 - %2").arg(QLatin1String(kArtists[k]), QLatin1String(kTitles[k]));
+}
+
+void WriteAtomically(const QString &path, const QByteArray &bytes) {
+    const QString next = path + QStringLiteral(".new");
+    QFile f(next);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+QByteArray StationPage(int k) {
+    return QStringLiteral("<html><head><title>Radio Eins | Live</title></head><body>"
+                          "<span id=\"artist\">%1</span><span id=\"title\">%2</span></body></html>")
+        .arg(QLatin1String(kArtists[k]), QLatin1String(kTitles[k]))
+        .toUtf8();
+}
+
+const QByteArray kStationDefinition = R"([- Radio Eins]
+Name=Radio Eins
+Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*
+Station=-1;;^(.*?) *\|
+Artist=-4;artist
+Title=-4;title
+)";
+
+QString Tag(const QString &file, const char *name) {
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+             QStringLiteral("format_tags=") + QLatin1String(name), QStringLiteral("-of"),
+             QStringLiteral("csv=p=0"), file});
+    if (!p.waitForFinished(30000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The sound of a file: how long it holds a tone and the tones of its half seconds of sound
+// (from the rate of zero crossings; digital silence is left out).
+struct Sound {
+    double toneSeconds = 0;
+    double lowest = 1e9, highest = 0;
+};
+
+Sound SoundOf(const QString &file) {
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+             file, QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("s16le"),
+             QStringLiteral("-")});
+    if (!p.waitForFinished(60000)) return {};
+    const QByteArray pcm = p.readAllStandardOutput();
+    const auto *s = reinterpret_cast<const std::int16_t *>(pcm.constData());
+    const qsizetype n = pcm.size() / 2;
+    Sound out;
+    const qsizetype window = kRate / 2;
+    for (qsizetype start = 0; start + window <= n; start += window) {
+        int sounding = 0, crossings = 0;
+        for (qsizetype i = start; i < start + window; ++i) {
+            if (s[i] != 0) ++sounding;
+            if (i > start && ((s[i - 1] < 0) != (s[i] < 0))) ++crossings;
+        }
+        out.toneSeconds += double(sounding) / kRate;
+        if (sounding < window * 9 / 10) continue; // a window at the edge of the tone
+        const double hz = crossings / 2.0 / (double(window) / kRate);
+        out.lowest = std::min(out.lowest, hz);
+        out.highest = std::max(out.highest, hz);
+    }
+    return out;
+}
+
+// A program folder of its own: the recorder and its files, with our station definition.
+class ProgramFolder {
+public:
+    bool make() {
+        if (!dir_.isValid()) return false;
+        const QDir bin(QStringLiteral(SONVALE_BIN_DIR));
+        for (const QString &name :
+             bin.entryList({QStringLiteral("*.ini"), QStringLiteral("*.lang")}, QDir::Files))
+            if (!QFile::copy(bin.filePath(name), dir_.filePath(name))) return false;
+        if (!QFile::copy(QStringLiteral(SONVALE_RECORDER), program())) return false;
+        QFile::setPermissions(program(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::remove(dir_.filePath(QStringLiteral("MSIE.ini")));
+        QFile ini(dir_.filePath(QStringLiteral("MSIE.ini")));
+        return ini.open(QIODevice::WriteOnly) && ini.write(kStationDefinition) == kStationDefinition.size();
+    }
+    QString program() const { return dir_.filePath(QStringLiteral("sonvale")); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+struct CutCase {
+    const char *name;
+    int mode;          // EndOfSongDetection: 1 media data, 2 fixed time
+    int encodeDelay;   // ms
+    int before, after; // search window around the mark, ms
+    bool excludeCid;   // the exclude list holds "Cid*"
+};
+
+std::ostream &operator<<(std::ostream &os, const CutCase &c) {
+    return os << c.name;
+}
+
+class SongCutRun : public ::testing::TestWithParam<CutCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folders.valid());
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("desktop"))));
+        ASSERT_TRUE(program.make());
+        ASSERT_TRUE(WriteWav(path(QStringLiteral("songs.wav")), CutProgramme()));
+    }
+    QString path(const QString &sub) const { return folders.path(sub); }
+
+    void writeIni(const CutCase &c) {
+        folders.writeUserIni({
+            {"Options", "Encoder", QStringLiteral("0")},
+            {"Options", "UseMusicSubfolder", QStringLiteral("0")},
+            {"DoNotChange", "EncodeDelay", QString::number(c.encodeDelay)},
+            {"Radio Eins", "EndOfSongDetection", QString::number(c.mode)},
+            {"Radio Eins", "EndOfSongThreshold0", QString::number(c.before)},
+            {"Radio Eins", "EndOfSongThreshold1", QString::number(c.after)},
+            {"Radio Eins", "EndOfSongTimer", QString::number(int(kGap + kSong))},
+            {"Radio Eins", "IgnoreShortSongs", QStringLiteral("5")},
+        });
+        if (c.excludeCid) {
+            QFile list(path(QStringLiteral("log/Exclude.txt")));
+            ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+            list.write("Cid*\r\n");
+        }
+    }
+
+    // Runs the recorder for about a minute of recording; the page follows the songs.
+    void run() {
+        const QString desktop = path(QStringLiteral("desktop"));
+        WriteAtomically(desktop + QStringLiteral("/windows.ini"),
+                        "[Window 1]\nClass=SonvaleTestBrowser\nText=Live - Radio Eins\n"
+                        "[Window 1.1]\nClass=Internet Explorer_Server\nDocument=station.html\n"
+                        "URL=http://radio.test/live\n");
+        WriteAtomically(desktop + QStringLiteral("/station.html"), StationPage(0));
+        QProcessEnvironment env = folders.environment(path(QStringLiteral("songs.wav")));
+        env.insert(QStringLiteral("SONVALE_DESKTOP"), desktop);
+
+        QProcess recorder;
+        StartRecorder(recorder, program.program(), env, folders,
+                      {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"),
+                       QStringLiteral("-quit"), QStringLiteral("-dontask")});
+        ASSERT_TRUE(recorder.waitForStarted(10000));
+        QElapsedTimer clock;
+        clock.start();
+        const double audioStart = firstWavSeconds(recorder, clock) - kFirstWav;
+        timeline += QStringLiteral("audio began at %1 s\n").arg(audioStart);
+        for (int k = 0; k < kSongs; ++k) {
+            const double when = audioStart + ChangeAt(k);
+            while (clock.elapsed() < qint64(when * 1000) && recorder.state() == QProcess::Running)
+                recorder.waitForFinished(50);
+            if (recorder.state() != QProcess::Running) break;
+            WriteAtomically(desktop + QStringLiteral("/station.html"), StationPage(k + 1));
+            timeline += QStringLiteral("song %1 shown at %2 s\n").arg(k + 1).arg(clock.elapsed() / 1000.0);
+        }
+        if (recorder.state() == QProcess::Running)
+            ASSERT_TRUE(WaitForQuit(recorder, 120000)) << "the recorder did not quit by itself";
+        timeline += QStringLiteral("ended at %1 s\n").arg(clock.elapsed() / 1000.0);
+        EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(recorder.exitCode(), 0);
+    }
+
+    // When the first temporary WAV appeared; the lead-in song lasts past it.
+    double firstWavSeconds(QProcess &recorder, const QElapsedTimer &clock) {
+        while (clock.elapsed() < 30000 && recorder.state() == QProcess::Running) {
+            QDirIterator it(path(QStringLiteral("temp")), {QStringLiteral("*.wav")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            if (it.hasNext()) return double(clock.elapsed()) / 1000;
+            recorder.waitForFinished(20);
+        }
+        ADD_FAILURE() << "no temporary WAV appeared";
+        return kFirstWav;
+    }
+
+    // Every WAV under the music folder.
+    QStringList songFiles() const {
+        QStringList out;
+        QDirIterator it(path(QStringLiteral("music")), {QStringLiteral("*.wav")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) out << it.next();
+        out.sort();
+        return out;
+    }
+
+    // The song of the programme whose tone the file holds (-1: none or a mix).
+    static int SongOfSound(const Sound &s) {
+        for (int k = 0; k <= kSongs; ++k)
+            if (std::abs(s.lowest - ToneOf(k)) < 6 && std::abs(s.highest - ToneOf(k)) < 6) return k;
+        return -1;
+    }
+
+    RunFolders folders;
+    ProgramFolder program;
+    QString timeline; // when the test saw and did what, for failure messages
+};
+
+// Media data: songs 1 to 4 are recorded (the time runs out during song 4); with Cid on the
+// exclude list song 3 is left out and the recording waits for song 4, so it also keeps song 5.
+class MediaDataCutRun : public SongCutRun {};
+class FixedTimeCutRun : public SongCutRun {};
+
+TEST_P(MediaDataCutRun, EverySongKeepsItsOwnNameTagsAndSound) {
+    const CutCase c = GetParam();
+    writeIni(c);
+    run();
+    const QString log = folders.logText() + timeline;
+
+    std::map<int, QString> bySound;
+    for (const QString &file : songFiles()) {
+        SCOPED_TRACE(file.toStdString());
+        const Sound sound = SoundOf(file);
+        const int k = SongOfSound(sound);
+        ASSERT_GE(k, 1) << "tones " << sound.lowest << ".." << sound.highest << " Hz\n" << log.toStdString();
+        EXPECT_FALSE(bySound.count(k)) << "song " << k << " twice";
+        bySound[k] = file;
+        EXPECT_NEAR(sound.toneSeconds, kSong, 0.3);
+        EXPECT_EQ(Tag(file, "artist"), QLatin1String(kArtists[k]));
+        EXPECT_EQ(Tag(file, "title"), QLatin1String(kTitles[k]));
+        EXPECT_EQ(QFileInfo(file).completeBaseName(), SongName(k));
+    }
+    std::vector<int> kept;
+    for (const auto &[k, file] : bySound) kept.push_back(k);
+    const std::vector<int> expected =
+        c.excludeCid ? std::vector<int>{1, 2, 4, 5} : std::vector<int>{1, 2, 3, 4};
+    EXPECT_EQ(kept, expected) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("overrun"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\tEND ")));
+}
+
+// Fixed time: a part every 18 s, as long as a song with its gap, so each part holds one
+// change of the page wherever the parts begin. Each part keeps the title that changed in it:
+// the titles of the parts follow the songs one by one, none twice, none left out.
+TEST_P(FixedTimeCutRun, EveryPartKeepsTheTitleThatBeganInIt) {
+    const CutCase c = GetParam();
+    writeIni(c);
+    run();
+    const QString log = folders.logText() + timeline;
+    const QStringList files = songFiles(); // time-stamp names: in the order of the parts
+    ASSERT_GE(files.size(), 3) << log.toStdString();
+    int previous = -1;
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString title = Tag(file, "title");
+        int k = -1;
+        for (int i = 0; i <= kSongs; ++i)
+            if (title == QLatin1String(kTitles[i])) k = i;
+        ASSERT_GE(k, 1) << title.toStdString() << "\n" << log.toStdString();
+        EXPECT_EQ(Tag(file, "artist"), QLatin1String(kArtists[k]));
+        if (previous >= 0) EXPECT_EQ(k, previous + 1) << log.toStdString();
+        previous = k;
+        const double seconds = DurationOf(file);
+        EXPECT_GT(seconds, 10) << log.toStdString();
+        EXPECT_LT(seconds, 30) << log.toStdString();
+    }
+    EXPECT_FALSE(log.contains(QStringLiteral("overrun"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\tEND ")));
+}
+
+std::string CaseName(const ::testing::TestParamInfo<CutCase> &info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MediaDataCutRun,
+                         ::testing::Values(CutCase{"ShortDelay", 1, 1000, 3000, 3000, false},
+                                           CutCase{"LongWindowAfter", 1, 5000, 3000, 8000, false},
+                                           CutCase{"Defaults", 1, 5000, 3000, 3000, false},
+                                           CutCase{"ShortDelayExcludeList", 1, 1000, 3000, 3000, true}),
+                         CaseName);
+
+INSTANTIATE_TEST_SUITE_P(Windows, FixedTimeCutRun,
+                         ::testing::Values(CutCase{"ShortDelay", 2, 1000, 3000, 5000, false},
+                                           CutCase{"LongWindowAfter", 2, 5000, 3000, 8000, false}),
+                         CaseName);
+
+} // namespace
