@@ -43,7 +43,21 @@ ScriptError foreignError(const std::exception &e) {
     return ScriptError(err::HostFailure, QString::fromLocal8Bit(e.what()));
 }
 
+thread_local Engine *tlsRunning = nullptr;
+
 } // namespace
+
+Engine *Engine::running() {
+    return tlsRunning;
+}
+
+void chargeWork(qint64 units) {
+    if (Engine *e = Engine::running()) e->work(units);
+}
+
+void checkTimeLimit() {
+    if (Engine *e = Engine::running()) e->checkTime();
+}
 
 Value *Context::findGlobal(const QString &lower) {
     const auto it = globalIndex.constFind(lower);
@@ -74,12 +88,17 @@ public:
     Entry(Engine &e, std::shared_ptr<Context> ctx) : e_(e), ctx_(std::move(ctx)) {
         if (e_.entries_++ == 0) {
             e_.steps_ = 0;
+            e_.work_ = 0;
             e_.nextCheck_ = kCheckInterval;
             e_.clock_.start();
             e_.callDepth_ = 0;
+            e_.outer_ = tlsRunning;
+            tlsRunning = &e_;
         }
     }
-    ~Entry() { --e_.entries_; }
+    ~Entry() {
+        if (--e_.entries_ == 0) tlsRunning = e_.outer_;
+    }
 
 private:
     Engine &e_;
@@ -93,12 +112,18 @@ void Engine::checkBudget() {
     nextCheck_ = steps_ + kCheckInterval;
     const bool outOfSteps = stepLimit_ >= 0 && steps_ > stepLimit_;
     const bool outOfTime = timeLimitMs_ >= 0 && clock_.isValid() && clock_.elapsed() > timeLimitMs_;
-    if (outOfSteps || outOfTime) {
-        ScriptError e(err::Timeout);
-        e.abort = true;
-        throw e;
-    }
+    if (outOfSteps || outOfTime) outOfBudget();
     if (stepLimit_ >= 0 && stepLimit_ + 1 < nextCheck_) nextCheck_ = stepLimit_ + 1;
+}
+
+void Engine::checkTime() {
+    if (timeLimitMs_ >= 0 && clock_.isValid() && clock_.elapsed() > timeLimitMs_) outOfBudget();
+}
+
+void Engine::outOfBudget() {
+    ScriptError e(err::Timeout);
+    e.abort = true;
+    throw e;
 }
 
 void Engine::checkStack() {
@@ -220,6 +245,7 @@ bool Engine::appendInPlace(const AssignStmt &a, Frame &f) {
     const bool unchanged = ref->isString() && ref->rawString().constData() == before.constData() &&
                            ref->rawString().size() == before.size();
     if (before.size() + tail.size() > kMaxStringLength) throwError(err::OutOfMemory);
+    work(tail.size());
     if (!unchanged) {
         *variable(target, f, true) = Value(before + tail);
         return true;
@@ -659,7 +685,9 @@ Value Engine::eval(const Expr &e, Frame &f) {
                 break;
             }
         }
-        return binaryOp(b.op, l, r);
+        Value v = binaryOp(b.op, l, r);
+        if (v.isString()) work(v.rawString().size());
+        return v;
     }
     case Expr::Kind::Unary: {
         const auto &u = static_cast<const UnaryExpr &>(e);
