@@ -181,8 +181,12 @@ std::vector<RegExp::Match> RegExp::execute(const QString &text) {
     const QRegularExpression &re = compiled();
     std::vector<Match> out;
     qsizetype pos = 0;
+    // The text is checked as UTF-16 at the first match only: checking it again at every match
+    // would take time in the square of its length.
+    QRegularExpression::MatchOptions options = QRegularExpression::NoMatchOption;
     while (pos <= text.size()) {
-        const QRegularExpressionMatch m = re.match(text, pos);
+        const QRegularExpressionMatch m = re.match(text, pos, QRegularExpression::NormalMatch, options);
+        options = QRegularExpression::DontCheckSubjectStringMatchOption;
         // A match may backtrack for long over a short stretch: the clock is read each time.
         chargeWork((m.hasMatch() ? m.capturedEnd(0) : text.size()) - pos + kMatchWork);
         checkTimeLimit();

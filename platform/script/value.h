@@ -32,9 +32,11 @@ enum class Type : std::uint8_t {
 class Value {
 public:
     Value() { u_.bits = 0; }
-    Value(const QString &s) : type_(Type::String) { new (&u_.str) QString(s); } // NOLINT: texts convert freely
+    Value(const QString &s) : type_(Type::String) {
+        new (&u_.str) QString(s);
+    } // NOLINT: texts convert freely
     Value(QString &&s) : type_(Type::String) { new (&u_.str) QString(std::move(s)); } // NOLINT
-    Value(std::shared_ptr<HostObject> obj) : type_(Type::Object) { // NOLINT
+    Value(std::shared_ptr<HostObject> obj) : type_(Type::Object) {                    // NOLINT
         new (&u_.obj) std::shared_ptr<HostObject>(std::move(obj));
     }
     Value(const Value &o) : type_(o.type_) { copyFrom(o); }
@@ -96,9 +98,7 @@ public:
     std::int32_t rawInt() const { return u_.i; }
     double rawReal() const { return u_.d; }
     const QString &rawString() const { return type_ == Type::String ? u_.str : emptyText(); }
-    const std::shared_ptr<HostObject> &object() const {
-        return type_ == Type::Object ? u_.obj : noObject();
-    }
+    const std::shared_ptr<HostObject> &object() const { return type_ == Type::Object ? u_.obj : noObject(); }
     const std::shared_ptr<Array> &array() const { return type_ == Type::Array ? u_.arr : noArray(); }
     // Appends to a String in place (the text grows without being copied when unshared).
     void appendText(const QString &tail) { u_.str += tail; }
