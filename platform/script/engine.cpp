@@ -7,6 +7,7 @@
 #include "platform/script/script_error.h"
 
 #include <QDateTime>
+#include <cmath>
 #include <cstring>
 #include <pthread.h>
 
@@ -92,6 +93,7 @@ public:
             e_.nextCheck_ = kCheckInterval;
             e_.clock_.start();
             e_.callDepth_ = 0;
+            e_.stackLow_ = stackLimit();
             e_.outer_ = tlsRunning;
             tlsRunning = &e_;
         }
@@ -126,9 +128,8 @@ void Engine::outOfBudget() {
     throw e;
 }
 
-void Engine::checkStack() {
-    char here = 0;
-    if (reinterpret_cast<std::uintptr_t>(&here) < stackLimit()) throwError(err::OutOfStack);
+void Engine::outOfStack() {
+    throwError(err::OutOfStack);
 }
 
 int Engine::messageBox(const QString &prompt, int buttons, const QString &title) {
@@ -380,9 +381,17 @@ Engine::Status Engine::execFor(const ForStmt &s, Frame &f) {
         const Status st = execBlock(s.body, f);
         if (st == Status::ExitFor) return Status::Normal;
         if (st != Status::Normal) return st;
-        if (counter->type() == Type::Integer && step.type() == Type::Integer) {
-            const int next = counter->rawInt() + step.rawInt();
-            *counter = next >= -32768 && next <= 32767 ? Value::fromInt(next) : Value::fromLong(next);
+        const Type ct = counter->type(), stepType = step.type();
+        if ((ct == Type::Integer || ct == Type::Long) &&
+            (stepType == Type::Integer || stepType == Type::Long)) {
+            // As Add gives it: Integer while both are and it fits, then Long, then Double.
+            const std::int64_t next = std::int64_t(counter->rawInt()) + step.rawInt();
+            if (ct == Type::Integer && stepType == Type::Integer && next >= -32768 && next <= 32767)
+                *counter = Value::fromInt(int(next));
+            else if (next >= INT32_MIN && next <= INT32_MAX)
+                *counter = Value::fromLong(std::int32_t(next));
+            else
+                *counter = Value::fromDouble(double(next));
         } else {
             *counter = binaryOp(BinOp::Add, *counter, step);
         }
@@ -637,6 +646,23 @@ Value Engine::evalName(const NameExpr &n, Frame &f) {
 
 // --- expressions ---
 
+// A literal, or a local read as it is: evaluating it runs no code.
+bool Engine::isPlainLeaf(const Expr &e) {
+    return e.kind == Expr::Kind::Literal ||
+           (e.kind == Expr::Kind::Name && static_cast<const NameExpr &>(e).slot >= 0);
+}
+
+// The value of e: a literal's or a local's own storage, else e evaluated into copy.
+const Value &Engine::leaf(const Expr &e, Frame &f, Value &copy) {
+    if (e.kind == Expr::Kind::Literal) return static_cast<const LiteralExpr &>(e).value;
+    if (e.kind == Expr::Kind::Name) {
+        const auto &n = static_cast<const NameExpr &>(e);
+        if (n.slot >= 0) return *f.slots[n.slot];
+    }
+    copy = eval(e, f);
+    return copy;
+}
+
 Value Engine::eval(const Expr &e, Frame &f) {
     switch (e.kind) {
     case Expr::Kind::Literal:
@@ -650,8 +676,13 @@ Value Engine::eval(const Expr &e, Frame &f) {
             const Value l = eval(*b.left, f);
             return Value::fromBool(sameObject(l, eval(*b.right, f)));
         }
-        const Value l = eval(*b.left, f);
-        const Value r = eval(*b.right, f);
+        // Literals and locals are read where they are, without a copy; a local on the left only
+        // when the right cannot change it.
+        Value lCopy, rCopy;
+        const Value &l = isPlainLeaf(*b.right) || b.left->kind == Expr::Kind::Literal
+                             ? leaf(*b.left, f, lCopy)
+                             : (lCopy = eval(*b.left, f));
+        const Value &r = leaf(*b.right, f, rCopy);
         // Integer and Long operands without the general conversion rules.
         const Type lt = l.type(), rt = r.type();
         if ((lt == Type::Integer || lt == Type::Long) && (rt == Type::Integer || rt == Type::Long)) {
@@ -681,11 +712,41 @@ Value Engine::eval(const Expr &e, Frame &f) {
                 return Value::fromBool(x == y);
             case BinOp::Ne:
                 return Value::fromBool(x != y);
+            case BinOp::Mod:
+            case BinOp::IntDiv: {
+                if (y == 0) break; // the general path raises the error
+                const std::int64_t q = b.op == BinOp::Mod ? x % y : x / y;
+                if (q >= INT32_MIN && q <= INT32_MAX) return whole(q);
+                break;
+            }
             default:
                 break;
             }
         }
-        Value v = binaryOp(b.op, l, r);
+        // Doubles with Integers, Longs or Doubles: no conversion rules to apply.
+        const auto plain = [](Type t) { return t == Type::Integer || t == Type::Long || t == Type::Double; };
+        if ((lt == Type::Double || rt == Type::Double) && plain(lt) && plain(rt)) {
+            const double x = lt == Type::Double ? l.rawReal() : l.rawInt();
+            const double y = rt == Type::Double ? r.rawReal() : r.rawInt();
+            double d = 0;
+            bool done = true;
+            switch (b.op) {
+            case BinOp::Add:
+                d = x + y;
+                break;
+            case BinOp::Sub:
+                d = x - y;
+                break;
+            case BinOp::Mul:
+                d = x * y;
+                break;
+            default:
+                done = false;
+            }
+            if (done && std::isfinite(d)) return Value::fromDouble(d);
+        }
+        // An object's default member may run code that changes a local read in place.
+        Value v = l.isObject() || r.isObject() ? binaryOp(b.op, Value(l), Value(r)) : binaryOp(b.op, l, r);
         if (v.isString()) work(v.rawString().size());
         return v;
     }
@@ -768,6 +829,14 @@ Value Engine::evalCall(const CallExpr &c, Frame &f) {
     if (t.kind == Expr::Kind::Name) {
         const auto &n = static_cast<const NameExpr &>(t);
         if (n.slot >= 0 && !n.isResult) {
+            if (c.args.size() == 1 && c.args[0]) {
+                // One index: no argument list is built.
+                const Value i = eval(*c.args[0], f);
+                const Value &held = *f.slots[n.slot];
+                if (held.isArray()) return held.array()->data[held.array()->offset(i)];
+                Args args{i};
+                return index(held, args);
+            }
             Args args = evalArgs(c.args, f);
             return index(*f.slots[n.slot], args);
         }
@@ -880,12 +949,27 @@ void Engine::assign(const Expr &target, Value v, bool isSet, Frame &f) {
                 }
             }
         }
-        const Args args = evalArgs(c.args, f);
-        Value *base = reference(*c.target, f);
-        if (base && base->isArray()) {
-            Array &a = base->mutableArray();
-            a.data[a.offset(args)] = std::move(v);
-            return;
+        Args args;
+        Value *base = nullptr;
+        if (c.target->kind == Expr::Kind::Name && static_cast<const NameExpr &>(*c.target).slot >= 0 &&
+            c.args.size() == 1 && c.args[0]) {
+            // A local array and one index: no argument list is built.
+            const Value i = eval(*c.args[0], f);
+            base = f.slots[static_cast<const NameExpr &>(*c.target).slot];
+            if (base->isArray()) {
+                Array &a = base->mutableArray();
+                a.data[a.offset(i)] = std::move(v);
+                return;
+            }
+            args.push_back(i);
+        } else {
+            args = evalArgs(c.args, f);
+            base = reference(*c.target, f);
+            if (base && base->isArray()) {
+                Array &a = base->mutableArray();
+                a.data[a.offset(args)] = std::move(v);
+                return;
+            }
         }
         const Value obj = base ? *base : eval(*c.target, f);
         if (!obj.isObject()) throwError(err::TypeMismatch);

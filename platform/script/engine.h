@@ -96,6 +96,8 @@ private:
     void execReDim(const ReDimStmt &s, Frame &f);
 
     Value eval(const Expr &e, Frame &f);
+    static bool isPlainLeaf(const Expr &e);
+    const Value &leaf(const Expr &e, Frame &f, Value &copy);
     Value evalName(const NameExpr &n, Frame &f);
     Value evalCall(const CallExpr &c, Frame &f);
     Value evalMember(const MemberExpr &m, Frame &f);
@@ -118,7 +120,11 @@ private:
     }
     void checkBudget();
     [[noreturn]] void outOfBudget();
-    void checkStack();
+    void checkStack() {
+        char here = 0;
+        if (reinterpret_cast<std::uintptr_t>(&here) < stackLow_) outOfStack();
+    }
+    [[noreturn]] void outOfStack();
     [[noreturn]] void undefined(const NameExpr &n);
 
     std::shared_ptr<ErrObject> err_;
@@ -128,7 +134,8 @@ private:
     qint64 steps_ = 0;
     qint64 nextCheck_ = 0;
     qint64 work_ = 0;
-    Engine *outer_ = nullptr; // the engine that ran on this thread before this call began
+    std::uintptr_t stackLow_ = 0; // of the thread the outermost call runs on
+    Engine *outer_ = nullptr;     // the engine that ran on this thread before this call began
     QElapsedTimer clock_;
     int entries_ = 0; // nested outermost-call count
     int callDepth_ = 0;

@@ -322,6 +322,13 @@ std::size_t Array::offset(const Args &index) const {
     return off;
 }
 
+std::size_t Array::offset(const Value &index) const {
+    if (upper.size() != 1) throwError(err::SubscriptOutOfRange);
+    const std::int32_t i = index.toLong();
+    if (i < 0 || i > upper[0]) throwError(err::SubscriptOutOfRange);
+    return static_cast<std::size_t>(i);
+}
+
 void Array::redim(const std::vector<std::int32_t> &upperBounds, bool preserve) {
     if (fixed) throwError(err::ArrayFixed);
     const std::size_t count = elementCount(upperBounds);

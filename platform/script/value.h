@@ -66,11 +66,7 @@ public:
     static Value null() { return Value(Type::Null); }
     static Value missing() { return Value(Type::Missing); }
     static Value nothing() { return Value(std::shared_ptr<HostObject>()); }
-    static Value fromBool(bool b) {
-        Value v(Type::Boolean);
-        v.u_.i = b ? -1 : 0;
-        return v;
-    }
+    static Value fromBool(bool b) { return fromIntegral(Type::Boolean, b ? -1 : 0); }
     static Value fromByte(int b) { return fromIntegral(Type::Byte, b & 0xFF); }
     static Value fromInt(int i) { return fromIntegral(Type::Integer, static_cast<std::int16_t>(i)); }
     static Value fromLong(std::int32_t i) { return fromIntegral(Type::Long, i); }
@@ -120,14 +116,16 @@ public:
 
 private:
     explicit Value(Type t) : type_(t) { u_.bits = 0; }
+    // Numbers are written and copied as the whole 8 bytes: a narrower store followed by a
+    // wider load of the same bytes stalls the processor.
     static Value fromIntegral(Type t, std::int32_t i) {
         Value v(t);
-        v.u_.i = i;
+        v.u_.bits = static_cast<std::uint32_t>(i);
         return v;
     }
     static Value fromReal(Type t, double d) {
         Value v(t);
-        v.u_.d = d;
+        std::memcpy(&v.u_.bits, &d, sizeof d);
         return v;
     }
     static const QString &emptyText();
@@ -154,7 +152,10 @@ private:
     // Takes o's contents (type_ already set); o is left Empty. Texts and shared pointers move
     // by their bytes, as Qt's containers relocate them.
     void takeFrom(Value &o) noexcept {
-        std::memcpy(static_cast<void *>(&u_), static_cast<const void *>(&o.u_), sizeof u_);
+        if (o.ownsHeap())
+            std::memcpy(static_cast<void *>(&u_), static_cast<const void *>(&o.u_), sizeof u_);
+        else
+            u_.bits = o.u_.bits;
         o.type_ = Type::Empty;
         o.u_.bits = 0;
     }
@@ -200,6 +201,8 @@ struct Array {
     static std::shared_ptr<Array> fromList(std::vector<Value> items);
     // Offset of an element; Subscript out of range for wrong counts or bounds.
     std::size_t offset(const Args &index) const;
+    // The same for one index.
+    std::size_t offset(const Value &index) const;
     // Changes the bounds; Preserve keeps the elements (only the last dimension may change).
     void redim(const std::vector<std::int32_t> &upperBounds, bool preserve);
 };
