@@ -647,13 +647,13 @@ Value Engine::evalName(const NameExpr &n, Frame &f) {
 // --- expressions ---
 
 // A literal, or a local read as it is: evaluating it runs no code.
-bool Engine::isPlainLeaf(const Expr &e) {
+Q_ALWAYS_INLINE bool Engine::isPlainLeaf(const Expr &e) {
     return e.kind == Expr::Kind::Literal ||
            (e.kind == Expr::Kind::Name && static_cast<const NameExpr &>(e).slot >= 0);
 }
 
 // The value of e: a literal's or a local's own storage, else e evaluated into copy.
-const Value &Engine::leaf(const Expr &e, Frame &f, Value &copy) {
+Q_ALWAYS_INLINE const Value &Engine::leaf(const Expr &e, Frame &f, Value &copy) {
     if (e.kind == Expr::Kind::Literal) return static_cast<const LiteralExpr &>(e).value;
     if (e.kind == Expr::Kind::Name) {
         const auto &n = static_cast<const NameExpr &>(e);

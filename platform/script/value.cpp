@@ -17,6 +17,21 @@ Value Value::fromArray(std::shared_ptr<Array> a) {
     return v;
 }
 
+Value &Value::assignCopy(const Value &o) {
+    Value copy(o); // first: o may live inside what this value holds
+    return assignMove(copy);
+}
+
+Value &Value::assignMove(Value &o) noexcept {
+    if (this == &o) return *this;
+    // o's contents are taken before this value lets go of its own, which may hold o.
+    Value taken(std::move(o));
+    if (ownsHeap()) release();
+    type_ = taken.type_;
+    takeFrom(taken);
+    return *this;
+}
+
 const QString &Value::emptyText() {
     static const QString none;
     return none;

@@ -41,25 +41,26 @@ public:
     }
     Value(const Value &o) : type_(o.type_) { copyFrom(o); }
     Value(Value &&o) noexcept : type_(o.type_) { takeFrom(o); }
-    Value &operator=(const Value &o) {
+    // Numbers copy as their bits in line; texts, objects and arrays take the calls out of line.
+    Q_ALWAYS_INLINE Value &operator=(const Value &o) {
         if (!o.ownsHeap() && !ownsHeap()) {
             type_ = o.type_;
             u_.bits = o.u_.bits;
             return *this;
         }
-        Value copy(o); // first: o may live inside what this value holds
-        return *this = std::move(copy);
+        return assignCopy(o);
     }
-    Value &operator=(Value &&o) noexcept {
-        if (this == &o) return *this;
-        // o's contents are taken before this value lets go of its own, which may hold o.
-        Value taken(std::move(o));
-        if (ownsHeap()) release();
-        type_ = taken.type_;
-        takeFrom(taken);
-        return *this;
+    Q_ALWAYS_INLINE Value &operator=(Value &&o) noexcept {
+        if (!o.ownsHeap() && !ownsHeap()) {
+            const Type t = o.type_; // in this order a move onto itself keeps the value
+            o.type_ = Type::Empty;
+            type_ = t;
+            u_.bits = o.u_.bits;
+            return *this;
+        }
+        return assignMove(o);
     }
-    ~Value() {
+    Q_ALWAYS_INLINE ~Value() {
         if (ownsHeap()) release();
     }
 
@@ -128,6 +129,8 @@ private:
         std::memcpy(&v.u_.bits, &d, sizeof d);
         return v;
     }
+    Value &assignCopy(const Value &o);
+    Value &assignMove(Value &o) noexcept;
     static const QString &emptyText();
     static const std::shared_ptr<HostObject> &noObject();
     static const std::shared_ptr<Array> &noArray();
@@ -159,7 +162,7 @@ private:
         o.type_ = Type::Empty;
         o.u_.bits = 0;
     }
-    void release() noexcept {
+    Q_NEVER_INLINE void release() noexcept {
         switch (type_) {
         case Type::String:
             u_.str.~QString();
