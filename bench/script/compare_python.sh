@@ -1,17 +1,22 @@
 #!/bin/sh
 # Runs the benchmark workload through script-run and through python3 and prints the ratio
-# of the script engine's time to python3's.
-#   bench/script/compare_python.sh [build-dir] [runs]
+# of the script engine's time to python3's (goal: at most 1 at scale 24, about 1 s each).
+#   bench/script/compare_python.sh [build-dir] [runs] [scale]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
 runs=${2:-5}
+scale=${3:-24}
 tool="$build/bin/script-run"
 [ -x "$tool" ] || { echo "no $tool: build the script-run target first" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "python3 not found" >&2; exit 1; }
 
-vbs_out=$("$tool" "$here/workload.vbs")
-py_out=$(python3 "$here/workload.py" 1)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+sed "s/Host.Echo Work(1)/Host.Echo Work($scale)/" "$here/workload.vbs" >"$work/workload.vbs"
+
+vbs_out=$("$tool" "$work/workload.vbs")
+py_out=$(python3 "$here/workload.py" "$scale")
 if [ "$vbs_out" != "$py_out" ]; then
     echo "results differ: script $vbs_out, python $py_out" >&2
     exit 1
@@ -31,8 +36,8 @@ for _ in range(runs):
 print(f"{best:.4f}")
 PY
 }
-t_vbs=$(best "$tool" "$here/workload.vbs")
-t_py=$(best python3 "$here/workload.py" 1)
+t_vbs=$(best "$tool" "$work/workload.vbs")
+t_py=$(best python3 "$here/workload.py" "$scale")
 echo "workload result: $vbs_out"
 echo "script-run: ${t_vbs}s  python3: ${t_py}s"
 python3 -c "print(f'ratio script/python: {$t_vbs / $t_py:.2f}')"

@@ -48,12 +48,19 @@ std::optional<QByteArray> FixtureDesktop::readFile(const QString &relative) cons
     const QFileInfo info(f);
     if (!info.isFile() || info.size() > kMaxFileBytes) return std::nullopt;
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = f.read(kMaxFileBytes + 1);
+    // A buffer of the size the file has (one byte more tells that it grew), not of the cap.
+    QByteArray bytes = f.read(info.size() + 1);
+    if (bytes.size() > info.size()) bytes += f.read(kMaxFileBytes + 1 - bytes.size());
     if (bytes.size() > kMaxFileBytes) return std::nullopt;
     return bytes;
 }
 
 QList<PublishedWindow> FixtureDesktop::windows() {
+    // The same bytes as at the last search give the same windows: they are not read again
+    // key by key.
+    std::optional<QByteArray> bytes = readFile(QStringLiteral("windows.ini"));
+    if (bytes && windowsIni_ && *windowsIni_ == *bytes) return windows_;
+    windowsIni_ = std::move(bytes);
     entries_.clear();
     const QString ini = QDir(folder_).filePath(QStringLiteral("windows.ini"));
     // Sections in file order; a child counts only when its parent was taken.
@@ -89,6 +96,7 @@ QList<PublishedWindow> FixtureDesktop::windows() {
         for (const QString &child : childrenOf.value(path)) add(child);
     };
     for (const QString &top : tops) add(top);
+    windows_ = out;
     return out;
 }
 

@@ -34,8 +34,10 @@ private:
     bool stillCurrent(const Parsed &p) const;
 
     QString folder_;
-    QHash<QString, WindowEntry> entries_; // by path, from the last windows()
-    QHash<QString, Parsed> parsed_;       // by window path
+    QHash<QString, WindowEntry> entries_;  // by path, from the last windows()
+    std::optional<QByteArray> windowsIni_; // the bytes entries_ and windows_ were read from
+    QList<PublishedWindow> windows_;
+    QHash<QString, Parsed> parsed_; // by window path
 };
 
 } // namespace desktop

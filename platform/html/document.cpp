@@ -1,5 +1,7 @@
 #include "platform/html/document.h"
+#include <QHash>
 #include <QUrl>
+#include <algorithm>
 #include <gumbo.h>
 
 namespace html {
@@ -161,6 +163,9 @@ struct ParsedHtml {
     GumboOutput *output = nullptr;
     std::vector<const GumboNode *> nodes;
     std::vector<int> ends;
+    // The elements of each id and name value, in document order: lookups do not walk the tree.
+    QHash<QByteArray, std::vector<int>> byIdOrName;
+    std::vector<int> frameElements; // <iframe> and <frame>, in document order
     int body = -1;
     QString title, baseHref;
 
@@ -251,9 +256,7 @@ std::shared_ptr<Document> FrameBuilder::load(const QString &url, std::optional<Q
                                              const QString &framePath, int depth) {
     std::shared_ptr<Document> doc = bare(url, std::move(title), Parse(html), actions, framePath);
     int k = 0;
-    for (int e = 0; e < doc->elementCount(); ++e) {
-        const QString tag = doc->tagName(e);
-        if (tag != QLatin1String("IFRAME") && tag != QLatin1String("FRAME")) continue;
+    for (const int e : doc->parsed_->frameElements) {
         const QString path = framePath.isEmpty() ? QString::number(k) : framePath + u',' + QString::number(k);
         ++k;
         Frame frame{doc->attribute(e, QStringLiteral("name")).value_or(QString()),
@@ -373,21 +376,13 @@ QString Document::resolvedUrl(int e, const QString &attributeName) const {
 }
 
 std::vector<int> Document::findByIdOrName(const QString &key, int under) const {
-    std::vector<int> out;
+    const auto it = parsed_->byIdOrName.constFind(key.toUtf8());
+    if (it == parsed_->byIdOrName.cend()) return {};
     const int begin = under < 0 ? 0 : subtreeBegin(under);
     const int end = under < 0 ? elementCount() : subtreeEnd(under);
-    const QByteArray k = key.toUtf8();
-    for (int i = begin; i < end; ++i) {
-        const GumboVector &attrs = node(i)->v.element.attributes;
-        for (unsigned a = 0; a < attrs.length; ++a) {
-            const auto *attr = static_cast<const GumboAttribute *>(attrs.data[a]);
-            if ((qstrcmp(attr->name, "id") == 0 || qstrcmp(attr->name, "name") == 0) && k == attr->value) {
-                out.push_back(i);
-                break;
-            }
-        }
-    }
-    return out;
+    const auto first = std::lower_bound(it->begin(), it->end(), begin);
+    const auto last = std::lower_bound(first, it->end(), end);
+    return std::vector<int>(first, last);
 }
 
 std::vector<int> Document::findByTagName(const QString &tag, int under) const {
@@ -428,7 +423,15 @@ void ParsedHtml::build() {
         const int idx = int(nodes.size());
         nodes.push_back(n);
         ends.push_back(idx + 1);
+        const GumboVector &attrs = n->v.element.attributes;
+        for (unsigned a = 0; a < attrs.length; ++a) {
+            const auto *attr = static_cast<const GumboAttribute *>(attrs.data[a]);
+            if (qstrcmp(attr->name, "id") != 0 && qstrcmp(attr->name, "name") != 0) continue;
+            std::vector<int> &list = byIdOrName[QByteArray(attr->value)];
+            if (list.empty() || list.back() != idx) list.push_back(idx);
+        }
         const GumboTag t = n->v.element.tag;
+        if (t == GUMBO_TAG_IFRAME || t == GUMBO_TAG_FRAME) frameElements.push_back(idx);
         if (t == GUMBO_TAG_BODY && body < 0) body = idx;
         if (t == GUMBO_TAG_FRAMESET && body < 0) body = idx;
         if (t == GUMBO_TAG_TITLE && !titleSeen) {

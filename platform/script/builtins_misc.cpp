@@ -37,7 +37,7 @@ Value fnLBound(Engine &, Args &a) {
     return Value::fromLong(0);
 }
 
-Value fnFilter(Engine &, Args &a) {
+Value fnFilter(Engine &e, Args &a) {
     const Array &arr = arrayArg(a);
     if (arr.upper.size() != 1) throwError(err::TypeMismatch);
     const QString match = textArg(a, 1);
@@ -47,6 +47,7 @@ Value fnFilter(Engine &, Args &a) {
     for (const Value &v : arr.data) {
         const QString s = v.toText();
         if (s.contains(match, cs) == include) out.emplace_back(s);
+        e.work(s.size() + 16);
     }
     return Value::fromArray(Array::fromList(std::move(out)));
 }

@@ -1,6 +1,7 @@
 // String functions: Len, Left, Mid, InStr, Replace, Split, Join and their kin.
 #include "platform/script/builtins.h"
 
+#include "platform/script/engine.h"
 #include "platform/script/script_error.h"
 
 #include <algorithm>
@@ -30,30 +31,40 @@ QString trimBlanks(const QString &s, bool left, bool right) {
     return s.mid(b, e - b);
 }
 
+// The built-ins' long work counts toward the limits of the call (Engine::work). Elements
+// weigh as much as a few characters.
+constexpr qint64 kElementWork = 16;
+
 Value fnLen(Engine &, Args &a) {
     if (a[0].isNull()) return Value::null();
     return Value::fromLong(static_cast<std::int32_t>(a[0].toText().size()));
 }
 
-Value fnLeft(Engine &, Args &a) {
+Value fnLeft(Engine &e, Args &a) {
     if (a[0].isNull()) return Value::null();
-    return Value(a[0].toText().left(countArg(a, 1, 0)));
+    const QString s = a[0].toText().left(countArg(a, 1, 0));
+    e.work(s.size());
+    return Value(s);
 }
 
-Value fnRight(Engine &, Args &a) {
+Value fnRight(Engine &e, Args &a) {
     if (a[0].isNull()) return Value::null();
-    return Value(a[0].toText().right(countArg(a, 1, 0)));
+    const QString s = a[0].toText().right(countArg(a, 1, 0));
+    e.work(s.size());
+    return Value(s);
 }
 
-Value fnMid(Engine &, Args &a) {
+Value fnMid(Engine &e, Args &a) {
     if (a[0].isNull()) return Value::null();
     const QString s = a[0].toText();
     const qsizetype start = countArg(a, 1, 1);
     const qsizetype len = given(a, 2) ? countArg(a, 2, 0) : s.size();
-    return Value(s.mid(start - 1, len));
+    const QString part = s.mid(start - 1, len);
+    e.work(part.size());
+    return Value(part);
 }
 
-Value fnInStr(Engine &, Args &a) {
+Value fnInStr(Engine &e, Args &a) {
     // InStr([start, ]string1, string2[, compare])
     qsizetype start = 1;
     std::size_t i = 0;
@@ -67,10 +78,12 @@ Value fnInStr(Engine &, Args &a) {
     const int mode = compareModeArg(a, i + 2);
     if (s.isEmpty() || start > s.size()) return Value::fromLong(0);
     if (find.isEmpty()) return Value::fromLong(static_cast<std::int32_t>(start));
-    return Value::fromLong(static_cast<std::int32_t>(s.indexOf(find, start - 1, cs(mode)) + 1));
+    const qsizetype hit = s.indexOf(find, start - 1, cs(mode));
+    e.work((hit < 0 ? s.size() : hit) - (start - 1));
+    return Value::fromLong(static_cast<std::int32_t>(hit + 1));
 }
 
-Value fnInStrRev(Engine &, Args &a) {
+Value fnInStrRev(Engine &e, Args &a) {
     if (a[0].isNull() || a[1].isNull()) return Value::null();
     const QString s = a[0].toText(), find = a[1].toText();
     qsizetype start = given(a, 2) ? a[2].toLong() : -1;
@@ -81,10 +94,12 @@ Value fnInStrRev(Engine &, Args &a) {
     if (find.isEmpty()) return Value::fromLong(static_cast<std::int32_t>(start));
     const qsizetype from = start - find.size();
     if (from < 0) return Value::fromLong(0);
-    return Value::fromLong(static_cast<std::int32_t>(s.lastIndexOf(find, from, cs(mode)) + 1));
+    const qsizetype hit = s.lastIndexOf(find, from, cs(mode));
+    e.work(from - std::max<qsizetype>(hit, 0));
+    return Value::fromLong(static_cast<std::int32_t>(hit + 1));
 }
 
-Value fnReplace(Engine &, Args &a) {
+Value fnReplace(Engine &e, Args &a) {
     const QString s = textArg(a, 0), find = textArg(a, 1), with = textArg(a, 2);
     const qsizetype start = given(a, 3) ? countArg(a, 3, 1) : 1;
     qsizetype count = given(a, 4) ? a[4].toLong() : -1;
@@ -97,17 +112,20 @@ Value fnReplace(Engine &, Args &a) {
     while (count != 0) {
         const qsizetype hit = rest.indexOf(find, pos, cs(mode));
         if (hit < 0) break;
+        if (out.size() + (hit - pos) + with.size() > kMaxStringLength) throwError(err::OutOfMemory);
         out += QStringView(rest).mid(pos, hit - pos);
         out += with;
-        if (out.size() > kMaxStringLength) throwError(err::OutOfMemory);
+        e.work(hit - pos + with.size() + find.size());
         pos = hit + find.size();
         if (count > 0) --count;
     }
+    e.work(rest.size() - pos);
+    if (out.size() + (rest.size() - pos) > kMaxStringLength) throwError(err::OutOfMemory);
     out += QStringView(rest).mid(pos);
-    return checkedText(out);
+    return Value(out);
 }
 
-Value fnSplit(Engine &, Args &a) {
+Value fnSplit(Engine &e, Args &a) {
     const QString s = textArg(a, 0);
     const QString delim = given(a, 1) ? textArg(a, 1) : QStringLiteral(" ");
     qsizetype count = given(a, 2) ? a[2].toLong() : -1;
@@ -122,8 +140,9 @@ Value fnSplit(Engine &, Args &a) {
             while (count < 0 || static_cast<qsizetype>(parts.size()) < count - 1) {
                 const qsizetype hit = s.indexOf(delim, pos, cs(mode));
                 if (hit < 0) break;
+                if (parts.size() + 1 >= kMaxArrayElements) throwError(err::OutOfMemory);
                 parts.emplace_back(s.mid(pos, hit - pos));
-                if (parts.size() > kMaxArrayElements) throwError(err::OutOfMemory);
+                e.work(hit - pos + delim.size() + kElementWork);
                 pos = hit + delim.size();
             }
             parts.emplace_back(s.mid(pos));
@@ -132,25 +151,32 @@ Value fnSplit(Engine &, Args &a) {
     return Value::fromArray(Array::fromList(std::move(parts)));
 }
 
-Value fnJoin(Engine &, Args &a) {
+Value fnJoin(Engine &e, Args &a) {
     if (!a[0].isArray() || a[0].array()->upper.size() > 1) throwError(err::TypeMismatch);
     const QString delim = given(a, 1) ? textArg(a, 1) : QStringLiteral(" ");
     QString out;
     bool first = true;
     for (const Value &v : a[0].array()->data) {
+        const QString text = v.toText();
+        const qsizetype add = (first ? 0 : delim.size()) + text.size();
+        if (out.size() + add > kMaxStringLength) throwError(err::OutOfMemory);
         if (!first) out += delim;
         first = false;
-        out += v.toText();
-        if (out.size() > kMaxStringLength) throwError(err::OutOfMemory);
+        out += text;
+        e.work(add + kElementWork);
     }
     return Value(out);
 }
 
-Value fnUCase(Engine &, Args &a) {
-    return a[0].isNull() ? Value::null() : Value(a[0].toText().toUpper());
+Value fnUCase(Engine &e, Args &a) {
+    if (a[0].isNull()) return Value::null();
+    e.work(a[0].toText().size());
+    return Value(a[0].toText().toUpper());
 }
-Value fnLCase(Engine &, Args &a) {
-    return a[0].isNull() ? Value::null() : Value(a[0].toText().toLower());
+Value fnLCase(Engine &e, Args &a) {
+    if (a[0].isNull()) return Value::null();
+    e.work(a[0].toText().size());
+    return Value(a[0].toText().toLower());
 }
 Value fnTrim(Engine &, Args &a) {
     return a[0].isNull() ? Value::null() : Value(trimBlanks(a[0].toText(), true, true));
@@ -162,16 +188,17 @@ Value fnRTrim(Engine &, Args &a) {
     return a[0].isNull() ? Value::null() : Value(trimBlanks(a[0].toText(), false, true));
 }
 
-Value repeated(qsizetype n, QChar c) {
+Value repeated(Engine &e, qsizetype n, QChar c) {
     if (n > kMaxStringLength) throwError(err::OutOfMemory);
+    e.work(n);
     return Value(QString(n, c));
 }
 
-Value fnSpace(Engine &, Args &a) {
-    return repeated(countArg(a, 0, 0), u' ');
+Value fnSpace(Engine &e, Args &a) {
+    return repeated(e, countArg(a, 0, 0), u' ');
 }
 
-Value fnString(Engine &, Args &a) {
+Value fnString(Engine &e, Args &a) {
     if (a[0].isNull() || a[1].isNull()) return Value::null();
     const qsizetype n = countArg(a, 0, 0);
     QChar c;
@@ -181,7 +208,7 @@ Value fnString(Engine &, Args &a) {
     } else {
         c = charOfByte(a[1].toLong() & 0xFF);
     }
-    return repeated(n, c);
+    return repeated(e, n, c);
 }
 
 Value fnStrComp(Engine &, Args &a) {
@@ -190,8 +217,9 @@ Value fnStrComp(Engine &, Args &a) {
     return Value::fromInt(c < 0 ? -1 : c > 0 ? 1 : 0);
 }
 
-Value fnStrReverse(Engine &, Args &a) {
+Value fnStrReverse(Engine &e, Args &a) {
     QString s = textArg(a, 0);
+    e.work(s.size());
     std::reverse(s.begin(), s.end());
     return Value(s);
 }

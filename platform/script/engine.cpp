@@ -7,6 +7,7 @@
 #include "platform/script/script_error.h"
 
 #include <QDateTime>
+#include <cmath>
 #include <cstring>
 #include <pthread.h>
 
@@ -43,7 +44,21 @@ ScriptError foreignError(const std::exception &e) {
     return ScriptError(err::HostFailure, QString::fromLocal8Bit(e.what()));
 }
 
+thread_local Engine *tlsRunning = nullptr;
+
 } // namespace
+
+Engine *Engine::running() {
+    return tlsRunning;
+}
+
+void chargeWork(qint64 units) {
+    if (Engine *e = Engine::running()) e->work(units);
+}
+
+void checkTimeLimit() {
+    if (Engine *e = Engine::running()) e->checkTime();
+}
 
 Value *Context::findGlobal(const QString &lower) {
     const auto it = globalIndex.constFind(lower);
@@ -74,12 +89,18 @@ public:
     Entry(Engine &e, std::shared_ptr<Context> ctx) : e_(e), ctx_(std::move(ctx)) {
         if (e_.entries_++ == 0) {
             e_.steps_ = 0;
+            e_.work_ = 0;
             e_.nextCheck_ = kCheckInterval;
             e_.clock_.start();
             e_.callDepth_ = 0;
+            e_.stackLow_ = stackLimit();
+            e_.outer_ = tlsRunning;
+            tlsRunning = &e_;
         }
     }
-    ~Entry() { --e_.entries_; }
+    ~Entry() {
+        if (--e_.entries_ == 0) tlsRunning = e_.outer_;
+    }
 
 private:
     Engine &e_;
@@ -93,17 +114,22 @@ void Engine::checkBudget() {
     nextCheck_ = steps_ + kCheckInterval;
     const bool outOfSteps = stepLimit_ >= 0 && steps_ > stepLimit_;
     const bool outOfTime = timeLimitMs_ >= 0 && clock_.isValid() && clock_.elapsed() > timeLimitMs_;
-    if (outOfSteps || outOfTime) {
-        ScriptError e(err::Timeout);
-        e.abort = true;
-        throw e;
-    }
+    if (outOfSteps || outOfTime) outOfBudget();
     if (stepLimit_ >= 0 && stepLimit_ + 1 < nextCheck_) nextCheck_ = stepLimit_ + 1;
 }
 
-void Engine::checkStack() {
-    char here = 0;
-    if (reinterpret_cast<std::uintptr_t>(&here) < stackLimit()) throwError(err::OutOfStack);
+void Engine::checkTime() {
+    if (timeLimitMs_ >= 0 && clock_.isValid() && clock_.elapsed() > timeLimitMs_) outOfBudget();
+}
+
+void Engine::outOfBudget() {
+    ScriptError e(err::Timeout);
+    e.abort = true;
+    throw e;
+}
+
+void Engine::outOfStack() {
+    throwError(err::OutOfStack);
 }
 
 int Engine::messageBox(const QString &prompt, int buttons, const QString &title) {
@@ -220,6 +246,7 @@ bool Engine::appendInPlace(const AssignStmt &a, Frame &f) {
     const bool unchanged = ref->isString() && ref->rawString().constData() == before.constData() &&
                            ref->rawString().size() == before.size();
     if (before.size() + tail.size() > kMaxStringLength) throwError(err::OutOfMemory);
+    work(tail.size());
     if (!unchanged) {
         *variable(target, f, true) = Value(before + tail);
         return true;
@@ -354,9 +381,17 @@ Engine::Status Engine::execFor(const ForStmt &s, Frame &f) {
         const Status st = execBlock(s.body, f);
         if (st == Status::ExitFor) return Status::Normal;
         if (st != Status::Normal) return st;
-        if (counter->type() == Type::Integer && step.type() == Type::Integer) {
-            const int next = counter->rawInt() + step.rawInt();
-            *counter = next >= -32768 && next <= 32767 ? Value::fromInt(next) : Value::fromLong(next);
+        const Type ct = counter->type(), stepType = step.type();
+        if ((ct == Type::Integer || ct == Type::Long) &&
+            (stepType == Type::Integer || stepType == Type::Long)) {
+            // As Add gives it: Integer while both are and it fits, then Long, then Double.
+            const std::int64_t next = std::int64_t(counter->rawInt()) + step.rawInt();
+            if (ct == Type::Integer && stepType == Type::Integer && next >= -32768 && next <= 32767)
+                *counter = Value::fromInt(int(next));
+            else if (next >= INT32_MIN && next <= INT32_MAX)
+                *counter = Value::fromLong(std::int32_t(next));
+            else
+                *counter = Value::fromDouble(double(next));
         } else {
             *counter = binaryOp(BinOp::Add, *counter, step);
         }
@@ -611,6 +646,23 @@ Value Engine::evalName(const NameExpr &n, Frame &f) {
 
 // --- expressions ---
 
+// A literal, or a local read as it is: evaluating it runs no code.
+Q_ALWAYS_INLINE bool Engine::isPlainLeaf(const Expr &e) {
+    return e.kind == Expr::Kind::Literal ||
+           (e.kind == Expr::Kind::Name && static_cast<const NameExpr &>(e).slot >= 0);
+}
+
+// The value of e: a literal's or a local's own storage, else e evaluated into copy.
+Q_ALWAYS_INLINE const Value &Engine::leaf(const Expr &e, Frame &f, Value &copy) {
+    if (e.kind == Expr::Kind::Literal) return static_cast<const LiteralExpr &>(e).value;
+    if (e.kind == Expr::Kind::Name) {
+        const auto &n = static_cast<const NameExpr &>(e);
+        if (n.slot >= 0) return *f.slots[n.slot];
+    }
+    copy = eval(e, f);
+    return copy;
+}
+
 Value Engine::eval(const Expr &e, Frame &f) {
     switch (e.kind) {
     case Expr::Kind::Literal:
@@ -624,8 +676,13 @@ Value Engine::eval(const Expr &e, Frame &f) {
             const Value l = eval(*b.left, f);
             return Value::fromBool(sameObject(l, eval(*b.right, f)));
         }
-        const Value l = eval(*b.left, f);
-        const Value r = eval(*b.right, f);
+        // Literals and locals are read where they are, without a copy; a local on the left only
+        // when the right cannot change it.
+        Value lCopy, rCopy;
+        const Value &l = isPlainLeaf(*b.right) || b.left->kind == Expr::Kind::Literal
+                             ? leaf(*b.left, f, lCopy)
+                             : (lCopy = eval(*b.left, f));
+        const Value &r = leaf(*b.right, f, rCopy);
         // Integer and Long operands without the general conversion rules.
         const Type lt = l.type(), rt = r.type();
         if ((lt == Type::Integer || lt == Type::Long) && (rt == Type::Integer || rt == Type::Long)) {
@@ -655,11 +712,43 @@ Value Engine::eval(const Expr &e, Frame &f) {
                 return Value::fromBool(x == y);
             case BinOp::Ne:
                 return Value::fromBool(x != y);
+            case BinOp::Mod:
+            case BinOp::IntDiv: {
+                if (y == 0) break; // the general path raises the error
+                const std::int64_t q = b.op == BinOp::Mod ? x % y : x / y;
+                if (q >= INT32_MIN && q <= INT32_MAX) return whole(q);
+                break;
+            }
             default:
                 break;
             }
         }
-        return binaryOp(b.op, l, r);
+        // Doubles with Integers, Longs or Doubles: no conversion rules to apply.
+        const auto plain = [](Type t) { return t == Type::Integer || t == Type::Long || t == Type::Double; };
+        if ((lt == Type::Double || rt == Type::Double) && plain(lt) && plain(rt)) {
+            const double x = lt == Type::Double ? l.rawReal() : l.rawInt();
+            const double y = rt == Type::Double ? r.rawReal() : r.rawInt();
+            double d = 0;
+            bool done = true;
+            switch (b.op) {
+            case BinOp::Add:
+                d = x + y;
+                break;
+            case BinOp::Sub:
+                d = x - y;
+                break;
+            case BinOp::Mul:
+                d = x * y;
+                break;
+            default:
+                done = false;
+            }
+            if (done && std::isfinite(d)) return Value::fromDouble(d);
+        }
+        // An object's default member may run code that changes a local read in place.
+        Value v = l.isObject() || r.isObject() ? binaryOp(b.op, Value(l), Value(r)) : binaryOp(b.op, l, r);
+        if (v.isString()) work(v.rawString().size());
+        return v;
     }
     case Expr::Kind::Unary: {
         const auto &u = static_cast<const UnaryExpr &>(e);
@@ -740,6 +829,14 @@ Value Engine::evalCall(const CallExpr &c, Frame &f) {
     if (t.kind == Expr::Kind::Name) {
         const auto &n = static_cast<const NameExpr &>(t);
         if (n.slot >= 0 && !n.isResult) {
+            if (c.args.size() == 1 && c.args[0]) {
+                // One index: no argument list is built.
+                const Value i = eval(*c.args[0], f);
+                const Value &held = *f.slots[n.slot];
+                if (held.isArray()) return held.array()->data[held.array()->offset(i)];
+                Args args{i};
+                return index(held, args);
+            }
             Args args = evalArgs(c.args, f);
             return index(*f.slots[n.slot], args);
         }
@@ -852,12 +949,27 @@ void Engine::assign(const Expr &target, Value v, bool isSet, Frame &f) {
                 }
             }
         }
-        const Args args = evalArgs(c.args, f);
-        Value *base = reference(*c.target, f);
-        if (base && base->isArray()) {
-            Array &a = base->mutableArray();
-            a.data[a.offset(args)] = std::move(v);
-            return;
+        Args args;
+        Value *base = nullptr;
+        if (c.target->kind == Expr::Kind::Name && static_cast<const NameExpr &>(*c.target).slot >= 0 &&
+            c.args.size() == 1 && c.args[0]) {
+            // A local array and one index: no argument list is built.
+            const Value i = eval(*c.args[0], f);
+            base = f.slots[static_cast<const NameExpr &>(*c.target).slot];
+            if (base->isArray()) {
+                Array &a = base->mutableArray();
+                a.data[a.offset(i)] = std::move(v);
+                return;
+            }
+            args.push_back(i);
+        } else {
+            args = evalArgs(c.args, f);
+            base = reference(*c.target, f);
+            if (base && base->isArray()) {
+                Array &a = base->mutableArray();
+                a.data[a.offset(args)] = std::move(v);
+                return;
+            }
         }
         const Value obj = base ? *base : eval(*c.target, f);
         if (!obj.isObject()) throwError(err::TypeMismatch);

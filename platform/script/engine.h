@@ -29,7 +29,16 @@ struct Context {
     Value &createGlobal(const QString &lower);
 };
 
+// Engine::work for the engine whose call runs on this thread; nothing outside a call. For
+// objects that do not know the engine they serve (RegExp).
+void chargeWork(qint64 units);
+// Engine::checkTime likewise.
+void checkTimeLimit();
+
 using MessageBoxHandler = std::function<int(const QString &prompt, int buttons, const QString &title)>;
+
+// Characters or elements of a built-in's work that count as one statement.
+constexpr qint64 kWorkPerStep = 1024;
 
 class Engine {
 public:
@@ -55,6 +64,20 @@ public:
     double nextRandom(double arg, bool hasArg);
     void randomize(double seed, bool hasSeed);
     ObjectPtr createObject(const QString &className);
+    // Work inside one built-in call or host member (characters or elements gone through):
+    // it counts toward the running call's step and time limits, so they hold inside long
+    // calls too.
+    void work(qint64 units) {
+        work_ += units;
+        if (work_ < kWorkPerStep) return;
+        steps_ += work_ / kWorkPerStep;
+        work_ %= kWorkPerStep;
+        if (steps_ >= nextCheck_) checkBudget();
+    }
+    // The time limit, checked now: for work whose cost its size does not tell.
+    void checkTime();
+    // The engine whose call runs on this thread, or null.
+    static Engine *running();
 
 private:
     enum class Status : std::uint8_t { Normal, ExitFor, ExitDo, ExitProc };
@@ -73,6 +96,8 @@ private:
     void execReDim(const ReDimStmt &s, Frame &f);
 
     Value eval(const Expr &e, Frame &f);
+    static bool isPlainLeaf(const Expr &e);
+    const Value &leaf(const Expr &e, Frame &f, Value &copy);
     Value evalName(const NameExpr &n, Frame &f);
     Value evalCall(const CallExpr &c, Frame &f);
     Value evalMember(const MemberExpr &m, Frame &f);
@@ -94,7 +119,12 @@ private:
         if (++steps_ >= nextCheck_) checkBudget();
     }
     void checkBudget();
-    void checkStack();
+    [[noreturn]] void outOfBudget();
+    void checkStack() {
+        char here = 0;
+        if (reinterpret_cast<std::uintptr_t>(&here) < stackLow_) outOfStack();
+    }
+    [[noreturn]] void outOfStack();
     [[noreturn]] void undefined(const NameExpr &n);
 
     std::shared_ptr<ErrObject> err_;
@@ -103,6 +133,9 @@ private:
     qint64 stepLimit_ = -1;
     qint64 steps_ = 0;
     qint64 nextCheck_ = 0;
+    qint64 work_ = 0;
+    std::uintptr_t stackLow_ = 0; // of the thread the outermost call runs on
+    Engine *outer_ = nullptr;     // the engine that ran on this thread before this call began
     QElapsedTimer clock_;
     int entries_ = 0; // nested outermost-call count
     int callDepth_ = 0;

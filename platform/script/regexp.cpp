@@ -1,10 +1,16 @@
 #include "platform/script/regexp.h"
 
+#include "platform/script/engine.h"
 #include "platform/script/script_error.h"
 
 namespace script {
 
 namespace {
+
+// Matches a search may collect (each becomes a match object of its own), and the work one
+// match attempt counts besides the characters it went through.
+constexpr std::size_t kMaxMatches = kMaxValueBytes / (sizeof(RegExp::Match) + sizeof(Value));
+constexpr qint64 kMatchWork = 16;
 
 const QString kLineBreaks = QStringLiteral("\\n\\r\\x{2028}\\x{2029}");
 
@@ -165,15 +171,25 @@ const QRegularExpression &RegExp::compiled() {
 }
 
 bool RegExp::test(const QString &text) {
-    return compiled().match(text).hasMatch();
+    const bool hit = compiled().match(text).hasMatch();
+    chargeWork(text.size());
+    checkTimeLimit();
+    return hit;
 }
 
 std::vector<RegExp::Match> RegExp::execute(const QString &text) {
     const QRegularExpression &re = compiled();
     std::vector<Match> out;
     qsizetype pos = 0;
+    // The text is checked as UTF-16 at the first match only: checking it again at every match
+    // would take time in the square of its length.
+    QRegularExpression::MatchOptions options = QRegularExpression::NoMatchOption;
     while (pos <= text.size()) {
-        const QRegularExpressionMatch m = re.match(text, pos);
+        const QRegularExpressionMatch m = re.match(text, pos, QRegularExpression::NormalMatch, options);
+        options = QRegularExpression::DontCheckSubjectStringMatchOption;
+        // A match may backtrack for long over a short stretch: the clock is read each time.
+        chargeWork((m.hasMatch() ? m.capturedEnd(0) : text.size()) - pos + kMatchWork);
+        checkTimeLimit();
         if (!m.hasMatch()) break;
         Match r;
         r.value = m.captured(0);
@@ -185,10 +201,10 @@ std::vector<RegExp::Match> RegExp::execute(const QString &text) {
             else
                 r.subMatches.emplace_back(m.captured(g));
         }
+        if (out.size() + 1 >= kMaxMatches) throwError(err::OutOfMemory);
         out.push_back(std::move(r));
         if (!global_) break;
         pos = m.capturedEnd(0) + (m.capturedLength(0) == 0 ? 1 : 0);
-        if (out.size() > kMaxArrayElements) throwError(err::OutOfMemory);
     }
     return out;
 }
@@ -198,7 +214,9 @@ QString RegExp::replace(const QString &text, const QString &replacement) {
     QString out;
     qsizetype last = 0;
     for (const Match &m : matches) {
+        if (out.size() + (m.firstIndex - last) > kMaxStringLength) throwError(err::OutOfMemory);
         out += QStringView(text).mid(last, m.firstIndex - last);
+        chargeWork(m.firstIndex - last + replacement.size());
         const int groups = static_cast<int>(m.subMatches.size());
         for (qsizetype i = 0; i < replacement.size(); ++i) {
             const QChar c = replacement.at(i);
@@ -239,6 +257,7 @@ QString RegExp::replace(const QString &text, const QString &replacement) {
         }
         last = m.firstIndex + m.length;
     }
+    if (out.size() + (text.size() - last) > kMaxStringLength) throwError(err::OutOfMemory);
     out += QStringView(text).mid(last);
     return out;
 }

@@ -11,9 +11,40 @@
 namespace script {
 
 Value Value::fromArray(std::shared_ptr<Array> a) {
-    Value v(Type::Array);
-    v.arr_ = std::move(a);
+    Value v;
+    v.type_ = Type::Array;
+    new (&v.u_.arr) std::shared_ptr<Array>(std::move(a));
     return v;
+}
+
+Value &Value::assignCopy(const Value &o) {
+    Value copy(o); // first: o may live inside what this value holds
+    return assignMove(copy);
+}
+
+Value &Value::assignMove(Value &o) noexcept {
+    if (this == &o) return *this;
+    // o's contents are taken before this value lets go of its own, which may hold o.
+    Value taken(std::move(o));
+    if (ownsHeap()) release();
+    type_ = taken.type_;
+    takeFrom(taken);
+    return *this;
+}
+
+const QString &Value::emptyText() {
+    static const QString none;
+    return none;
+}
+
+const std::shared_ptr<HostObject> &Value::noObject() {
+    static const std::shared_ptr<HostObject> none;
+    return none;
+}
+
+const std::shared_ptr<Array> &Value::noArray() {
+    static const std::shared_ptr<Array> none;
+    return none;
 }
 
 Value Value::fromWhole(std::int64_t n) {
@@ -23,8 +54,8 @@ Value Value::fromWhole(std::int64_t n) {
 }
 
 Array &Value::mutableArray() {
-    if (arr_.use_count() > 1) arr_ = std::make_shared<Array>(*arr_);
-    return *arr_;
+    if (u_.arr.use_count() > 1) u_.arr = std::make_shared<Array>(*u_.arr);
+    return *u_.arr;
 }
 
 Value Value::resolved() const {
@@ -32,12 +63,12 @@ Value Value::resolved() const {
     // A default member may give an object again (a collection's item() gives the
     // collection itself); a chain that does not end in a plain value is a type mismatch.
     for (int depth = 0; v.type_ == Type::Object; ++depth) {
-        if (!v.obj_) throwError(err::ObjectNotSet);
-        const QString member = v.obj_->defaultMember();
+        if (!v.u_.obj) throwError(err::ObjectNotSet);
+        const QString member = v.u_.obj->defaultMember();
         if (member.isEmpty()) throwError(err::NoSuchMember);
         if (depth == 16) throwError(err::TypeMismatch);
         Args none;
-        v = v.obj_->getProperty(member, none);
+        v = v.u_.obj->getProperty(member, none);
     }
     return v;
 }
@@ -52,14 +83,14 @@ double Value::toDouble() const {
     case Type::Byte:
     case Type::Integer:
     case Type::Long:
-        return num_.i;
+        return u_.i;
     case Type::Single:
     case Type::Double:
     case Type::Date:
-        return num_.d;
+        return u_.d;
     case Type::String: {
         double d = 0;
-        if (!parseNumber(str_, d)) throwError(err::TypeMismatch);
+        if (!parseNumber(u_.str, d)) throwError(err::TypeMismatch);
         return d;
     }
     case Type::Object:
@@ -70,14 +101,14 @@ double Value::toDouble() const {
 }
 
 std::int32_t Value::toLong() const {
-    if (isIntegral()) return num_.i;
+    if (isIntegral()) return u_.i;
     const double r = roundHalfEven(toDouble());
     if (!(r >= -2147483648.0 && r <= 2147483647.0)) throwError(err::Overflow);
     return static_cast<std::int32_t>(r);
 }
 
 std::int16_t Value::toInteger() const {
-    const double r = isIntegral() ? num_.i : roundHalfEven(toDouble());
+    const double r = isIntegral() ? u_.i : roundHalfEven(toDouble());
     if (!(r >= -32768.0 && r <= 32767.0)) throwError(err::Overflow);
     return static_cast<std::int16_t>(r);
 }
@@ -89,17 +120,17 @@ bool Value::toBool() const {
     case Type::Null:
         throwError(err::InvalidUseOfNull);
     case Type::String: {
-        if (str_.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
-        if (str_.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+        if (u_.str.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+        if (u_.str.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
         double d = 0;
-        if (!parseNumber(str_, d)) throwError(err::TypeMismatch);
+        if (!parseNumber(u_.str, d)) throwError(err::TypeMismatch);
         return d != 0;
     }
     case Type::Object:
         return resolved().toBool();
     default:
-        if (isIntegral()) return num_.i != 0;
-        if (isNumber()) return num_.d != 0;
+        if (isIntegral()) return u_.i != 0;
+        if (isNumber()) return u_.d != 0;
         throwError(err::TypeMismatch);
     }
 }
@@ -111,19 +142,19 @@ QString Value::toString() const {
     case Type::Null:
         throwError(err::InvalidUseOfNull);
     case Type::Boolean:
-        return num_.i ? QStringLiteral("True") : QStringLiteral("False");
+        return u_.i ? QStringLiteral("True") : QStringLiteral("False");
     case Type::Byte:
     case Type::Integer:
     case Type::Long:
-        return QString::number(num_.i);
+        return QString::number(u_.i);
     case Type::Single:
-        return formatReal(num_.d, 7);
+        return formatReal(u_.d, 7);
     case Type::Double:
-        return formatReal(num_.d, 15);
+        return formatReal(u_.d, 15);
     case Type::Date:
-        return dates::format(num_.d);
+        return dates::format(u_.d);
     case Type::String:
-        return str_;
+        return u_.str;
     case Type::Object:
         return resolved().toString();
     default:
@@ -304,6 +335,13 @@ std::size_t Array::offset(const Args &index) const {
         stride *= static_cast<std::size_t>(upper[d]) + 1;
     }
     return off;
+}
+
+std::size_t Array::offset(const Value &index) const {
+    if (upper.size() != 1) throwError(err::SubscriptOutOfRange);
+    const std::int32_t i = index.toLong();
+    if (i < 0 || i > upper[0]) throwError(err::SubscriptOutOfRange);
+    return static_cast<std::size_t>(i);
 }
 
 void Array::redim(const std::vector<std::int32_t> &upperBounds, bool preserve) {

@@ -3,7 +3,9 @@
 // shared; an object goes away when the last value that holds it does.
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace script {
@@ -29,18 +31,43 @@ enum class Type : std::uint8_t {
 
 class Value {
 public:
-    Value() = default;
-    Value(const QString &s) : type_(Type::String), str_(s) {} // NOLINT: texts convert freely
-    Value(std::shared_ptr<HostObject> obj) : type_(Type::Object), obj_(std::move(obj)) {} // NOLINT
+    Value() { u_.bits = 0; }
+    Value(const QString &s) : type_(Type::String) {
+        new (&u_.str) QString(s);
+    } // NOLINT: texts convert freely
+    Value(QString &&s) : type_(Type::String) { new (&u_.str) QString(std::move(s)); } // NOLINT
+    Value(std::shared_ptr<HostObject> obj) : type_(Type::Object) {                    // NOLINT
+        new (&u_.obj) std::shared_ptr<HostObject>(std::move(obj));
+    }
+    Value(const Value &o) : type_(o.type_) { copyFrom(o); }
+    Value(Value &&o) noexcept : type_(o.type_) { takeFrom(o); }
+    // Numbers copy as their bits in line; texts, objects and arrays take the calls out of line.
+    Q_ALWAYS_INLINE Value &operator=(const Value &o) {
+        if (!o.ownsHeap() && !ownsHeap()) {
+            type_ = o.type_;
+            u_.bits = o.u_.bits;
+            return *this;
+        }
+        return assignCopy(o);
+    }
+    Q_ALWAYS_INLINE Value &operator=(Value &&o) noexcept {
+        if (!o.ownsHeap() && !ownsHeap()) {
+            const Type t = o.type_; // in this order a move onto itself keeps the value
+            o.type_ = Type::Empty;
+            type_ = t;
+            u_.bits = o.u_.bits;
+            return *this;
+        }
+        return assignMove(o);
+    }
+    Q_ALWAYS_INLINE ~Value() {
+        if (ownsHeap()) release();
+    }
 
     static Value null() { return Value(Type::Null); }
     static Value missing() { return Value(Type::Missing); }
-    static Value nothing() { return Value(Type::Object); }
-    static Value fromBool(bool b) {
-        Value v(Type::Boolean);
-        v.num_.i = b ? -1 : 0;
-        return v;
-    }
+    static Value nothing() { return Value(std::shared_ptr<HostObject>()); }
+    static Value fromBool(bool b) { return fromIntegral(Type::Boolean, b ? -1 : 0); }
     static Value fromByte(int b) { return fromIntegral(Type::Byte, b & 0xFF); }
     static Value fromInt(int i) { return fromIntegral(Type::Integer, static_cast<std::int16_t>(i)); }
     static Value fromLong(std::int32_t i) { return fromIntegral(Type::Long, i); }
@@ -58,20 +85,20 @@ public:
     bool isMissing() const { return type_ == Type::Missing; }
     bool isString() const { return type_ == Type::String; }
     bool isObject() const { return type_ == Type::Object; }
-    bool isNothing() const { return type_ == Type::Object && !obj_; }
+    bool isNothing() const { return type_ == Type::Object && !u_.obj; }
     bool isArray() const { return type_ == Type::Array; }
     // Boolean, Byte, Integer, Long, Single, Double or Date.
     bool isNumber() const { return type_ >= Type::Boolean && type_ <= Type::Date; }
     bool isIntegral() const { return type_ >= Type::Boolean && type_ <= Type::Long; }
 
-    // Raw contents, valid only for the matching type.
-    std::int32_t rawInt() const { return num_.i; }
-    double rawReal() const { return num_.d; }
-    const QString &rawString() const { return str_; }
-    const std::shared_ptr<HostObject> &object() const { return obj_; }
-    const std::shared_ptr<Array> &array() const { return arr_; }
+    // Raw contents, valid only for the matching type (the others read as 0, "" or null).
+    std::int32_t rawInt() const { return u_.i; }
+    double rawReal() const { return u_.d; }
+    const QString &rawString() const { return type_ == Type::String ? u_.str : emptyText(); }
+    const std::shared_ptr<HostObject> &object() const { return type_ == Type::Object ? u_.obj : noObject(); }
+    const std::shared_ptr<Array> &array() const { return type_ == Type::Array ? u_.arr : noArray(); }
     // Appends to a String in place (the text grows without being copied when unshared).
-    void appendText(const QString &tail) { str_ += tail; }
+    void appendText(const QString &tail) { u_.str += tail; }
     // The array for writing: copied first when another value shares it (arrays are values).
     Array &mutableArray();
 
@@ -89,26 +116,79 @@ public:
     Value resolved() const;
 
 private:
-    explicit Value(Type t) : type_(t) {}
+    explicit Value(Type t) : type_(t) { u_.bits = 0; }
+    // Numbers are written and copied as the whole 8 bytes: a narrower store followed by a
+    // wider load of the same bytes stalls the processor.
     static Value fromIntegral(Type t, std::int32_t i) {
         Value v(t);
-        v.num_.i = i;
+        v.u_.bits = static_cast<std::uint32_t>(i);
         return v;
     }
     static Value fromReal(Type t, double d) {
         Value v(t);
-        v.num_.d = d;
+        std::memcpy(&v.u_.bits, &d, sizeof d);
         return v;
+    }
+    Value &assignCopy(const Value &o);
+    Value &assignMove(Value &o) noexcept;
+    static const QString &emptyText();
+    static const std::shared_ptr<HostObject> &noObject();
+    static const std::shared_ptr<Array> &noArray();
+
+    // Texts, objects and arrays hold memory of their own; every other type is its bits.
+    bool ownsHeap() const { return type_ >= Type::String && type_ <= Type::Array; }
+    void copyFrom(const Value &o) {
+        switch (o.type_) {
+        case Type::String:
+            new (&u_.str) QString(o.u_.str);
+            break;
+        case Type::Object:
+            new (&u_.obj) std::shared_ptr<HostObject>(o.u_.obj);
+            break;
+        case Type::Array:
+            new (&u_.arr) std::shared_ptr<Array>(o.u_.arr);
+            break;
+        default:
+            u_.bits = o.u_.bits;
+        }
+    }
+    // Takes o's contents (type_ already set); o is left Empty. Texts and shared pointers move
+    // by their bytes, as Qt's containers relocate them.
+    void takeFrom(Value &o) noexcept {
+        if (o.ownsHeap())
+            std::memcpy(static_cast<void *>(&u_), static_cast<const void *>(&o.u_), sizeof u_);
+        else
+            u_.bits = o.u_.bits;
+        o.type_ = Type::Empty;
+        o.u_.bits = 0;
+    }
+    Q_NEVER_INLINE void release() noexcept {
+        switch (type_) {
+        case Type::String:
+            u_.str.~QString();
+            break;
+        case Type::Object:
+            u_.obj.~shared_ptr();
+            break;
+        case Type::Array:
+            u_.arr.~shared_ptr();
+            break;
+        default:
+            break;
+        }
     }
 
     Type type_ = Type::Empty;
-    union {
+    union Payload {
+        Payload() {}
+        ~Payload() {}
+        std::uint64_t bits;
         std::int32_t i;
         double d;
-    } num_{};
-    QString str_;
-    std::shared_ptr<HostObject> obj_;
-    std::shared_ptr<Array> arr_;
+        QString str;
+        std::shared_ptr<HostObject> obj;
+        std::shared_ptr<Array> arr;
+    } u_;
 };
 
 using Args = std::vector<Value>;
@@ -124,13 +204,17 @@ struct Array {
     static std::shared_ptr<Array> fromList(std::vector<Value> items);
     // Offset of an element; Subscript out of range for wrong counts or bounds.
     std::size_t offset(const Args &index) const;
+    // The same for one index.
+    std::size_t offset(const Value &index) const;
     // Changes the bounds; Preserve keeps the elements (only the last dimension may change).
     void redim(const std::vector<std::int32_t> &upperBounds, bool preserve);
 };
 
-// Largest text and array the engine builds; beyond them it reports Out of memory.
-constexpr qsizetype kMaxStringLength = 16 * 1024 * 1024;
-constexpr std::size_t kMaxArrayElements = 16 * 1024 * 1024;
+// Largest text and array the engine builds, 64 MB each; beyond them it reports Out of memory
+// before it allocates.
+constexpr std::size_t kMaxValueBytes = 64 * 1024 * 1024;
+constexpr qsizetype kMaxStringLength = qsizetype(kMaxValueBytes / sizeof(QChar));
+constexpr std::size_t kMaxArrayElements = kMaxValueBytes / sizeof(Value);
 
 // The numeric value of a text as the language reads numbers ("  12.5", "-1e3", "&H1F");
 // false when the text is not a number.

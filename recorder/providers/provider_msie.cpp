@@ -32,7 +32,7 @@ clsProviderMSIE::clsProviderMSIE(ProviderContext &ctx, WebPageEnvironment env)
     ScriptEngine.setStepLimit(kScriptStepLimit);
     ScriptEngine.setTimeout(kScriptTimeoutMs);
     ctx_.media.MixerSection = engine::kMixerSectionPrefix;
-    Definitions = LoadDefinitions(env_.definitionsFile);
+    Definitions = env_.definitions->Definitions(env_.definitionsFile);
     DetectPage();
 }
 

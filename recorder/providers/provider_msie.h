@@ -5,9 +5,12 @@
 #include "platform/desktop/window_tree.h"
 #include "platform/script/regexp.h"
 #include "platform/script/script_control.h"
+#include "recorder/providers/definitions_cache.h"
 #include "recorder/providers/page_definitions.h"
 #include "recorder/providers/page_search.h"
 #include "recorder/providers/provider.h"
+
+#include <memory>
 
 namespace providers {
 
@@ -15,6 +18,9 @@ namespace providers {
 struct WebPageEnvironment {
     desktop::WindowTree &desktop;
     QString definitionsFile; // <program folder>/MSIE.ini
+    // Shared by the copies of the environment, so the providers made from it read the file
+    // only when it changed.
+    std::shared_ptr<PageDefinitionsCache> definitions = std::make_shared<PageDefinitionsCache>();
 };
 
 class clsProviderMSIE : public clsProvider {

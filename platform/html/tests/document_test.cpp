@@ -38,6 +38,33 @@ std::shared_ptr<html::Document> Page(std::shared_ptr<html::DocumentActions> acti
     return html::Document::parse(data, std::move(actions));
 }
 
+TEST(HtmlDocument, LookupByIdOrNameKeepsDocumentOrderAndStaysUnderItsElement) {
+    auto doc = html::Document::parseOnce(
+        QStringLiteral("http://radio.test/"),
+        QStringLiteral(
+            "<html><head><meta name=\"x\"></head><body><div id=\"box\"><p id=\"x\" name=\"x\">1</p>"
+            "<p name=\"x\">2</p></div><p id=\"X\">3</p><form name=\"x\" id=\"y\"></form></body></html>"));
+    const int body = doc->body();
+    const int box = doc->findByIdOrName(QStringLiteral("box")).at(0);
+    const auto texts = [&](const std::vector<int> &found) {
+        QStringList out;
+        for (int e : found) out << doc->tagName(e) + doc->innerText(e);
+        return out;
+    };
+    EXPECT_EQ(texts(doc->findByIdOrName(QStringLiteral("x"))),
+              (QStringList{QStringLiteral("META"), QStringLiteral("P1"), QStringLiteral("P2"),
+                           QStringLiteral("FORM")}))
+        << "each element once, in document order, the head too";
+    EXPECT_EQ(texts(doc->findByIdOrName(QStringLiteral("x"), body)),
+              (QStringList{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("FORM")}));
+    EXPECT_EQ(texts(doc->findByIdOrName(QStringLiteral("x"), box)),
+              (QStringList{QStringLiteral("P1"), QStringLiteral("P2")}));
+    EXPECT_EQ(texts(doc->findByIdOrName(QStringLiteral("X"), box)), QStringList())
+        << "letters compared exactly";
+    EXPECT_EQ(texts(doc->findByIdOrName(QStringLiteral("y"), body)), QStringList{QStringLiteral("FORM")});
+    EXPECT_TRUE(doc->findByIdOrName(QStringLiteral("box"), box).empty()) << "not the element itself";
+}
+
 TEST(HtmlDocument, SnapshotReadsTitleTextsAddressesAndFrames) {
     auto doc = Page();
     EXPECT_EQ(doc->title(), QStringLiteral("Radio Eins"));

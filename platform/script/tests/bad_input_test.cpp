@@ -133,6 +133,83 @@ TEST(ScriptBadInput, HugeStringsAndArraysRunOutOfMemory) {
     }
 }
 
+TEST(ScriptBadInput, StepBudgetHoldsInsideLongBuiltInCalls) {
+    // One statement each: the work inside the call counts, not only the statements around it.
+    const char *calls[] = {
+        "Space(20000000)",
+        "String(20000000, \"x\")",
+        "InStr(s, \"x\")",
+        "InStrRev(s, \"x\")",
+        "Replace(s, \" \", \"ab\")",
+        "Split(Left(s, 2000000))",
+        "Join(a, \"xy\")",
+        "Filter(a, \"x\")",
+        "UCase(s)",
+        "Mid(s, 2)",
+        "s & s",
+        "re.Execute(s)",
+        "re.Replace(s, \"y\")",
+    };
+    for (const char *call : calls) {
+        Harness h;
+        ASSERT_TRUE(
+            h.sc.addCode(QStringLiteral("s = Space(10000000)\na = Split(Space(1000000))\n"
+                                        "Set re = New RegExp\nre.Pattern = \" \"\nre.Global = True")));
+        h.sc.setStepLimit(1000);
+        EXPECT_FALSE(h.sc.eval(QString::fromUtf8(call)).has_value()) << call;
+        EXPECT_EQ(h.sc.error().number, err::Timeout)
+            << call << ": " << h.sc.error().description.toStdString();
+        // On Error Resume Next does not let the code run on past its budget.
+        EXPECT_FALSE(h.runMain(QStringLiteral("Sub Main\n  On Error Resume Next\n  x = ") +
+                               QString::fromUtf8(call) +
+                               QStringLiteral("\n  Host.Echo \"went on\"\nEnd Sub")))
+            << call;
+        EXPECT_EQ(h.sc.error().number, err::Timeout) << call;
+        EXPECT_TRUE(h.out.isEmpty()) << call;
+    }
+}
+
+TEST(ScriptBadInput, TimeLimitHoldsInsideOneLongExpression) {
+    // Seconds of work in one expression, each part well under the memory limits.
+    QString expression = QStringLiteral("0");
+    for (int i = 0; i < 40; ++i) expression += QStringLiteral(" + Len(Join(Split(Space(1000000)), \"xy\"))");
+    Harness h;
+    h.sc.setStepLimit(-1);
+    h.sc.setTimeout(100);
+    EXPECT_FALSE(h.sc.eval(expression).has_value());
+    EXPECT_EQ(h.sc.error().number, err::Timeout) << h.sc.error().description.toStdString();
+}
+
+TEST(ScriptBadInput, TextsAndArraysOver64MegabytesAreNotMade) {
+    const char *over[] = {
+        "Len(Join(Split(Space(5000000), \" \"), \"xy\"))",
+        "UBound(Split(Space(3000000)))",
+        "Len(Space(40000000))",
+        "Len(Join(Split(Space(1000000)), Space(40)))",
+        "Len(Replace(Space(20000000), \" \", \"ab\"))",
+        "Len(Space(20000000) & Space(20000000))",
+        "re.Execute(Space(3000000)).Count",
+        "Len(re.Replace(Space(20000000), \"ab\"))",
+    };
+    for (const char *code : over) {
+        Harness h;
+        ASSERT_TRUE(
+            h.sc.addCode(QStringLiteral("Set re = New RegExp\nre.Pattern = \" \"\nre.Global = True")));
+        h.sc.setStepLimit(-1);
+        h.sc.setTimeout(-1);
+        EXPECT_FALSE(h.sc.eval(QString::fromUtf8(code)).has_value()) << code;
+        EXPECT_EQ(h.sc.error().number, err::OutOfMemory)
+            << code << ": " << h.sc.error().description.toStdString();
+    }
+    // Just under the limits is fine.
+    Harness h;
+    h.sc.setStepLimit(-1);
+    h.sc.setTimeout(-1);
+    const auto len = h.sc.eval(QStringLiteral("Len(Space(30000000)) + UBound(Split(Space(1000000)))"));
+    ASSERT_TRUE(len.has_value()) << h.sc.error().description.toStdString();
+    EXPECT_EQ(len->toDouble(), 31000000.0);
+}
+
 TEST(ScriptBadInput, DeepNestingIsRefusedNotCrashed) {
     Harness h;
     const QString parens = QString(100000, u'(') + u'1' + QString(100000, u')');

@@ -4,6 +4,8 @@
 #include "recorder/providers/provider_msie.h"
 #include "recorder/providers/tests/fixture_folder.h"
 #include "recorder/providers/tests/recording_host.h"
+#include <QDateTime>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace providers;
@@ -301,3 +303,85 @@ TEST_F(ProviderMsie, WithoutDefinitionsNothingIsFound) {
 }
 
 } // namespace
+
+namespace {
+
+void SetModified(const QString &file, const QDateTime &when) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+TEST_F(ProviderMsie, ProvidersOfOneEnvironmentReadTheDefinitionsAgainOnlyWhenTheFileChanged) {
+    // The supervisor makes every provider from one environment.
+    const WebPageEnvironment env{desktop, dir.file(QStringLiteral("MSIE.ini"))};
+    const auto make = [&] { return std::make_unique<clsProviderMSIE>(w.ctx, env); };
+    const auto named = [](const char *name) {
+        return "[- A]\nName=" + QByteArray(name) + "\nWindow&Doc=;;Radio Eins;http://radio.test/*\n";
+    };
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const QDateTime halfHourAgo = hourAgo.addSecs(1800);
+    definitions(named("Eins"));
+    SetModified(dir.file(QStringLiteral("MSIE.ini")), hourAgo);
+    auto first = make();
+    EXPECT_EQ(w.media.SourceName, QStringLiteral("Eins"));
+
+    // Other text of the same size under the same time and file is not looked at again.
+    definitions(named("Zwei"));
+    SetModified(dir.file(QStringLiteral("MSIE.ini")), hourAgo);
+    EXPECT_EQ((make(), w.media.SourceName), QStringLiteral("Eins"));
+
+    // A new modification time, another size, another file put in its place: read again.
+    SetModified(dir.file(QStringLiteral("MSIE.ini")), halfHourAgo);
+    EXPECT_EQ((make(), w.media.SourceName), QStringLiteral("Zwei"));
+    definitions(named("Vier Mal"));
+    SetModified(dir.file(QStringLiteral("MSIE.ini")), halfHourAgo);
+    EXPECT_EQ((make(), w.media.SourceName), QStringLiteral("Vier Mal"));
+    dir.write(QStringLiteral("next.ini"), named("Funf Mal"));
+    SetModified(dir.file(QStringLiteral("next.ini")), halfHourAgo);
+    ASSERT_TRUE(::rename(QFile::encodeName(dir.file(QStringLiteral("next.ini"))).constData(),
+                         QFile::encodeName(dir.file(QStringLiteral("MSIE.ini"))).constData()) == 0);
+    EXPECT_EQ((make(), w.media.SourceName), QStringLiteral("Funf Mal"));
+
+    // Two edits of a file in quick succession, the same size: the second is seen too.
+    definitions(named("Sechs"));
+    EXPECT_EQ((make(), w.media.SourceName), QStringLiteral("Sechs"));
+    definitions(named("Acht!"));
+    EXPECT_EQ((make(), w.media.SourceName), QStringLiteral("Acht!"));
+
+    // A provider keeps the definitions it was made with.
+    EXPECT_EQ(first->definitions().front().Name, QStringLiteral("Eins"));
+    QFile::remove(dir.file(QStringLiteral("MSIE.ini")));
+    w.media.SourceName = QStringLiteral("NoStationData");
+    EXPECT_EQ((make(), w.media.SourceName), QStringLiteral("NoStationData")) << "a removed file";
+}
+
+TEST_F(ProviderMsie, ARunawayScriptEndsAtItsLimitAndThePollGoesOn) {
+    const struct {
+        const char *name;
+        QByteArray script;
+    } cases[] = {
+        {"a text too large", "Len(Join(Split(Space(5000000), \" \"), \"xy\"))"},
+        {"long work in one expression",
+         "Len(Join(Split(Space(1000000)), \"xy\")) + Len(Join(Split(Space(1000000)), \"xy\")) + "
+         "Len(Join(Split(Space(1000000)), \"xy\")) + Len(Join(Split(Space(1000000)), \"xy\")) + "
+         "Len(Join(Split(Space(1000000)), \"xy\")) + Len(Join(Split(Space(1000000)), \"xy\")) + "
+         "Len(Join(Split(Space(1000000)), \"xy\")) + Len(Join(Split(Space(1000000)), \"xy\"))"},
+    };
+    for (const auto &c : cases) {
+        definitions("[- Eins]\nName=Eins\nWindow&Doc=;;Radio Eins;http://radio.test/*\nStation=-4;station\n"
+                    "Artist=0;artist\nTitle=-2;" +
+                    c.script + "\nAlbum=0;album\n");
+        auto p = provider();
+        for (int poll = 0; poll < 2; ++poll) {
+            p->GetStationData();
+            const engine::STATIONANDSONGDATA &live = w.media.LiveSongData;
+            EXPECT_EQ(w.media.SourceName, QStringLiteral("Eins")) << c.name;
+            EXPECT_EQ(live.Artist, QStringLiteral("Die \u00C4rzte")) << c.name;
+            EXPECT_EQ(live.Song, QString()) << c.name;
+            EXPECT_EQ(live.Album, QString()) << c.name << ": fields after the error stay empty";
+        }
+    }
+}

@@ -201,6 +201,46 @@ TEST_F(WebPageRun, SongsAreNamedAndTaggedFromAPageThatChangesBetweenSongs) {
     }
 }
 
+TEST_F(WebPageRun, ARunawayPageScriptStopsAtItsLimitAndTheSongsStayWhole) {
+    // The description builds a text too large to keep; the album works long in one expression.
+    QByteArray work = "0";
+    for (int i = 0; i < 8; ++i) work += " + Len(Join(Split(Space(1000000)), \"xy\"))";
+    ProgramFolder program;
+    ASSERT_TRUE(program.make(
+        "[- Radio Eins]\nName=Radio Eins\n"
+        "Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*\n"
+        "Station=-1;;^(.*?) *\\|\nStationDesc=-2;Len(Join(Split(Space(5000000), \" \"), \"xy\"))\n"
+        "Artist=info;artist\nTitle=info;title\nAlbum=-2;" +
+        work + "\n"));
+    ASSERT_TRUE(WriteSongsWav(path(QStringLiteral("songs.wav")), kSongs, kGap));
+    writeNamingIni(QStringLiteral("Radio Eins"));
+    const QString desktop = path(QStringLiteral("desktop"));
+    WriteAtomically(desktop + QStringLiteral("/windows.ini"),
+                    "[Window 1]\nClass=SonvaleTestBrowser\nText=Live - Radio Eins\n"
+                    "[Window 1.1]\nClass=Internet Explorer_Server\nDocument=station.html\n"
+                    "URL=http://radio.test/live\n");
+    WriteAtomically(desktop + QStringLiteral("/station.html"), StationPage(1));
+    WriteAtomically(desktop + QStringLiteral("/info.html"), InfoPage(1));
+
+    QProcessEnvironment env = folders.environment(path(QStringLiteral("songs.wav")));
+    env.insert(QStringLiteral("SONVALE_DESKTOP"), desktop);
+    runTimedMinute(program.program(), env, [&](std::size_t k) {
+        WriteAtomically(desktop + QStringLiteral("/info.html"), InfoPage(int(k) + 1));
+    });
+
+    const QString music = path(QStringLiteral("music"));
+    QStringList expected;
+    for (int k = 1; k <= int(kSongs.size()); ++k)
+        expected << QStringLiteral("Radio Eins/Artist %1 - Title %1.mp3").arg(k);
+    ASSERT_EQ(Mp3s(music), expected) << folders.logText().toStdString();
+    for (int k = 1; k <= int(kSongs.size()); ++k) {
+        const QString mp3 = music + u'/' + expected[k - 1];
+        SCOPED_TRACE(expected[k - 1].toStdString());
+        EXPECT_EQ(Tag(mp3, "album"), QString()) << "the album's script never ends in a value";
+        EXPECT_NEAR(DurationOf(mp3), kSongs[std::size_t(k - 1)], 0.5);
+    }
+}
+
 TEST_F(WebPageRun, ASilenceMakesTheStationPageReload) {
     ProgramFolder program;
     ASSERT_TRUE(program.make(kStationDefinition));
