@@ -140,6 +140,14 @@ TEST_F(PlayerHost, RefusesAnUnsafeLibraryAndStillRunsTheSafeOne) {
     auto player = world.player(u"vlc"_s);
     ASSERT_TRUE(player->send(u"play "_s + Track(u"/t/1"_s, u"Safe"_s)));
     ASSERT_TRUE(world.waitForValue(u"Title"_s, u"Safe"_s));
+    // The host's output can reach its log a moment after the value reached the registry.
+    auto logComplete = [&] {
+        const QString log = world.hostLog();
+        for (const auto &u : unsafe)
+            if (!log.contains(u.clsid) || !log.contains(u.why)) return false;
+        return log.contains(u"started from"_s);
+    };
+    QTest::qWaitFor(logComplete, 5000);
     const QString log = world.hostLog();
     for (const auto &u : unsafe) {
         EXPECT_TRUE(log.contains(u.clsid) && log.contains(u.why)) << log.toStdString();
