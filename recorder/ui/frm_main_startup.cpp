@@ -13,6 +13,7 @@
 #include "framework/localizer.h"
 #include "framework/log.h"
 #include "platform/shell/folders.h"
+#include "platform/shell/temp_folder.h"
 #include "recorder/engine/encoders_present.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/icons.h"
@@ -86,8 +87,17 @@ void frmMain::Form_Load() {
     });
     lblGetWidth->setText(QStringLiteral(" 00,00% "));
     lblStatus[3]->setFixedWidth(lblGetWidth->sizeHint().width());
-    SkipFailure([&] { CreateWorkingFolders(); });
+    QString folderProblem;
+    SkipFailure([&] { folderProblem = CreateWorkingFolders(); });
     fw::WriteLog({QStringLiteral("START")});
+    if (!folderProblem.isEmpty()) {
+        // Songs waiting there could be read or swapped by someone else: the run ends.
+        fw::WriteLog({QStringLiteral("ERROR"), folderProblem});
+        hourglass.reset();
+        if (!commandLine_.Has(QStringLiteral("-dontask"))) MsgBoxAlways(folderProblem, vbCritical);
+        Unload(vbFormCode);
+        return;
+    }
     port_.MixerTakeSnapshot();
     SkipFailure([&] { RestoreWindowPosition(); });
 
@@ -133,19 +143,30 @@ void frmMain::DetectEncoders() {
 }
 
 void frmMain::ChooseLanguage() {
-    Beep();
+    // "-dontask" never waits in a window: the dialog's default answer, English, is taken.
+    const bool dontAsk = commandLine_.Has(QStringLiteral("-dontask"));
+    if (!dontAsk) Beep();
     // Without any language file there is nothing to choose from.
-    if (!QDir(fw::LanguageFolder()).entryList({QStringLiteral("*.lang")}, QDir::Files).isEmpty()) {
+    if (!dontAsk &&
+        !QDir(fw::LanguageFolder()).entryList({QStringLiteral("*.lang")}, QDir::Files).isEmpty()) {
         auto *dlg = new dlgLanguage(ctx_.settings.UserIniFile, this);
         dlg->ShowModal(isVisible() ? this : nullptr);
     }
     if (fw::Language().isEmpty()) fw::Language() = QStringLiteral("english");
 }
 
-void frmMain::CreateWorkingFolders() {
+QString frmMain::CreateWorkingFolders() {
     const auto &paths = fw::app().Paths;
-    QDir().mkpath(paths[fw::TempPath] + u'/' + ProgramFileName());
     QDir().mkpath(paths[fw::LogFilePath]);
+    const QString recording = paths[fw::TempPath] + u'/' + ProgramFileName();
+    const QString problem = shell::PrivateFolderProblem(recording);
+    if (problem.isEmpty()) return {};
+    QString text = fw::FormatMsg(QStringLiteral("privatefolder"), {recording, problem});
+    if (text.isEmpty())
+        text = QStringLiteral("The recording folder %1 cannot be used: %2. Choose a folder of your own for "
+                              "temporary files.")
+                   .arg(recording, problem);
+    return text;
 }
 
 void frmMain::RestoreWindowPosition() {
