@@ -306,6 +306,7 @@ private:
     void ChooseLanguage();
     // The log folder, and the private recording folder; the reason it is refused, else "".
     QString CreateWorkingFolders();
+    void PaceFirstTicks();
     void RestoreWindowPosition();
     void ApplySwitches();
     void StartUserProgram(QCheckBox *chk, QLineEdit *file, QLineEdit *params);

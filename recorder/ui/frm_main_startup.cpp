@@ -26,6 +26,9 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTime>
+
+#include <memory>
 
 namespace rec {
 
@@ -117,12 +120,31 @@ void frmMain::Form_Load() {
     ctx_.flags.CaptureToFile = true;
     ChangedSetting();
     tmr1Second->SetEnabled(true);
+    PaceFirstTicks();
     tmrEncodeFile->setInterval(qMax(100, ctx_.settings.EncodeDelay));
     SkipFailure([&] { ShowForms(); });
     hourglass.reset();
     QCoreApplication::processEvents();
     SkipFailure([&] { FillWatchListBoxes(); });
     if (ctx_.UpdateSwitch) SkipFailure([&] { port_.CheckForUpdate(true); });
+}
+
+void frmMain::PaceFirstTicks() {
+    // The supervisor's first tick (which starts nothing) comes as soon as the window runs and
+    // its second (which opens the capture device) at the turn of the next second: recording
+    // begins within a second of the start instead of two. Then the timer keeps its pace.
+    const int interval = tmr1Second->interval();
+    tmr1Second->setInterval(0);
+    auto ticks = std::make_shared<int>(0);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(tmr1Second, &QTimer::timeout, this, [this, interval, ticks, connection] {
+        if ((*ticks)++ == 0) {
+            tmr1Second->setInterval(1005 - QTime::currentTime().msec());
+            return;
+        }
+        disconnect(*connection);
+        tmr1Second->setInterval(interval);
+    });
 }
 
 void frmMain::AddEncoderFolderToPath() {

@@ -106,7 +106,8 @@ protected:
                               {"Options", "UseMusicSubfolder", QStringLiteral("0")},
                               {"NoStationData", "LengthOfPause", QStringLiteral("500")},
                               {"NoStationData", "IgnoreShortSongs", QStringLiteral("3")}});
-        ASSERT_TRUE(WriteWav(folders.path(QStringLiteral("songs.wav")), {{1, 0}, {30, 440}, {2, 0}}));
+        // The device opens inside the first pause, so recording starts with the song.
+        ASSERT_TRUE(WriteWav(folders.path(QStringLiteral("songs.wav")), {{4, 0}, {30, 440}, {2, 0}}));
         StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER),
                       SessionOf(folders, folders.path(QStringLiteral("songs.wav"))), folders,
                       {QStringLiteral("-auto"), QStringLiteral("-dontask")});
@@ -142,7 +143,7 @@ TEST_P(RecorderSignals, ASignalDuringASongEndsTheRunAndKeepsTheSong) {
     EXPECT_TRUE(log.trimmed().endsWith(QStringLiteral("\tEND"))) << log.toStdString();
     const QString song = FirstWav(music());
     ASSERT_FALSE(song.isEmpty()) << log.toStdString();
-    // Recorded from about 1 s in until the signal: more than the 6 s seen before it, less
+    // Recorded from the song's start until the signal: more than the 6 s seen before it, less
     // than the whole song.
     EXPECT_GT(DurationOf(song), 6.0);
     EXPECT_LT(DurationOf(song), 25.0);
@@ -240,7 +241,8 @@ TEST(RecorderLife, UserIniWithCrOnlyLineEndsIsReadAsItsSettings) {
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ini.write(text);
     ini.close();
-    ASSERT_TRUE(WriteWav(folders.path(QStringLiteral("songs.wav")), {{1, 0}, {6, 440}, {2, 0}, {12, 550}}));
+    // A song shorter than the shortest kept by default (35 s): kept only when the INI is read.
+    ASSERT_TRUE(WriteWav(folders.path(QStringLiteral("songs.wav")), {{4, 0}, {8, 440}, {3, 0}}));
     QProcess recorder;
     StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER),
                   SessionOf(folders, folders.path(QStringLiteral("songs.wav"))), folders,
@@ -250,7 +252,8 @@ TEST(RecorderLife, UserIniWithCrOnlyLineEndsIsReadAsItsSettings) {
     ASSERT_TRUE(WaitForQuit(recorder, 90000)) << "the recorder did not end by itself";
     EXPECT_EQ(recorder.exitCode(), 0);
     const QStringList wavs = QDir(folders.path(QStringLiteral("music"))).entryList({QStringLiteral("*.wav")});
-    EXPECT_EQ(wavs.size(), 2) << folders.logText().toStdString();
+    ASSERT_EQ(wavs.size(), 1) << folders.logText().toStdString();
+    EXPECT_NEAR(DurationOf(folders.path(QStringLiteral("music/")) + wavs[0]), 8, 0.5);
 }
 
 } // namespace
