@@ -42,11 +42,12 @@ QString TrimBlanks(const QString &s) {
 
 namespace {
 
-// The end of the line that starts at pos: LF, CR LF or a CR on its own.
-qsizetype lineEnd(const QByteArray &d, qsizetype pos) {
+// The end of the line that starts at pos: its LF (a CR before it is trimmed as a blank), or,
+// in a file whose lines end with a CR alone, the first CR or LF.
+qsizetype lineEnd(const QByteArray &d, qsizetype pos, bool crLines) {
     const char *p = d.constData();
     for (qsizetype i = pos; i < d.size(); ++i)
-        if (p[i] == '\n' || p[i] == '\r') return i;
+        if (p[i] == '\n' || (crLines && p[i] == '\r')) return i;
     return d.size();
 }
 
@@ -54,6 +55,12 @@ qsizetype afterLineEnd(const QByteArray &d, qsizetype end) {
     if (end >= d.size()) return d.size();
     if (d[end] == '\r' && end + 1 < d.size() && d[end + 1] == '\n') return end + 2;
     return end + 1;
+}
+
+// Whether the file's first line end is a CR alone (an old Mac editor's file).
+bool EndsLinesWithCr(const QByteArray &d, qsizetype from) {
+    const qsizetype end = lineEnd(d, from, true);
+    return end < d.size() && d[end] == '\r' && (end + 1 >= d.size() || d[end + 1] != '\n');
 }
 
 } // namespace
@@ -72,16 +79,20 @@ Document Document::parse(QByteArray bytes) {
     doc.data = std::move(bytes);
     const QByteArray &d = doc.data;
     if (doc.encoding == Encoding::Utf8 && d.startsWith("\xEF\xBB\xBF")) doc.bodyStart = 3;
-    const qsizetype firstEnd = lineEnd(d, doc.bodyStart);
-    if (firstEnd < d.size()) doc.eol = d.mid(firstEnd, afterLineEnd(d, firstEnd) - firstEnd);
+    const bool crLines = EndsLinesWithCr(d, doc.bodyStart);
+    const qsizetype firstEnd = lineEnd(d, doc.bodyStart, crLines);
+    if (firstEnd < d.size()) {
+        const bool crlf = firstEnd > doc.bodyStart && d[firstEnd - 1] == '\r' && d[firstEnd] == '\n';
+        doc.eol = crLines ? QByteArray("\r") : crlf ? QByteArray("\r\n") : QByteArray("\n");
+    }
 
     doc.sections.append(Section{});
     qsizetype pos = doc.bodyStart;
     while (pos < d.size()) {
         Line l;
         l.begin = pos;
-        qsizetype end = lineEnd(d, pos);
-        l.next = afterLineEnd(d, end);
+        qsizetype end = lineEnd(d, pos, crLines);
+        l.next = crLines ? afterLineEnd(d, end) : (end < d.size() ? end + 1 : d.size());
         qsizetype b = pos, e = end;
         trimSpan(d, b, e);
         if (b == e) {
