@@ -20,8 +20,8 @@ constexpr char kHelperName[] = "QtWebEngineProcess";
 bool HelperPresent() {
     const QString fromEnv = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
     if (!fromEnv.isEmpty()) return QFileInfo(fromEnv).isExecutable();
-    for (const QString &folder : {QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath),
-                                  QCoreApplication::applicationDirPath()}) {
+    for (const QString &folder :
+         {QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath), QCoreApplication::applicationDirPath()}) {
         const QFileInfo helper(folder + u'/' + QLatin1String(kHelperName));
         if (helper.isFile() && helper.isExecutable()) return true;
     }
@@ -31,8 +31,10 @@ bool HelperPresent() {
 // Told to the daily log where the program has one, else to the program's error output.
 void Tell(const QString &word, const QString &text) {
     if (app().LogToFile && !app().Paths[LogFilePath].isEmpty()) return WriteLog({word, text});
-    if (word == u"ERROR") qWarning("%s", qPrintable(text));
-    else qInfo("%s", qPrintable(text));
+    if (word == u"ERROR")
+        qWarning("%s", qPrintable(text));
+    else
+        qInfo("%s", qPrintable(text));
 }
 
 } // namespace
@@ -53,7 +55,8 @@ bool PrepareWebEngine() {
                             QCoreApplication::arguments().contains(QStringLiteral("--no-sandbox"));
     if (::geteuid() == 0 && !sandboxOff) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        Tell(QStringLiteral("INFO"), QStringLiteral("Running as root: the web engine runs without its sandbox."));
+        Tell(QStringLiteral("INFO"),
+             QStringLiteral("Running as root: the web engine runs without its sandbox."));
     }
     return true;
 }

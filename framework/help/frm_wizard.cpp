@@ -271,7 +271,8 @@ void frmWizard::SetUrl(QString URL, bool online) {
     EndUpdateMode();
     // The page browser and its engine are made for the first page shown.
     if (!EnsureBrowser()) {
-        QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Unload(); }, Qt::QueuedConnection);
         return;
     }
     dispatcher_.OnlineMode = online;

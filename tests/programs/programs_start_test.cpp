@@ -70,8 +70,8 @@ TEST_P(SuiteProgram, StartsAndASignalEndsItNormally) {
     if (QLatin1String(c.program) == u"sonvale") args << QStringLiteral("-dontask");
     program.start(QStringLiteral(SONVALE_BIN_DIR "/") + QLatin1String(c.program), args);
     ASSERT_TRUE(program.waitForStarted(10000));
-    EXPECT_FALSE(program.waitForFinished(8000)) << c.program << " ended by itself with status "
-                                                 << program.exitCode();
+    EXPECT_FALSE(program.waitForFinished(8000))
+        << c.program << " ended by itself with status " << program.exitCode();
     if (program.state() == QProcess::NotRunning) return;
     ASSERT_EQ(::kill(pid_t(program.processId()), c.signal), 0);
     const bool ended = program.waitForFinished(30000);

@@ -33,7 +33,9 @@ private:
         QByteArray value;
         bool wasSet;
     };
-    void remember(const char *name) { saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)}); }
+    void remember(const char *name) {
+        saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+    }
     std::vector<Saved> saved_;
 };
 
@@ -53,7 +55,8 @@ class UserTemp : public ::testing::TestWithParam<TempCase> {};
 INSTANTIATE_TEST_SUITE_P(Sources, UserTemp,
                          ::testing::Values(TempCase{"tmpdir_when_set", true, true, "tmp"},
                                            TempCase{"cache_folder", false, true, "cache/Sonvale"},
-                                           TempCase{"home_cache_without_xdg", false, false, "home/.cache/Sonvale"}),
+                                           TempCase{"home_cache_without_xdg", false, false,
+                                                    "home/.cache/Sonvale"}),
                          [](const auto &p) { return std::string(p.param.what); });
 
 TEST_P(UserTemp, IsTheUsersOwnAndMadePrivate) {

@@ -55,14 +55,15 @@ TEST(RecorderLife, FirstStartWithTheShippedDefaultsRecordsPastTheFirstMinuteAndE
     ASSERT_TRUE(WriteSongsWav(wav, songs, 3));
     QProcess recorder;
     StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), SessionOf(folders, wav), folders,
-                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"), QStringLiteral("-quit"),
-                   QStringLiteral("-dontask")});
+                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"),
+                   QStringLiteral("-quit"), QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
     const bool ended = WaitForQuit(recorder, 200 * 1000);
 
     const QString config = folders.path(QStringLiteral("config/Sonvale"));
     QString log;
-    for (const QString &name : QDir(config).entryList({QStringLiteral("????????.log")}, QDir::Files, QDir::Name))
+    for (const QString &name :
+         QDir(config).entryList({QStringLiteral("????????.log")}, QDir::Files, QDir::Name))
         log += ReadAll(config + u'/' + name);
     ASSERT_TRUE(ended) << "the recorder did not end by itself\n" << log.toStdString();
     EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
@@ -70,7 +71,8 @@ TEST(RecorderLife, FirstStartWithTheShippedDefaultsRecordsPastTheFirstMinuteAndE
     EXPECT_TRUE(log.contains(QStringLiteral("\tSTART"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("\tEND "))) << log.toStdString();
     if (::geteuid() == 0) {
-        EXPECT_EQ(log.count(QStringLiteral("the web engine runs without its sandbox")), 1) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("the web engine runs without its sandbox")), 1)
+            << log.toStdString();
     }
 
     // Whole songs, as WAVs (the shipped format) in the user's music folder.
@@ -185,7 +187,8 @@ struct FolderCase {
 class RecordingFolder : public ::testing::TestWithParam<FolderCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Refused, RecordingFolder,
-                         ::testing::Values(FolderCase{"writable_by_others", 0777, false, "other users may write"},
+                         ::testing::Values(FolderCase{"writable_by_others", 0777, false,
+                                                      "other users may write"},
                                            FolderCase{"of_another_user", 0700, true, "another user"}),
                          [](const auto &p) { return std::string(p.param.what); });
 
@@ -213,7 +216,8 @@ TEST_P(RecordingFolder, NotTheUsersOwnIsRefused) {
     ASSERT_TRUE(WaitForQuit(recorder, 30000)) << "the recorder did not end";
     EXPECT_EQ(recorder.exitCode(), 0);
     const QString log = folders.logText();
-    EXPECT_TRUE(log.contains(QStringLiteral("\tERROR\tThe recording folder ") + recording)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\tERROR\tThe recording folder ") + recording))
+        << log.toStdString();
     EXPECT_TRUE(log.contains(QLatin1String(c.reason))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("\tEND "))) << log.toStdString();
     EXPECT_TRUE(ReadAll(messages).contains(recording)) << ReadAll(messages).toStdString();
@@ -242,8 +246,8 @@ TEST(RecorderLife, UserIniWithCrOnlyLineEndsIsReadAsItsSettings) {
     QProcess recorder;
     StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER),
                   SessionOf(folders, folders.path(QStringLiteral("songs.wav"))), folders,
-                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.1"), QStringLiteral("-quit"),
-                   QStringLiteral("-dontask")});
+                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.1"),
+                   QStringLiteral("-quit"), QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
     ASSERT_TRUE(WaitForQuit(recorder, 90000)) << "the recorder did not end by itself";
     EXPECT_EQ(recorder.exitCode(), 0);
