@@ -17,7 +17,8 @@ function(sonvale_add_test target)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 120
     # One variable only: gtest_discover_tests splits a list of them into separate properties.
-    # The web engine's variables are set by the tests' main().
+    # No web-engine variable: a web engine the test process builds gets its switches on the
+    # test's own command line (tests/support), so the programs a test starts never see them.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 600)
 endfunction()

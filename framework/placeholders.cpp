@@ -5,6 +5,7 @@
 #include "framework/locale_formats.h"
 #include "framework/registry_settings.h"
 #include "platform/shell/folders.h"
+#include "platform/shell/temp_folder.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -38,7 +39,7 @@ bool LookupVariable(const QProcessEnvironment &env, const QString &name, QString
     }
     if (name.compare(QLatin1String("TEMP"), Qt::CaseInsensitive) == 0 ||
         name.compare(QLatin1String("TMP"), Qt::CaseInsensitive) == 0) {
-        *value = QDir::tempPath(); // $TMPDIR or /tmp
+        *value = shell::UserTempFolder(); // per user, as there: never a folder users share
         return true;
     }
     if (name.compare(QLatin1String("USERPROFILE"), Qt::CaseInsensitive) == 0) {

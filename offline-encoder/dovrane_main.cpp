@@ -2,10 +2,12 @@
 // window, whose load is the whole start-up; closing the window ends the program.
 #include "framework/forms/localize_controls.h"
 #include "framework/help/frm_wizard.h"
+#include "framework/quit_signals.h"
 #include "offline-encoder/frm_main.h"
 #include "platform/shell/folders.h"
 
 #include <QApplication>
+#include <QPointer>
 
 int main(int argc, char **argv) {
     // The help window's web engine shares its contexts with the widgets.
@@ -18,11 +20,17 @@ int main(int argc, char **argv) {
     shell::SetVersionInfo({QStringLiteral("Quenlor"), QStringLiteral("Sonvale"), SONVALE_VERSION_MAJOR,
                            SONVALE_VERSION_MINOR, SONVALE_VERSION_PATCH});
     fw::forms::InstallLanguageFileReport();
+    fw::InstallQuitSignals();
 
     auto *window = new dov::frmMain(shell::ProgramFolder(), QApplication::arguments().mid(1));
     fw::help::InstallHelpWindow({shell::ProgramFolder(), &window->AssistantActive});
     QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
     window->Load();
     if (window->EndedEarly()) return 0;
+    // A signal closes the window as its close button does (a job stops after its song).
+    QPointer<dov::frmMain> main(window);
+    fw::SetQuitSignalAction([main] {
+        if (main) main->Unload(fw::forms::vbFormControlMenu);
+    });
     return QApplication::exec();
 }

@@ -1,5 +1,7 @@
 #include "web-host/host_main.h"
 
+#include "framework/quit_signals.h"
+#include "framework/web_engine_start.h"
 #include "platform/desktop/desktop_publisher.h"
 #include "platform/shell/folders.h"
 #include "web-host/host_window.h"
@@ -7,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -18,6 +21,9 @@ int RunHost(const HostKind &kind, int argc, char **argv) {
     QApplication app(argc, argv);
     app.setApplicationName(kind.programName);
     shell::SetVersionInfo(shell::BuildVersionInfo(kind.productName));
+    fw::InstallQuitSignals();
+    // The whole window is web pages: without an engine there is nothing to show.
+    if (!fw::PrepareWebEngine()) return 1;
 
     // The command line taken whole as one text.
     QStringList words = app.arguments();
@@ -58,6 +64,11 @@ int RunHost(const HostKind &kind, int argc, char **argv) {
         QCoreApplication::quit();
     });
     publisher.start();
+    // A signal closes the window as its close button does.
+    QPointer<frmMain> main(window);
+    fw::SetQuitSignalAction([main] {
+        if (main) main->Unload(fw::forms::vbFormControlMenu);
+    });
     window->Show();
     const int rc = app.exec();
     publisher.stop();

@@ -7,6 +7,7 @@
 #include "framework/help/help_origin.h"
 #include "framework/help/online_pages.h"
 #include "framework/localizer.h"
+#include "framework/web_engine_start.h"
 #include "platform/shell/folders.h"
 
 #include <QApplication>
@@ -149,13 +150,37 @@ void frmWizard::BuildWindow() {
     Line1->setFrameShadow(QFrame::Sunken);
     outer->addWidget(Line1);
 
+    tmrUnload = new forms::VbTimer(this, QStringLiteral("tmrUnload"), 15000);
+    tmrUnload->SetEnabled(false);
+    connect(tmrUnload, &QTimer::timeout, this, [this] {
+        tmrUnload->SetEnabled(false);
+        Unload();
+    });
+
+    connect(txtSearch, &QLineEdit::textChanged, this,
+            [this](const QString &text) { cmdSearch->setEnabled(text.size() > 2); });
+    for (QPushButton *b : {cmdSearch, cmdWizard, cmdPrint}) b->installEventFilter(this);
+    connect(cmdMove[0], &QToolButton::clicked, this, [this] {
+        if (objWebBrowser1) objWebBrowser1->back();
+    });
+    connect(cmdMove[1], &QToolButton::clicked, this, [this] {
+        if (objWebBrowser1) objWebBrowser1->forward();
+    });
+}
+
+bool frmWizard::EnsureBrowser() {
+    if (page_) return true;
+    if (!PrepareWebEngine()) {
+        LogWebEngineMissing(QStringLiteral("Help window"));
+        return false;
+    }
     // An off-the-record profile of its own: help pages leave no cookies or cache behind.
     profile_ = new QWebEngineProfile(this);
     page_ = new QWebEnginePage(profile_, this);
     objWebBrowser1 = forms::Named(new QWebEngineView(this), QStringLiteral("objWebBrowser1"));
     objWebBrowser1->setPage(page_);
     objWebBrowser1->setContextMenuPolicy(Qt::NoContextMenu);
-    outer->addWidget(objWebBrowser1, 1);
+    static_cast<QVBoxLayout *>(layout())->addWidget(objWebBrowser1, 1);
 
     bridge_ = new HelpBridge(
         [this](const QVariant &v, const QVariant &b, const QVariantList &e) { return BindPage(v, b, e); },
@@ -172,18 +197,6 @@ void frmWizard::BuildWindow() {
     bind.setSourceCode(BridgeScript());
     page_->scripts().insert(bind);
 
-    tmrUnload = new forms::VbTimer(this, QStringLiteral("tmrUnload"), 15000);
-    tmrUnload->SetEnabled(false);
-    connect(tmrUnload, &QTimer::timeout, this, [this] {
-        tmrUnload->SetEnabled(false);
-        Unload();
-    });
-
-    connect(txtSearch, &QLineEdit::textChanged, this,
-            [this](const QString &text) { cmdSearch->setEnabled(text.size() > 2); });
-    for (QPushButton *b : {cmdSearch, cmdWizard, cmdPrint}) b->installEventFilter(this);
-    connect(cmdMove[0], &QToolButton::clicked, this, [this] { objWebBrowser1->back(); });
-    connect(cmdMove[1], &QToolButton::clicked, this, [this] { objWebBrowser1->forward(); });
     auto history = [this] {
         cmdMove[0]->setEnabled(page_->action(QWebEnginePage::Back)->isEnabled());
         cmdMove[1]->setEnabled(page_->action(QWebEnginePage::Forward)->isEnabled());
@@ -199,6 +212,9 @@ void frmWizard::BuildWindow() {
         d->setDownloadDirectory(profile_->downloadPath());
         d->accept();
     });
+    if (!dataFolder_.isEmpty()) profile_->setDownloadPath(dataFolder_);
+    page_->load(QUrl(QStringLiteral("about:blank")));
+    return true;
 }
 
 void frmWizard::Form_Load() {
@@ -207,9 +223,8 @@ void frmWizard::Form_Load() {
     if (!appData.isEmpty()) {
         dataFolder_ = appData + u'/' + name;
         QDir().mkpath(dataFolder_);
-        profile_->setDownloadPath(dataFolder_);
+        if (profile_) profile_->setDownloadPath(dataFolder_);
     }
-    page_->load(QUrl(QStringLiteral("about:blank")));
     TitleChanged(QString());
     forms::LocalizeControls(this);
     cmdOnOffline->setVisible(false);
@@ -221,7 +236,7 @@ void frmWizard::Form_Load() {
 
 void frmWizard::Form_Unload(bool &cancel) {
     Q_UNUSED(cancel)
-    objWebBrowser1->hide();
+    if (objWebBrowser1) objWebBrowser1->hide();
     *assistantActive_ = false;
 }
 
@@ -229,7 +244,8 @@ QString frmWizard::OnlineBase() const {
     return fw::FormatMsg(QStringLiteral("onlinehelp"));
 }
 
-QWebEnginePage *frmWizard::Page() const {
+QWebEnginePage *frmWizard::Page() {
+    EnsureBrowser();
     return page_;
 }
 
@@ -253,6 +269,12 @@ void frmWizard::FetchOnlinePages() {
 
 void frmWizard::SetUrl(QString URL, bool online) {
     EndUpdateMode();
+    // The page browser and its engine are made for the first page shown.
+    if (!EnsureBrowser()) {
+        QMetaObject::invokeMethod(
+            this, [this] { Unload(); }, Qt::QueuedConnection);
+        return;
+    }
     dispatcher_.OnlineMode = online;
     dispatcher_.ActivePages = online ? onlinePages_ : localPages_;
     if (!ControlForwarder) ControlForwarder = std::make_unique<clsForward>();
@@ -268,6 +290,7 @@ void frmWizard::SetUrl(QString URL, bool online) {
 }
 
 void frmWizard::Navigate(const QString &URL, bool online) {
+    if (!page_) return;
     if (online && onlineUnreachable_) {
         online = false;
         dispatcher_.OnlineMode = false;
@@ -438,7 +461,7 @@ void frmWizard::ToolbarMouseUp(QObject *button) {
     } else if (button == cmdPrint) {
         QPrinter printer;
         QPrintDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted) objWebBrowser1->print(&printer);
+        if (dialog.exec() == QDialog::Accepted && objWebBrowser1) objWebBrowser1->print(&printer);
     }
 }
 

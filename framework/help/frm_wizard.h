@@ -71,8 +71,9 @@ public:
     const NavList &ActivePages() const { return dispatcher_.ActivePages; }
     // Replaces the online page list (as its download does).
     void SetOnlinePages(const NavList &pages);
-    // The page browser's page; true while the shown page may drive the program.
-    QWebEnginePage *Page() const;
+    // The page browser's page (made on first use, null without a web engine); true while the
+    // shown page may drive the program.
+    QWebEnginePage *Page();
     bool PageTrusted() const;
 
     QFrame *picTop = nullptr;
@@ -85,7 +86,7 @@ public:
     QToolButton *cmdMove[2] = {};
     QLabel *lblNotice = nullptr;
     QFrame *Line1 = nullptr;
-    QWebEngineView *objWebBrowser1 = nullptr;
+    QWebEngineView *objWebBrowser1 = nullptr; // made with the first page shown
     forms::VbTimer *tmrUnload = nullptr;
 
 Q_SIGNALS:
@@ -100,6 +101,7 @@ protected:
 
 private:
     void BuildWindow();
+    bool EnsureBrowser();
     void PlaceBesideCaller();
     void Navigate(const QString &URL, bool online);
     bool HandleKey(int key, Qt::KeyboardModifiers mods);

@@ -49,7 +49,9 @@ DemoProgramme::Song DemoProgramme::song(int k) const {
     while (static_cast<int>(songs_.size()) <= k) {
         const int n = static_cast<int>(songs_.size());
         const std::uint64_t h = mix(seed_ ^ mix(static_cast<std::uint64_t>(n) * 2 + 1));
-        const double songSeconds = 40.0 + 80.0 * unit(h);
+        // Long enough to pass the default shortest kept song (35 s), short enough that a run of a
+        // few minutes keeps several and ends soon after its time.
+        const double songSeconds = 38.0 + 8.0 * unit(h);
         const double pauseSeconds = 1.5 + 2.5 * unit(mix(h));
         Song s;
         s.start = songs_.empty() ? 0 : songs_.back().nextStart();

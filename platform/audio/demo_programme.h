@@ -1,5 +1,5 @@
 #pragma once
-// The demo device's programme: songs of 40 to 120 s of musical content (chords of several
+// The demo device's programme: songs of 38 to 46 s of musical content (chords of several
 // tones with note envelopes and a slowly changing loudness, never silent) separated by
 // pauses of 1.5 to 4 s of faint noise well below the default silence level, forever. Every
 // song and pause is derived from the seed and the song's number alone, so the programme is

@@ -66,7 +66,7 @@ qsizetype contentEnd(const QByteArray &d, const Line &l) {
 // Inserts whole lines at byte offset at, ending the previous last line first if needed.
 QByteArray insertLines(const Document &doc, qsizetype at, QByteArray text) {
     QByteArray d = doc.data;
-    if (at == d.size() && at > doc.bodyStart && !d.endsWith('\n')) text.prepend(doc.eol);
+    if (at == d.size() && at > doc.bodyStart && !d.endsWith('\n') && !d.endsWith('\r')) text.prepend(doc.eol);
     d.insert(at, text);
     return d;
 }
@@ -93,7 +93,9 @@ bool update(const QString &file, const Edit &edit) {
     if (!out) return true;
     // A first line that now starts with U+FEFF (a name that begins with it) would read as
     // the file's byte-order mark; a mark of its own keeps that line as written.
-    if (doc.bodyStart == 0 && out->startsWith("\xEF\xBB\xBF")) out->prepend("\xEF\xBB\xBF");
+    if (doc.encoding == Document::Encoding::Utf8 && doc.bodyStart == 0 && out->startsWith("\xEF\xBB\xBF"))
+        out->prepend("\xEF\xBB\xBF");
+    *out = doc.encoded(*out);
     QString error;
     if (!safefile::Replace(target, *out, 0666, &error)) {
         qWarning().noquote() << "INI file not written:" << error;

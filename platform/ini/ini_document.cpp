@@ -1,6 +1,7 @@
 #include "platform/ini/ini_document.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
 
@@ -39,22 +40,59 @@ QString TrimBlanks(const QString &s) {
     return s.mid(b, e - b);
 }
 
+namespace {
+
+// The end of the line that starts at pos: its LF (a CR before it is trimmed as a blank), or,
+// in a file whose lines end with a CR alone, the first CR or LF.
+qsizetype lineEnd(const QByteArray &d, qsizetype pos, bool crLines) {
+    const char *p = d.constData();
+    for (qsizetype i = pos; i < d.size(); ++i)
+        if (p[i] == '\n' || (crLines && p[i] == '\r')) return i;
+    return d.size();
+}
+
+qsizetype afterLineEnd(const QByteArray &d, qsizetype end) {
+    if (end >= d.size()) return d.size();
+    if (d[end] == '\r' && end + 1 < d.size() && d[end + 1] == '\n') return end + 2;
+    return end + 1;
+}
+
+// Whether the file's first line end is a CR alone (an old Mac editor's file).
+bool EndsLinesWithCr(const QByteArray &d, qsizetype from) {
+    const qsizetype end = lineEnd(d, from, true);
+    return end < d.size() && d[end] == '\r' && (end + 1 >= d.size() || d[end + 1] != '\n');
+}
+
+} // namespace
+
 Document Document::parse(QByteArray bytes) {
     Document doc;
+    // A UTF-16 file is read as its text; the lines are mapped on its UTF-8 form, and a
+    // write gives it back in UTF-16.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        doc.encoding = bytes.startsWith("\xFF\xFE") ? Encoding::Utf16Le : Encoding::Utf16Be;
+        QStringDecoder utf16(doc.encoding == Encoding::Utf16Le ? QStringDecoder::Utf16LE
+                                                               : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        bytes = QString(utf16(QByteArrayView(bytes).sliced(2))).toUtf8();
+    }
     doc.data = std::move(bytes);
     const QByteArray &d = doc.data;
-    if (d.startsWith("\xEF\xBB\xBF")) doc.bodyStart = 3;
-    const qsizetype firstLf = d.indexOf('\n', doc.bodyStart);
-    if (firstLf >= 0) doc.eol = (firstLf > doc.bodyStart && d[firstLf - 1] == '\r') ? "\r\n" : "\n";
+    if (doc.encoding == Encoding::Utf8 && d.startsWith("\xEF\xBB\xBF")) doc.bodyStart = 3;
+    const bool crLines = EndsLinesWithCr(d, doc.bodyStart);
+    const qsizetype firstEnd = lineEnd(d, doc.bodyStart, crLines);
+    if (firstEnd < d.size()) {
+        const bool crlf = firstEnd > doc.bodyStart && d[firstEnd - 1] == '\r' && d[firstEnd] == '\n';
+        doc.eol = crLines ? QByteArray("\r") : crlf ? QByteArray("\r\n") : QByteArray("\n");
+    }
 
     doc.sections.append(Section{});
     qsizetype pos = doc.bodyStart;
     while (pos < d.size()) {
         Line l;
         l.begin = pos;
-        qsizetype lf = d.indexOf('\n', pos);
-        qsizetype end = lf < 0 ? d.size() : lf;
-        l.next = lf < 0 ? d.size() : lf + 1;
+        qsizetype end = lineEnd(d, pos, crLines);
+        l.next = crLines ? afterLineEnd(d, end) : (end < d.size() ? end + 1 : d.size());
         qsizetype b = pos, e = end;
         trimSpan(d, b, e);
         if (b == e) {
@@ -93,6 +131,14 @@ Document Document::parse(QByteArray bytes) {
     }
     doc.sections.last().end = static_cast<int>(doc.lines.size());
     return doc;
+}
+
+QByteArray Document::encoded(const QByteArray &utf8) const {
+    if (encoding == Encoding::Utf8) return utf8;
+    QStringEncoder utf16(encoding == Encoding::Utf16Le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                         QStringEncoder::Flag::Stateless);
+    const QByteArray bom = encoding == Encoding::Utf16Le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    return bom + QByteArray(utf16(QString::fromUtf8(utf8)));
 }
 
 const Section *Document::findSection(const QString &name) const {

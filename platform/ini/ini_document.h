@@ -26,13 +26,17 @@ struct Section {
 };
 
 struct Document {
+    enum class Encoding { Utf8, Utf16Le, Utf16Be };
+    Encoding encoding = Encoding::Utf8; // of the file; data always holds UTF-8
     QByteArray data;
     qsizetype bodyStart = 0; // after a UTF-8 byte-order mark
-    QByteArray eol = "\r\n"; // the file's own line end
+    QByteArray eol = "\r\n"; // the file's own line end (LF, CR LF or CR)
     QList<Line> lines;
     QList<Section> sections; // [0] is the nameless leading section
 
     static Document parse(QByteArray bytes);
+    // The file's bytes for data in the file's own encoding.
+    QByteArray encoded(const QByteArray &utf8) const;
 
     // First section of that name (case-insensitive); "" is the nameless leading section.
     const Section *findSection(const QString &name) const;

@@ -38,7 +38,10 @@ Status RiffFile::open(const QString &path, OpenMode mode) {
     }
     // Writes go straight to the file so that a failing write is reported by that call.
     if (mode != OpenMode::Read) m |= QIODevice::Unbuffered;
-    if (!file_.open(m)) return fail(Status::CannotOpen);
+    // What this layer creates are temporary recordings: private to the user from the start.
+    const bool creates = mode == OpenMode::Create || mode == OpenMode::CreateNew;
+    if (!(creates ? file_.open(m, QFileDevice::ReadOwner | QFileDevice::WriteOwner) : file_.open(m)))
+        return fail(Status::CannotOpen);
     return fail(Status::Ok);
 }
 

@@ -38,6 +38,10 @@ int EnginePort::StartProgram(const QString &file, const QString &parameters, con
 
 void EnginePort::EndProcess(int exitCode) {
     QCoreApplication::exit(exitCode);
+    // Asked before the event loop runs (inside the window's load), the exit above is lost:
+    // the loop takes this one as soon as it starts.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
 }
 
 } // namespace rec

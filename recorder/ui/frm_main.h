@@ -310,7 +310,9 @@ private:
     void AddEncoderFolderToPath();
     void DetectEncoders();
     void ChooseLanguage();
-    void CreateWorkingFolders();
+    // The log folder, and the private recording folder; the reason it is refused, else "".
+    QString CreateWorkingFolders();
+    void PaceFirstTicks();
     void RestoreWindowPosition();
     void ApplySwitches();
     void StartUserProgram(QCheckBox *chk, QLineEdit *file, QLineEdit *params);

@@ -13,6 +13,7 @@
 #include "framework/localizer.h"
 #include "framework/log.h"
 #include "platform/shell/folders.h"
+#include "platform/shell/temp_folder.h"
 #include "recorder/engine/encoders_present.h"
 #include "recorder/engine/leftover_wavs.h"
 #include "recorder/ui/frm_main.h"
@@ -26,6 +27,9 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTime>
+
+#include <memory>
 
 namespace rec {
 
@@ -88,8 +92,17 @@ void frmMain::Form_Load() {
     });
     lblGetWidth->setText(QStringLiteral(" 00,00% "));
     lblStatus[3]->setFixedWidth(lblGetWidth->sizeHint().width());
-    SkipFailure([&] { CreateWorkingFolders(); });
+    QString folderProblem;
+    SkipFailure([&] { folderProblem = CreateWorkingFolders(); });
     fw::WriteLog({QStringLiteral("START")});
+    if (!folderProblem.isEmpty()) {
+        // Songs waiting there could be read or swapped by someone else: the run ends.
+        fw::WriteLog({QStringLiteral("ERROR"), folderProblem});
+        hourglass.reset();
+        if (!commandLine_.Has(QStringLiteral("-dontask"))) MsgBoxAlways(folderProblem, vbCritical);
+        Unload(vbFormCode);
+        return;
+    }
     // What a killed run left unfinished becomes playable again, for the offline encoder.
     SkipFailure(
         [&] { engine::RepairLeftoverWavs(fw::app().Paths[fw::TempPath] + u'/' + ProgramFileName()); });
@@ -112,12 +125,31 @@ void frmMain::Form_Load() {
     ctx_.flags.CaptureToFile = true;
     ChangedSetting();
     tmr1Second->SetEnabled(true);
+    PaceFirstTicks();
     tmrEncodeFile->setInterval(qMax(100, ctx_.settings.EncodeDelay));
     SkipFailure([&] { ShowForms(); });
     hourglass.reset();
     QCoreApplication::processEvents();
     SkipFailure([&] { FillWatchListBoxes(); });
     if (ctx_.UpdateSwitch) SkipFailure([&] { port_.CheckForUpdate(true); });
+}
+
+void frmMain::PaceFirstTicks() {
+    // The supervisor's first tick (which starts nothing) comes as soon as the window runs and
+    // its second (which opens the capture device) at the turn of the next second: recording
+    // begins within a second of the start instead of two. Then the timer keeps its pace.
+    const int interval = tmr1Second->interval();
+    tmr1Second->setInterval(0);
+    auto ticks = std::make_shared<int>(0);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(tmr1Second, &QTimer::timeout, this, [this, interval, ticks, connection] {
+        if ((*ticks)++ == 0) {
+            tmr1Second->setInterval(1005 - QTime::currentTime().msec());
+            return;
+        }
+        disconnect(*connection);
+        tmr1Second->setInterval(interval);
+    });
 }
 
 void frmMain::AddEncoderFolderToPath() {
@@ -138,19 +170,30 @@ void frmMain::DetectEncoders() {
 }
 
 void frmMain::ChooseLanguage() {
-    Beep();
+    // "-dontask" never waits in a window: the dialog's default answer, English, is taken.
+    const bool dontAsk = commandLine_.Has(QStringLiteral("-dontask"));
+    if (!dontAsk) Beep();
     // Without any language file there is nothing to choose from.
-    if (!QDir(fw::LanguageFolder()).entryList({QStringLiteral("*.lang")}, QDir::Files).isEmpty()) {
+    if (!dontAsk &&
+        !QDir(fw::LanguageFolder()).entryList({QStringLiteral("*.lang")}, QDir::Files).isEmpty()) {
         auto *dlg = new dlgLanguage(ctx_.settings.UserIniFile, this);
         dlg->ShowModal(isVisible() ? this : nullptr);
     }
     if (fw::Language().isEmpty()) fw::Language() = QStringLiteral("english");
 }
 
-void frmMain::CreateWorkingFolders() {
+QString frmMain::CreateWorkingFolders() {
     const auto &paths = fw::app().Paths;
-    QDir().mkpath(paths[fw::TempPath] + u'/' + ProgramFileName());
     QDir().mkpath(paths[fw::LogFilePath]);
+    const QString recording = paths[fw::TempPath] + u'/' + ProgramFileName();
+    const QString problem = shell::PrivateFolderProblem(recording);
+    if (problem.isEmpty()) return {};
+    QString text = fw::FormatMsg(QStringLiteral("privatefolder"), {recording, problem});
+    if (text.isEmpty())
+        text = QStringLiteral("The recording folder %1 cannot be used: %2. Choose a folder of your own for "
+                              "temporary files.")
+                   .arg(recording, problem);
+    return text;
 }
 
 void frmMain::RestoreWindowPosition() {

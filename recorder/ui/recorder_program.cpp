@@ -2,12 +2,14 @@
 
 #include "framework/forms/localize_controls.h"
 #include "framework/help/frm_wizard.h"
+#include "framework/quit_signals.h"
 #include "platform/shell/folders.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/recorder_engine.h"
 #include "recorder/ui/update_request.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace rec {
 
@@ -21,6 +23,7 @@ int RunRecorder(int argc, char **argv, const std::function<void(RecorderEngine &
     shell::SetVersionInfo({QStringLiteral("Quenlor"), QStringLiteral("Sonvale"), SONVALE_VERSION_MAJOR,
                            SONVALE_VERSION_MINOR, SONVALE_VERSION_PATCH});
     fw::forms::InstallLanguageFileReport();
+    fw::InstallQuitSignals();
 
     RecorderContext ctx;
     RecorderEngine port(ctx);
@@ -29,6 +32,14 @@ int RunRecorder(int argc, char **argv, const std::function<void(RecorderEngine &
     auto *window = new frmMain(ctx, port, QApplication::arguments().mid(1));
     window->Load();
     if (window->EndedEarly()) return 0;
+    // A signal ends the run as Quit does, but is not postponed to the end of the song: the
+    // song in progress is kept as far as it got.
+    QPointer<frmMain> main(window);
+    fw::SetQuitSignalAction([main, &ctx] {
+        if (!main) return;
+        ctx.flags.QuitRequested = true;
+        main->Unload(fw::forms::vbFormCode);
+    });
     return QApplication::exec();
 }
 

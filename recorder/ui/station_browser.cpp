@@ -1,5 +1,7 @@
 #include "recorder/ui/station_browser.h"
 
+#include "framework/web_engine_start.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -86,6 +88,12 @@ bool StationBrowser::Available() const {
 void StationBrowser::ensureView() {
 #ifdef SONVALE_HAVE_WEBENGINE
     if (view_ || !host_) return;
+    if (!fw::PrepareWebEngine()) {
+        static bool told = false;
+        if (!told) fw::LogWebEngineMissing(QStringLiteral("Station browser"));
+        told = true;
+        return;
+    }
     view_ = new QWebEngineView(host_);
     auto *layout = new QVBoxLayout(host_);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -113,7 +121,8 @@ void StationBrowser::Navigate(const QUrl &url) {
 #ifdef SONVALE_HAVE_WEBENGINE
     ensureView();
     snapshot_.reset();
-    view_->load(url);
+    if (view_) return view_->load(url);
+    QTimer::singleShot(0, this, [this] { Q_EMIT DownloadComplete(); });
 #else
     (void)url;
     // Without a browser the load ends at once, so the window does not wait for it.

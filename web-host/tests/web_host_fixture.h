@@ -39,6 +39,10 @@ inline webhost::ProxyForwarder &SharedForwarder() {
         auto *f = new webhost::ProxyForwarder(QCoreApplication::instance());
         if (f->start()) {
             QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+            // The engine takes this variable in place of the switches on the test's command line.
+            const QStringList args = QCoreApplication::arguments();
+            const qsizetype at = args.indexOf(QStringLiteral("--webEngineArgs"));
+            if (flags.isEmpty() && at >= 0) flags = args.mid(at + 1).join(u' ').toUtf8();
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + ' ' + f->chromiumFlags().toUtf8());
         }
         return f;

@@ -295,7 +295,8 @@ TEST_F(WizardWindowTest, FreshWindowTitleToolbarButtonsAndHelpKeysOfOtherWindows
     ASSERT_TRUE(w);
     // While about:blank is shown the caption is the window's own text.
     EXPECT_EQ(w->windowTitle(), fw::FormatMsg(100000));
-    EXPECT_EQ(w->objWebBrowser1->contextMenuPolicy(), Qt::NoContextMenu);
+    // No web engine yet: the page browser comes with the first page shown.
+    EXPECT_EQ(w->objWebBrowser1, nullptr);
 
     // A program window without a key handler of its own: Alt+F1 opens its page from this
     // computer, F2 the assistant.
@@ -303,6 +304,8 @@ TEST_F(WizardWindowTest, FreshWindowTitleToolbarButtonsAndHelpKeysOfOtherWindows
     EXPECT_TRUE(HandleHelpKey(Qt::Key_F1, Qt::AltModifier, QStringLiteral("encode"), &assistant));
     ASSERT_TRUE(checked.wait(60000));
     EXPECT_TRUE(w->Page()->url().path().endsWith(QStringLiteral("/encode.htm")));
+    ASSERT_TRUE(w->objWebBrowser1);
+    EXPECT_EQ(w->objWebBrowser1->contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_FALSE(assistant);
     EXPECT_FALSE(HandleHelpKey(Qt::Key_F5, {}, QStringLiteral("encode"), &assistant));
 

@@ -33,8 +33,8 @@ TEST(DemoProgramme, SongsAndPausesStayWithinTheirLengths) {
         DemoProgramme p(7, rate);
         for (int k = 0; k < 50; ++k) {
             const auto s = p.song(k);
-            EXPECT_GE(s.frames, 40LL * rate);
-            EXPECT_LE(s.frames, 120LL * rate);
+            EXPECT_GE(s.frames, 38LL * rate);
+            EXPECT_LE(s.frames, 46LL * rate);
             EXPECT_GE(s.pauseFrames, 3LL * rate / 2);
             EXPECT_LE(s.pauseFrames, 4LL * rate);
             if (k > 0) {

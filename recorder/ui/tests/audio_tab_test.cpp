@@ -44,6 +44,9 @@ protected:
 
 TEST_F(AudioTab, TheMeterRunsOnlyWhileTheTabIsShown) {
     frmMain &w = OpenTab();
+    // No capture device opens meanwhile (the supervisor's second tick can come within the wait):
+    // the meter shows only the levels given here.
+    w.tmr1Second->SetEnabled(false);
     EXPECT_TRUE(w.tmrVU->Enabled());
     for (std::int32_t v : {700, 5000, 300}) engine.capture().LevelHistory.Add(v);
     ctx.level.PeakLeft = 30000;

@@ -47,6 +47,7 @@ bool WriteCoverFile(const QString &folder, const QString &baseName, const QByteA
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;

@@ -55,6 +55,22 @@ bool MakeProgramFolder(const QString &folder, const QString &homepage, const QSt
                             QStringLiteral("PublicKey"), publicKey);
 }
 
+// The processes a program started whose name is that of the web engine's helper.
+int WebEngineHelpersOf(qint64 pid) {
+    int count = 0;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (close > 0 && fields.size() > 1 && fields[1].toLongLong() == pid &&
+            line.contains("(QtWebEngineProc"))
+            ++count;
+    }
+    return count;
+}
+
 TEST(UpdateCheckRun, UpdateSwitchAsksTheUpdatePageOnceStoresTheDatesAndRunsSignedCode) {
     e2e::RunFolders folders;
     ASSERT_TRUE(folders.valid());
@@ -132,6 +148,8 @@ TEST(UpdateCheckRun, UpdateSwitchAsksTheUpdatePageOnceStoresTheDatesAndRunsSigne
     // Time for a second request, should one be made.
     QThread::msleep(2000);
     const bool running = recorder.state() == QProcess::Running;
+    // The answer showed nothing (its message not, under "-dontask"): no web engine was started.
+    EXPECT_EQ(WebEngineHelpersOf(recorder.processId()), 0);
     recorder.terminate();
     if (!recorder.waitForFinished(10000)) {
         recorder.kill();

@@ -1,0 +1,74 @@
+#include "framework/quit_signals.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fw {
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t signalled = 0;
+
+struct QuitState {
+    std::function<void()> action;
+    bool pending = false; // a signal came before the action was set
+    bool ran = false;
+};
+
+QuitState &state() {
+    static QuitState s;
+    return s;
+}
+
+void OnSignal(int sig) {
+    if (signalled) ::_exit(128 + sig);
+    signalled = 1;
+    const char c = char(sig);
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+void RunAction() {
+    QuitState &s = state();
+    if (s.ran) return;
+    if (!s.action) {
+        s.pending = true;
+        return;
+    }
+    s.ran = true;
+    s.action();
+}
+
+} // namespace
+
+void InstallQuitSignals() {
+    if (signalPipe[0] >= 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char c;
+        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &c, 1);
+        // From the event loop's next turn, so no handler is cut in the middle.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &RunAction, Qt::QueuedConnection);
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
+void SetQuitSignalAction(std::function<void()> action) {
+    QuitState &s = state();
+    s.action = std::move(action);
+    if (s.pending && s.action) {
+        s.pending = false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &RunAction, Qt::QueuedConnection);
+    }
+}
+
+} // namespace fw

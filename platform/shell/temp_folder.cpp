@@ -1,0 +1,45 @@
+#include "platform/shell/temp_folder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace shell {
+
+namespace {
+
+// The last folder of the path made 0700 (its parents with the usual mode).
+bool MakeFolder(const QString &folder) {
+    const QString clean = QDir::cleanPath(folder);
+    if (!QDir().mkpath(QDir::cleanPath(clean + QStringLiteral("/..")))) return false;
+    return ::mkdir(QFile::encodeName(clean).constData(), 0700) == 0 || errno == EEXIST;
+}
+
+} // namespace
+
+QString UserTempFolder() {
+    const QString tmpdir = qEnvironmentVariable("TMPDIR");
+    if (!tmpdir.isEmpty()) return QDir::cleanPath(tmpdir);
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || QDir::isRelativePath(cache)) cache = QDir::homePath() + QStringLiteral("/.cache");
+    const QString folder = QDir::cleanPath(cache + QStringLiteral("/Sonvale"));
+    MakeFolder(folder);
+    return folder;
+}
+
+QString PrivateFolderProblem(const QString &folder) {
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 && (!MakeFolder(folder) || ::lstat(path.constData(), &st) != 0))
+        return QStringLiteral("it cannot be made");
+    // A link could be swapped for another folder between the check and the use.
+    if (!S_ISDIR(st.st_mode)) return QStringLiteral("it is not a folder");
+    if (st.st_uid != ::geteuid()) return QStringLiteral("it belongs to another user");
+    if (st.st_mode & S_IWOTH) return QStringLiteral("other users may write to it");
+    return {};
+}
+
+} // namespace shell

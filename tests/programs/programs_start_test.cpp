@@ -1,0 +1,87 @@
+// Each program of the suite started as a user starts it, with nothing set in the environment
+// but a temporary HOME tree and a private session bus (as root here, the tests' user): it is
+// still running some seconds later (its web engine started without its sandbox), and a
+// signal ends it through its normal shutdown with status 0.
+#include "tests/support/private_bus.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+struct ProgramCase {
+    const char *what;
+    const char *program;
+    bool pagesFolder; // started on a folder of pages
+    int signal;
+};
+
+class SuiteProgram : public ::testing::TestWithParam<ProgramCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Each, SuiteProgram,
+                         ::testing::Values(ProgramCase{"sonvale", "sonvale", false, SIGTERM},
+                                           ProgramCase{"dovrane", "dovrane", false, SIGTERM},
+                                           ProgramCase{"dovrane_hup", "dovrane", false, SIGHUP},
+                                           ProgramCase{"pellisto", "pellisto", true, SIGTERM},
+                                           ProgramCase{"quibbet", "quibbet", true, SIGINT}),
+                         [](const auto &p) { return std::string(p.param.what); });
+
+TEST_P(SuiteProgram, StartsAndASignalEndsItNormally) {
+    const ProgramCase c = GetParam();
+    testsupport::PrivateBus bus;
+    QString why;
+    if (!bus.start(&why)) GTEST_SKIP() << "no private session bus: " << why.toStdString();
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    for (const char *sub : {"home", "config", "data", "cache", "runtime", "pages"})
+        ASSERT_TRUE(QDir().mkpath(root.filePath(QLatin1String(sub))));
+    QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile page(root.filePath(QStringLiteral("pages/index.htm")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><title>Pages</title></head><body><p>Here.</p></body></html>\n");
+    page.close();
+
+    QProcessEnvironment env = bus.environment();
+    for (const char *name : {"TMPDIR", "SONVALE_CAPTURE_FILE", "SONVALE_DESKTOP", "SONVALE_MESSAGE_LOG",
+                             "QTWEBENGINE_DISABLE_SANDBOX", "QTWEBENGINE_CHROMIUM_FLAGS", "DISPLAY"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(root.filePath(QStringLiteral("home")));
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    QStringList args;
+    if (c.pagesFolder) args << root.filePath(QStringLiteral("pages"));
+    if (QLatin1String(c.program) == u"sonvale") args << QStringLiteral("-dontask");
+    program.start(QStringLiteral(SONVALE_BIN_DIR "/") + QLatin1String(c.program), args);
+    ASSERT_TRUE(program.waitForStarted(10000));
+    EXPECT_FALSE(program.waitForFinished(8000))
+        << c.program << " ended by itself with status " << program.exitCode();
+    if (program.state() == QProcess::NotRunning) return;
+    ASSERT_EQ(::kill(pid_t(program.processId()), c.signal), 0);
+    const bool ended = program.waitForFinished(30000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << c.program << " did not end on the signal";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+} // namespace
