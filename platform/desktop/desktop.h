@@ -20,6 +20,7 @@ public:
     ~Desktop() override;
     // The program's own windows, searched before every other.
     void AddOwnWindows(WindowSource *source) { own_ << source; }
+    void RemoveOwnWindows(WindowSource *source) { own_.removeAll(source); }
 
     void refresh() override;
     QList<WindowHandle> topLevelWindows() const override { return tops_; }

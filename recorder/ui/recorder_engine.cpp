@@ -72,7 +72,10 @@ void RecorderEngine::Attach(frmMain &w) {
                      [this] { supervisor_->tmrGetMediaData_Timer(); });
     QObject::connect(w.tmrEncodeFile, &QTimer::timeout, &w, [this] { supervisor_->tmrEncodeFile_Timer(); });
     connectRecordingFrame();
-    if (w.stationBrowser) desktop_->AddOwnWindows(w.stationBrowser);
+    // A window attached earlier is gone with its station browser: never list that browser again.
+    if (ownBrowser_) desktop_->RemoveOwnWindows(ownBrowser_);
+    ownBrowser_ = w.stationBrowser;
+    if (ownBrowser_) desktop_->AddOwnWindows(ownBrowser_);
     OnClick(w.cmbInputDevices, [this] { cmbInputDevices_Click(); });
     // Until a device is open nothing can be recorded.
     w.chkStartStop[0]->setEnabled(false);

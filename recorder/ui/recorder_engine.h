@@ -130,6 +130,7 @@ private:
     RecorderEngineCalls calls_;
     providers::ProviderContext providerContext_;
     std::unique_ptr<desktop::Desktop> desktop_; // the windows the web-page provider searches
+    desktop::WindowSource *ownBrowser_ = nullptr; // the attached window's station browser
     providers::WindowTreeLookup windows_;       // where the Media Player provider looks
     RecorderProviders providers_;
     ProviderFactory *providerFactory_ = &providers_;
