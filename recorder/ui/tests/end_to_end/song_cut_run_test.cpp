@@ -3,6 +3,7 @@
 // A fixture desktop shows a station page whose song changes in the middle of each gap;
 // every song is a tone of its own, so the sound of each file tells which song it holds.
 // Runs in real time: the file device plays at the pace of the audio (about two minutes).
+#include "recorder/ui/tests/end_to_end/program_folder.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
 
 #include <QDirIterator>
@@ -118,27 +119,6 @@ Sound SoundOf(const QString &file) {
     return out;
 }
 
-// A program folder of its own: the recorder and its files, with our station definition.
-class ProgramFolder {
-public:
-    bool make() {
-        if (!dir_.isValid()) return false;
-        const QDir bin(QStringLiteral(SONVALE_BIN_DIR));
-        for (const QString &name :
-             bin.entryList({QStringLiteral("*.ini"), QStringLiteral("*.lang")}, QDir::Files))
-            if (!QFile::copy(bin.filePath(name), dir_.filePath(name))) return false;
-        if (!QFile::copy(QStringLiteral(SONVALE_RECORDER), program())) return false;
-        QFile::setPermissions(program(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile::remove(dir_.filePath(QStringLiteral("MSIE.ini")));
-        QFile ini(dir_.filePath(QStringLiteral("MSIE.ini")));
-        return ini.open(QIODevice::WriteOnly) && ini.write(kStationDefinition) == kStationDefinition.size();
-    }
-    QString program() const { return dir_.filePath(QStringLiteral("sonvale")); }
-
-private:
-    QTemporaryDir dir_;
-};
 
 struct CutCase {
     const char *name;
@@ -157,7 +137,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folders.valid());
         ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("desktop"))));
-        ASSERT_TRUE(program.make());
+        ASSERT_TRUE(program.make(kStationDefinition));
         ASSERT_TRUE(WriteWav(path(QStringLiteral("songs.wav")), CutProgramme()));
     }
     QString path(const QString &sub) const { return folders.path(sub); }

@@ -2,6 +2,7 @@
 // source (with "-dontask" it takes its default answer, without it the dialog stays open
 // while recording goes on) and the minute check's end of the run when a folder's free space
 // cannot be read. Runs in real time: the file device plays at the pace of the audio.
+#include "recorder/ui/tests/end_to_end/program_folder.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
 
 #include <QDirIterator>
@@ -28,26 +29,6 @@ Artist=-4;artist
 Title=-4;title
 )";
 
-class ProgramFolder {
-public:
-    bool make() {
-        if (!dir_.isValid()) return false;
-        const QDir bin(QStringLiteral(SONVALE_BIN_DIR));
-        for (const QString &name :
-             bin.entryList({QStringLiteral("*.ini"), QStringLiteral("*.lang")}, QDir::Files))
-            if (!QFile::copy(bin.filePath(name), dir_.filePath(name))) return false;
-        if (!QFile::copy(QStringLiteral(SONVALE_RECORDER), program())) return false;
-        QFile::setPermissions(program(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile::remove(dir_.filePath(QStringLiteral("MSIE.ini")));
-        QFile ini(dir_.filePath(QStringLiteral("MSIE.ini")));
-        return ini.open(QIODevice::WriteOnly) && ini.write(kStationDefinition) == kStationDefinition.size();
-    }
-    QString program() const { return dir_.filePath(QStringLiteral("sonvale")); }
-
-private:
-    QTemporaryDir dir_;
-};
 
 void WriteFile(const QString &path, const QByteArray &bytes) {
     QFile f(path);
@@ -68,7 +49,7 @@ class TimerWindowsRun : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folders.valid());
-        ASSERT_TRUE(program.make());
+        ASSERT_TRUE(program.make(kStationDefinition));
         const QString desktop = path(QStringLiteral("desktop"));
         ASSERT_TRUE(QDir().mkpath(desktop));
         WriteFile(desktop + QStringLiteral("/windows.ini"),

@@ -4,6 +4,7 @@
 // pellisto showing a station page.
 // Runs in real time: the file device plays at the pace of the audio.
 #include "platform/desktop/desktop_bus_reader.h"
+#include "recorder/ui/tests/end_to_end/program_folder.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/private_bus.h"
@@ -56,27 +57,6 @@ QStringList Mp3s(const QString &music) {
     return out;
 }
 
-// A program folder of its own: the recorder and its files, with our station definitions.
-class ProgramFolder {
-public:
-    bool make(const QByteArray &definitions) {
-        if (!dir_.isValid()) return false;
-        const QDir bin(QStringLiteral(SONVALE_BIN_DIR));
-        for (const QString &name :
-             bin.entryList({QStringLiteral("*.ini"), QStringLiteral("*.lang")}, QDir::Files))
-            if (!QFile::copy(bin.filePath(name), dir_.filePath(name))) return false;
-        if (!QFile::copy(QStringLiteral(SONVALE_RECORDER), program())) return false;
-        QFile::setPermissions(program(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile::remove(dir_.filePath(QStringLiteral("MSIE.ini")));
-        QFile ini(dir_.filePath(QStringLiteral("MSIE.ini")));
-        return ini.open(QIODevice::WriteOnly) && ini.write(definitions) == definitions.size();
-    }
-    QString program() const { return dir_.filePath(QStringLiteral("sonvale")); }
-
-private:
-    QTemporaryDir dir_;
-};
 
 const QByteArray kStationDefinition = R"([- Radio Eins]
 Name=Radio Eins
