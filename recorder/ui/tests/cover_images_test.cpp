@@ -208,6 +208,21 @@ TEST_F(CoverImages, AtASongChangeThePreviousCoverIsKeptForItsRecording) {
     EXPECT_EQ(st.st_uid, ::geteuid());
 }
 
+TEST_F(CoverImages, WhereSongsEndAtPausesTheNextSongsDownloadLeavesTheEndingSongsCover) {
+    START_SERVER_OR_SKIP();
+    frmCoverButtons *cover = OpenCover();
+    ctx.pause.EndOfSongDetection = 0; // songs end at pauses, found after the page changed
+    ctx.media.RecordedSongData.Cover = Url("/cover.jpg");
+    LoadAndWait(cover, Url("/cover.jpg"));
+    // The next song's page shows a web page as its cover before this song's file closes.
+    LoadAndWait(cover, Url("/page.jpg"));
+    port.baseName = QStringLiteral("first");
+    EXPECT_TRUE(cover->SaveImage());
+    QFile saved(CoverFile(port.baseName));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), jpeg);
+}
+
 TEST_F(CoverImages, ASongWhoseOwnCoverFailedGetsNone) {
     START_SERVER_OR_SKIP();
     frmCoverButtons *cover = OpenCover();

@@ -344,7 +344,12 @@ void frmCoverButtons::inet_Finished(const net::HttpReply &reply) {
         ShownCover = reply.body;
         shownAddress_ = transferAddress_;
     }
-    if (main_.Context().pause.EndOfSongDetection != 1) {
+    // The cover kept for the song still being written stays until its file is closed: a
+    // download for the next song arrives first when that song's end is found late.
+    const QString &recorded = main_.Context().media.RecordedSongData.Cover;
+    const bool keptForRecordedSong =
+        HoldsCover(KeptCover) && keptAddress_ == recorded && transferAddress_ != recorded;
+    if (main_.Context().pause.EndOfSongDetection != 1 && !keptForRecordedSong) {
         KeptCover = cover ? reply.body : kNoCover;
         keptAddress_ = cover ? transferAddress_ : QString();
     }
@@ -371,9 +376,11 @@ bool frmCoverButtons::SaveImage() {
     const QString base = recordingBaseName_ ? recordingBaseName_() : QString();
     bool ok = true;
     // Only the song's own cover: a kept cover from another address belongs to another song.
-    if (!base.isEmpty() && HoldsCover(KeptCover) &&
-        keptAddress_ == main_.Context().media.RecordedSongData.Cover)
+    const QString &recorded = main_.Context().media.RecordedSongData.Cover;
+    if (!base.isEmpty() && HoldsCover(KeptCover) && keptAddress_ == recorded)
         ok = WriteCoverFile(engine::RecordingFolder(), base, KeptCover);
+    else if (!base.isEmpty() && HoldsCover(ShownCover) && shownAddress_ == recorded)
+        ok = WriteCoverFile(engine::RecordingFolder(), base, ShownCover); // kept one went to the song before
     KeptCover = kNoCover;
     keptAddress_.clear();
     return ok;
