@@ -153,7 +153,10 @@ TEST_F(RecorderInSong, ASecondSignalEndsAtOnce) {
     ASSERT_EQ(::kill(pid, SIGHUP), 0);
     ASSERT_TRUE(WaitForQuit(recorder, 30000));
     EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(recorder.exitCode(), 128 + SIGHUP);
+    // Both can be pending at once on a busy machine; the kernel then hands over the lower
+    // number first, so the one that ends the process is either.
+    EXPECT_TRUE(recorder.exitCode() == 128 + SIGHUP || recorder.exitCode() == 128 + SIGINT)
+        << recorder.exitCode();
 }
 
 // "-regclasses": message 909, START and END in the log, and the process ends.
