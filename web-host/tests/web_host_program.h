@@ -21,7 +21,11 @@ public:
             const QString &errorFile = {}) {
         p_.setProgram(QStringLiteral(SONVALE_BIN_DIR "/") + name);
         p_.setArguments(args);
-        p_.setProcessEnvironment(env);
+        // Started as a user starts it: the engine switches this test process may carry stay here.
+        QProcessEnvironment own = env;
+        own.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+        own.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+        p_.setProcessEnvironment(own);
         if (errorFile.isEmpty())
             p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         else

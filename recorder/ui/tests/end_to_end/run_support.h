@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace e2e {
@@ -82,6 +83,27 @@ inline double DurationOf(const QString &file) {
              QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
     if (!p.waitForFinished(30000)) return -1;
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
+}
+
+// Replaces a fixture file in one step, as a page or desktop changing under the recorder would.
+inline void WriteAtomically(const QString &path, const QByteArray &bytes) {
+    const QString next = path + QStringLiteral(".new");
+    QFile f(next);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+// One tag of a song file, as ffprobe reads it.
+inline QString Tag(const QString &file, const char *name) {
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+             QStringLiteral("format_tags=") + QLatin1String(name), QStringLiteral("-of"),
+             QStringLiteral("csv=p=0"), file});
+    if (!p.waitForFinished(30000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 struct IniKey {

@@ -51,15 +51,6 @@ QString SongName(int k) {
     return QStringLiteral("%1 - %2").arg(QLatin1String(kArtists[k]), QLatin1String(kTitles[k]));
 }
 
-void WriteAtomically(const QString &path, const QByteArray &bytes) {
-    const QString next = path + QStringLiteral(".new");
-    QFile f(next);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    f.close();
-    ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
-}
-
 QByteArray StationPage(int k) {
     return QStringLiteral("<html><head><title>Radio Eins | Live</title></head><body>"
                           "<span id=\"artist\">%1</span><span id=\"title\">%2</span></body></html>")
@@ -74,16 +65,6 @@ Station=-1;;^(.*?) *\|
 Artist=-4;artist
 Title=-4;title
 )";
-
-QString Tag(const QString &file, const char *name) {
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-             QStringLiteral("format_tags=") + QLatin1String(name), QStringLiteral("-of"),
-             QStringLiteral("csv=p=0"), file});
-    if (!p.waitForFinished(30000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 // The sound of a file: how long it holds a tone and the tones of its half seconds of sound
 // (from the rate of zero crossings; digital silence is left out).

@@ -16,25 +16,6 @@ using namespace e2e;
 constexpr double kGap = 3.0;
 const std::vector<double> kSongs = {8, 8, 20}; // "-time 0.5" runs out in the last one
 
-void WriteAtomically(const QString &path, const QByteArray &bytes) {
-    const QString next = path + QStringLiteral(".new");
-    QFile f(next);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    f.close();
-    ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
-}
-
-QString Tag(const QString &file, const char *name) {
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-             QStringLiteral("format_tags=") + QLatin1String(name), QStringLiteral("-of"),
-             QStringLiteral("csv=p=0"), file});
-    if (!p.waitForFinished(30000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 TEST(StationExample, TheShippedDefinitionNamesSongsFromTheShippedPageInTheOwnBrowser) {
     RunFolders run;
     ASSERT_TRUE(run.valid());

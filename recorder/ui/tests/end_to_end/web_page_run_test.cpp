@@ -29,25 +29,6 @@ double GapStart(std::size_t k) {
     return t;
 }
 
-void WriteAtomically(const QString &path, const QByteArray &bytes) {
-    const QString next = path + QStringLiteral(".new");
-    QFile f(next);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    f.close();
-    ASSERT_TRUE(::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()) == 0);
-}
-
-QString Tag(const QString &file, const char *name) {
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-             QStringLiteral("format_tags=") + QLatin1String(name), QStringLiteral("-of"),
-             QStringLiteral("csv=p=0"), file});
-    if (!p.waitForFinished(30000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 // Every MP3 under the music folder, as "folder/name".
 QStringList Mp3s(const QString &music) {
     QStringList out;
