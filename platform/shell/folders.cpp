@@ -39,11 +39,19 @@ bool LocationOf(int csidl, QStandardPaths::StandardLocation *loc) {
     }
 }
 
+// Read once at the first call: an upgrade that replaces the program file while it runs turns
+// the link into "<path> (deleted)", and the recording folder is named after the program.
 QString ExecutablePath() {
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return QString();
-    return QString::fromLocal8Bit(buf, n);
+    static const QString path = [] {
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+        if (n <= 0) return QString();
+        QString p = QString::fromLocal8Bit(buf, n);
+        const QLatin1String deleted(" (deleted)");
+        if (p.endsWith(deleted) && !QFileInfo::exists(p)) p.chop(deleted.size());
+        return p;
+    }();
+    return path;
 }
 
 VersionInfo &CurrentVersionInfo() {

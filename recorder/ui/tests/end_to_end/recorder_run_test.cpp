@@ -1,10 +1,13 @@
 // The real recorder, started as a user would start it, records a WAV file of songs played
 // through the file capture device until a timed recording ends it, and quits by itself.
 // Runs in real time: the file device plays at the pace of the audio.
+#include "recorder/ui/tests/end_to_end/program_folder.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
 #include "tests/support/private_sound_server.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -100,6 +103,37 @@ TEST_F(RecorderRun, TimedRecordingKeepsTheSongItsTimeRanOutInWhole) {
     EXPECT_NEAR(duration(songs[0]), 9.5, 0.5);
     EXPECT_NEAR(duration(songs[1]), 12, 0.5);
     EXPECT_TRUE(dailyLog().contains(QStringLiteral("\tEND ")));
+}
+
+// An upgrade replaces the program file while the recorder records: the songs still go to the
+// recording folder it started with and every one is encoded.
+TEST_F(RecorderRun, ProgramFileReplacedWhileRecordingStillEncodesEverySong) {
+    ProgramFolder program;
+    QFile definitions(QStringLiteral(SONVALE_BIN_DIR "/MSIE.ini"));
+    ASSERT_TRUE(definitions.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(program.make(definitions.readAll()));
+    ASSERT_TRUE(WriteWav(path(QStringLiteral("songs.wav")), {{3, 0}, {6, 440}, {3, 0}, {8, 550}, {3, 0}}));
+    QProcess recorder;
+    StartRecorder(recorder, program.program(), folders.environment(path(QStringLiteral("songs.wav"))), folders,
+                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.25"),
+                   QStringLiteral("-quit"), QStringLiteral("-dontask")});
+    ASSERT_TRUE(recorder.waitForStarted(10000));
+    std::this_thread::sleep_for(std::chrono::seconds(5)); // in the first song
+    // As a package manager does it: the new file is written beside the old and renamed over it.
+    const QString next = program.program() + QStringLiteral(".new");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SONVALE_RECORDER), next));
+    ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(program.program()).constData()),
+              0);
+    ASSERT_TRUE(WaitForQuit(recorder, 90000)) << "the recorder did not quit by itself";
+
+    const QString log = dailyLog();
+    EXPECT_FALSE(log.contains(QStringLiteral("\tERROR\t"))) << log.toStdString();
+    const QStringList songs = mp3s();
+    ASSERT_EQ(songs.size(), 2) << songs.join(u' ').toStdString() << log.toStdString();
+    EXPECT_NEAR(duration(songs[0]), 6, 0.5);
+    EXPECT_NEAR(duration(songs[1]), 8, 0.5);
+    EXPECT_EQ(QDir(path(QStringLiteral("temp"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("sonvale")});
 }
 
 // Recording armed with "-auto" during the pause the file starts with keeps the song after it.
