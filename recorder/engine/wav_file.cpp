@@ -210,6 +210,7 @@ void WavFile::closeSong(bool trimPause) {
     const bool keep = std::int64_t(settings_.IgnoreShortSongs) * bufLen * 20 < WavBytes && flags_.RecordNow;
     STATIONANDSONGDATA &song = media_.RecordedSongData;
     if (keep) {
+        events_.EncodeWaitingSong();
         check(WavHandle.ascend(dataChunk_));
         if (!song.Song.isEmpty() && media_.ProvidersEnable)
             check(WriteInfoChunk(kInfoIds, {song.StationName, song.Artist, song.Album, song.Song}));

@@ -35,6 +35,9 @@ public:
     virtual void SaveCoverImage() = 0;
     // Schedules the encoding of the kept song after the encode delay.
     virtual void StartEncodeTimer() = 0;
+    // A song still waiting for its encoder is handed over now: the song being kept takes the
+    // recorded song's data next.
+    virtual void EncodeWaitingSong() {}
     // The level history got a song marker.
     virtual void RedrawHistogram() = 0;
 };

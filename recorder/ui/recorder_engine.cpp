@@ -270,6 +270,12 @@ void RecorderEngine::StartEncodeTimer() {
     if (window_) window_->tmrEncodeFile->SetEnabled(true);
 }
 
+void RecorderEngine::EncodeWaitingSong() {
+    if (!window_ || !window_->tmrEncodeFile->Enabled()) return;
+    window_->tmrEncodeFile->SetEnabled(false);
+    calls_.EncodeFile();
+}
+
 void RecorderEngine::LoadSourceSettings(const QString &source) {
     if (!window_) return;
     rec::LoadSourceSettings(*window_, source);

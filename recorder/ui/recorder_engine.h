@@ -78,6 +78,7 @@ public:
     // WavFileEvents
     void SaveCoverImage() override;
     void StartEncodeTimer() override;
+    void EncodeWaitingSong() override;
     void RedrawHistogram() override { ctx_.RedrawHistogram = true; }
 
     // ProviderHost

@@ -105,6 +105,23 @@ TEST_F(RecorderRun, TimedRecordingKeepsTheSongItsTimeRanOutInWhole) {
     EXPECT_TRUE(dailyLog().contains(QStringLiteral("\tEND ")));
 }
 
+// A second song ends while the first still waits out the encode delay: the first is encoded
+// then, so each song is encoded as its own file.
+TEST_F(RecorderRun, SongEndingWhileTheOneBeforeWaitsForItsEncoderKeepsBoth) {
+    setIni("DoNotChange", "EncodeDelay", QStringLiteral("9000"));
+    setIni("Options", "DelTemp", QStringLiteral("1"));
+    ASSERT_TRUE(run(QStringLiteral(SONVALE_RECORDER), {{3, 0}, {4, 440}, {1, 0}, {5, 550}, {3, 0}},
+                    {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.15"),
+                     QStringLiteral("-quit"), QStringLiteral("-dontask")},
+                    90))
+        << "the recorder did not quit by itself";
+    const QStringList songs = mp3s();
+    ASSERT_EQ(songs.size(), 2) << songs.join(u' ').toStdString() << dailyLog().toStdString();
+    EXPECT_NEAR(duration(songs[0]), 4, 0.5);
+    EXPECT_NEAR(duration(songs[1]), 5, 0.5);
+    EXPECT_TRUE(QDir(path(QStringLiteral("temp/sonvale"))).entryList({QStringLiteral("*.wav")}).isEmpty());
+}
+
 // An upgrade replaces the program file while the recorder records: the songs still go to the
 // recording folder it started with and every one is encoded.
 TEST_F(RecorderRun, ProgramFileReplacedWhileRecordingStillEncodesEverySong) {
