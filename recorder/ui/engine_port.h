@@ -75,8 +75,8 @@ public:
     virtual void CloseWaveIn() {}
     virtual void EncodeFile() {}
     virtual void ReleaseProvider() {}
-    // Files that encoder jobs started by this run may still read; kept when the temporary
-    // folder is cleared.
+    // Files that encoder jobs started by this run may still read, and those a failed job
+    // kept; they stay when the temporary folder is cleared.
     virtual QStringList FilesInUseByEncoders() { return {}; }
     virtual DeferredReport Deferred() { return {}; }
     // Polls the capture buffers (the multimedia timer's tick).

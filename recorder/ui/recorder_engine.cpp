@@ -36,11 +36,11 @@ RecorderEngine::RecorderEngine(RecorderContext &ctx, audio::DeviceCatalog &devic
       providers_(providerContext_,
                  providers::WebPageEnvironment{*desktop_, ctx.ProgramFolder + QStringLiteral("/MSIE.ini")},
                  windows_) {
-    transfer_.jobEnded = [this](const engine::EncodeResult &r, bool) { jobEnded(r); };
+    transfer_.jobEnded = [this](const engine::EncodeResult &r, bool ok) { jobEnded(r, ok); };
     calls_.encoded = [this](const engine::EncodeResult &r) {
         if (r.job == 0) return;
         ++runningJobs_;
-        jobFiles_ << r.tempBase + QStringLiteral(".wav");
+        jobFiles_ << r.tempBase + QStringLiteral(".wav") << r.tempBase + QStringLiteral(".jpg");
     };
     // Polling by mmTimer (method 2) is the only one that needs its Timer event delivered.
     QObject::connect(&mmTimer_, &engine::mmTimer::Timer, &mmTimer_, [this] {
@@ -220,7 +220,7 @@ void RecorderEngine::ReleaseProvider() {
 }
 
 QStringList RecorderEngine::FilesInUseByEncoders() {
-    return jobFiles_;
+    return jobFiles_ + keptFiles_;
 }
 
 DeferredReport RecorderEngine::Deferred() {
@@ -256,8 +256,11 @@ void RecorderEngine::endWhenDone() {
     window_->Unload(vbFormCode);
 }
 
-void RecorderEngine::jobEnded(const engine::EncodeResult &r) {
-    jobFiles_.removeOne(r.tempBase + QStringLiteral(".wav"));
+void RecorderEngine::jobEnded(const engine::EncodeResult &r, bool ok) {
+    for (const QString &ext : {QStringLiteral(".wav"), QStringLiteral(".jpg")}) {
+        jobFiles_.removeOne(r.tempBase + ext);
+        if (!ok) keptFiles_ << r.tempBase + ext;
+    }
     runningJobs_ = qMax(0, runningJobs_ - 1);
     endWhenDone();
 }

@@ -109,7 +109,7 @@ public:
 
 private:
     void connectRecordingFrame();
-    void jobEnded(const engine::EncodeResult &result);
+    void jobEnded(const engine::EncodeResult &result, bool ok);
     void endWhenDone();
 
     RecorderContext &ctx_;
@@ -141,7 +141,8 @@ private:
     std::unique_ptr<SupervisorWindowView> view_;
     std::unique_ptr<Supervisor> supervisor_;
     std::unique_ptr<RecordingControls> controls_;
-    QStringList jobFiles_; // the temporary WAVs of the encoder jobs still running
+    QStringList jobFiles_;  // the temporary WAVs and covers of the encoder jobs still running
+    QStringList keptFiles_; // those of jobs that failed: the log says they are kept
     int runningJobs_ = 0;
     bool closing_ = false;
     bool templatesLoaded_ = false;

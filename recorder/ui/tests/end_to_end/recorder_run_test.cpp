@@ -153,6 +153,34 @@ TEST_F(RecorderRun, ProgramFileReplacedWhileRecordingStillEncodesEverySong) {
               QStringList{QStringLiteral("sonvale")});
 }
 
+// An encoder that fails leaves the song's WAV, as the log says; clearing the temporary folder
+// at the end keeps it for the user.
+TEST_F(RecorderRun, WavKeptAfterAFailedEncodingStaysWhenTheTemporaryFolderIsCleared) {
+    ProgramFolder program;
+    QFile definitions(QStringLiteral(SONVALE_BIN_DIR "/MSIE.ini"));
+    ASSERT_TRUE(definitions.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(program.make(definitions.readAll()));
+    const QString fixedIni = QFileInfo(program.program()).absolutePath() + QStringLiteral("/SonvaleFix.ini");
+    QFile::setPermissions(fixedIni, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(ini::WriteString(fixedIni, QStringLiteral("Encode"), QStringLiteral("MP3"),
+                                 QStringLiteral("false\\r\\n")));
+    setIni("Options", "DelTemp", QStringLiteral("1"));
+    setIni("Options", "DelTempFolder", QStringLiteral("1"));
+    ASSERT_TRUE(run(program.program(), {{3, 0}, {6, 440}, {3, 0}},
+                    {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.1"),
+                     QStringLiteral("-quit"), QStringLiteral("-dontask")},
+                    60))
+        << "the recorder did not quit by itself";
+    const QString log = dailyLog();
+    const QStringList left =
+        QDir(path(QStringLiteral("temp/sonvale"))).entryList({QStringLiteral("*.wav")}, QDir::Files);
+    ASSERT_EQ(left.size(), 1) << log.toStdString();
+    const QString wav = path(QStringLiteral("temp/sonvale/")) + left[0];
+    EXPECT_TRUE(log.contains(QStringLiteral("kept ") + wav)) << log.toStdString();
+    EXPECT_NEAR(DurationOf(wav), 6, 0.5);
+    EXPECT_TRUE(mp3s().isEmpty());
+}
+
 // Recording armed with "-auto" during the pause the file starts with keeps the song after it.
 // The stream then stays silent: the countdown runs out in that silence, which no song end
 // follows, and the program ends by itself once the song is encoded.
