@@ -24,6 +24,12 @@ std::vector<Stretch> SongsProgramme() {
     return Programme(kSongs, kGap);
 }
 
+// A copy of the program folder of the build, with the shipped station definitions.
+bool MakeShippedProgramFolder(ProgramFolder &program) {
+    QFile definitions(QStringLiteral(SONVALE_BIN_DIR "/MSIE.ini"));
+    return definitions.open(QIODevice::ReadOnly) && program.make(definitions.readAll());
+}
+
 class RecorderRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -126,9 +132,7 @@ TEST_F(RecorderRun, SongEndingWhileTheOneBeforeWaitsForItsEncoderKeepsBoth) {
 // recording folder it started with and every one is encoded.
 TEST_F(RecorderRun, ProgramFileReplacedWhileRecordingStillEncodesEverySong) {
     ProgramFolder program;
-    QFile definitions(QStringLiteral(SONVALE_BIN_DIR "/MSIE.ini"));
-    ASSERT_TRUE(definitions.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(program.make(definitions.readAll()));
+    ASSERT_TRUE(MakeShippedProgramFolder(program));
     ASSERT_TRUE(WriteWav(path(QStringLiteral("songs.wav")), {{3, 0}, {6, 440}, {3, 0}, {8, 550}, {3, 0}}));
     QProcess recorder;
     StartRecorder(recorder, program.program(), folders.environment(path(QStringLiteral("songs.wav"))), folders,
@@ -157,9 +161,7 @@ TEST_F(RecorderRun, ProgramFileReplacedWhileRecordingStillEncodesEverySong) {
 // at the end keeps it for the user.
 TEST_F(RecorderRun, WavKeptAfterAFailedEncodingStaysWhenTheTemporaryFolderIsCleared) {
     ProgramFolder program;
-    QFile definitions(QStringLiteral(SONVALE_BIN_DIR "/MSIE.ini"));
-    ASSERT_TRUE(definitions.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(program.make(definitions.readAll()));
+    ASSERT_TRUE(MakeShippedProgramFolder(program));
     const QString fixedIni = QFileInfo(program.program()).absolutePath() + QStringLiteral("/SonvaleFix.ini");
     QFile::setPermissions(fixedIni, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ASSERT_TRUE(ini::WriteString(fixedIni, QStringLiteral("Encode"), QStringLiteral("MP3"),
