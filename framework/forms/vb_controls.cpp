@@ -34,20 +34,23 @@ int CheckValue(const QCheckBox *c) {
 }
 
 void SetCheckValue(QCheckBox *c, int value) {
+    Qt::CheckState state = Qt::Unchecked;
     switch (value) {
     case 0:
-        c->setCheckState(Qt::Unchecked);
         break;
     case 1:
-        c->setCheckState(Qt::Checked);
+        state = Qt::Checked;
         break;
     case 2:
         c->setTristate(true);
-        c->setCheckState(Qt::PartiallyChecked);
+        state = Qt::PartiallyChecked;
         break;
     default:
         throw vb::InvalidCallError("Invalid property value");
     }
+    // The same value raises nothing, but setCheckState would still repaint the box and the
+    // frame behind it; the supervisor mirrors the flags into the boxes every second.
+    if (c->checkState() != state) c->setCheckState(state);
 }
 
 void OnClick(QCheckBox *c, std::function<void()> handler) {

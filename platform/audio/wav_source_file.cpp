@@ -2,6 +2,7 @@
 
 #include "platform/riff/wav_reader.h"
 
+#include <QSysInfo>
 #include <QtEndian>
 
 namespace audio {
@@ -61,6 +62,16 @@ bool WavFrameReader::open(const QString &path, QString *error) {
 int WavFrameReader::read(std::int16_t *out, int count) {
     const int frameBytes = format_.channels * format_.bits / 8;
     const std::int64_t want = std::min<std::int64_t>(static_cast<std::int64_t>(count) * frameBytes, left_);
+    if (frameBytes == 4 && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        // 16-bit stereo is already the delivered layout: no copy and no conversion.
+        const qint64 got = want > 0 ? file_.read(reinterpret_cast<char *>(out), want) : 0;
+        if (got <= 0) {
+            left_ = 0;
+            return 0;
+        }
+        left_ -= got;
+        return static_cast<int>(got / frameBytes);
+    }
     raw_.resize(static_cast<std::size_t>(want));
     const qint64 got = want > 0 ? file_.read(raw_.data(), want) : 0;
     if (got <= 0) {

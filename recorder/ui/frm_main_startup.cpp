@@ -1,4 +1,5 @@
 // The start-up of the recorder: frmMain's load, in its fixed order.
+#include "base/clock.h"
 #include "base/convert.h"
 #include "framework/app_globals.h"
 #include "framework/forms/dlg_language.h"
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSystemTrayIcon>
-#include <QTime>
 
 #include <memory>
 
@@ -137,14 +137,15 @@ void frmMain::Form_Load() {
 void frmMain::PaceFirstTicks() {
     // The supervisor's first tick (which starts nothing) comes as soon as the window runs and
     // its second (which opens the capture device) at the turn of the next second: recording
-    // begins within a second of the start instead of two. Then the timer keeps its pace.
+    // begins within a second of the start instead of two. Then the timer keeps its pace. The
+    // turn is the one of the supervisor's own (monotonic) seconds, not of the wall clock's.
     const int interval = tmr1Second->interval();
     tmr1Second->setInterval(0);
     auto ticks = std::make_shared<int>(0);
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(tmr1Second, &QTimer::timeout, this, [this, interval, ticks, connection] {
         if ((*ticks)++ == 0) {
-            tmr1Second->setInterval(1005 - QTime::currentTime().msec());
+            tmr1Second->setInterval(int(1005 - base::clock().monotonicMs() % 1000));
             return;
         }
         disconnect(*connection);
