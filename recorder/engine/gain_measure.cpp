@@ -1,6 +1,7 @@
 #include "recorder/engine/gain_measure.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <immintrin.h>
 
@@ -80,29 +81,26 @@ struct Lanes {
 };
 
 // x multiplier \ 100 for 0 <= multiplier <= 32767, saturated. The product is exact in 32 bits
-// and, below 2^24, as a float; a quotient within 0.005 of the true one (a float has room for
-// that below 65536) truncates to the true one once moved 0.005 away from zero: whole
-// quotients stay whole. Larger products saturate whatever their rounding.
+// and, below 2^24, as a float. Times the float just above 1/100 (1/100 x (1 + 7.1e-8)) it never
+// rounds below a whole quotient, rounding being monotonic, and a quotient below 32768 with a
+// fraction (at most .99) stays more than 0.007 short of the next whole number, where rounding
+// moves it by less than 0.001: truncation gives the true quotient. Larger ones saturate.
 struct Gain {
     __m512i left, right; // the multiplier in the words of one channel, 0 in the other
-    __m512 hundredth, sign, nudge;
+    __m512 hundredth;
     __m512i order;
     SONVALE_AVX512 explicit Gain(std::int32_t multiplier)
         : left(_mm512_set1_epi32(multiplier)), right(_mm512_set1_epi32(multiplier << 16)),
-          hundredth(_mm512_set1_ps(0.01f)), sign(_mm512_castsi512_ps(_mm512_set1_epi32(INT32_MIN))),
-          nudge(_mm512_set1_ps(0.005f)),
+          hundredth(_mm512_set1_ps(std::nextafter(0.01f, 1.0f))),
           // The saturating pack leaves four left then four right words in each 128 bits.
           order(_mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15))) {
     }
-    SONVALE_AVX512 __m512 quotient(__m512i product) const {
-        const __m512 f = _mm512_cvtepi32_ps(product);
-        const __m512 offset = _mm512_castsi512_ps(_mm512_ternarylogic_epi32(
-            _mm512_castps_si512(f), _mm512_castps_si512(sign), _mm512_castps_si512(nudge), 0xEA));
-        return _mm512_fmadd_ps(f, hundredth, offset);
+    SONVALE_AVX512 __m512i quotient(__m512i product) const {
+        return _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(product), hundredth));
     }
     SONVALE_AVX512 __m512i operator()(__m512i x) const {
-        const __m512i l = _mm512_cvttps_epi32(quotient(_mm512_madd_epi16(x, left)));
-        const __m512i r = _mm512_cvttps_epi32(quotient(_mm512_madd_epi16(x, right)));
+        const __m512i l = quotient(_mm512_madd_epi16(x, left));
+        const __m512i r = quotient(_mm512_madd_epi16(x, right));
         return _mm512_shuffle_epi8(_mm512_packs_epi32(l, r), order);
     }
 };
