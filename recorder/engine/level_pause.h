@@ -18,8 +18,8 @@ public:
         : capture_(capture), settings_(settings), state_(state), sink_(sink) {}
 
     // False only when a temporary file was needed and could not be created.
-    // Measures the frames the buffer holds (its recorded ones only), and may exchange its
-    // samples for an older array of the audio ring (see DetectPause).
+    // Measures the recorded frames only, and may exchange the buffer's samples for an older
+    // array of the audio ring (see DetectPause).
     bool ProcessAudioBuffer(AudioBuffer &buffer);
     // Measures frames 0 .. BufferLastFrame, or the first frames frames when fewer.
     void MeasureLevel(AudioBuffer &buffer);
