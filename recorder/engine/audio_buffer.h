@@ -35,6 +35,20 @@ struct AudioBuffer {
         std::copy(o.samples.begin(), o.samples.end(), samples.begin());
         header.lpData = samples.data();
     }
+    // As copyFrom, but when both arrays have the same size they change places instead: o is
+    // left with this buffer's former samples, and an lpData of o that pointed at o's own
+    // array points at the one o holds now.
+    void takeFrom(AudioBuffer &o) {
+        if (samples.size() != o.samples.size()) {
+            copyFrom(o);
+            return;
+        }
+        const bool own = o.header.lpData == o.samples.data();
+        header = o.header;
+        samples.swap(o.samples);
+        header.lpData = samples.data();
+        if (own) o.header.lpData = o.samples.data();
+    }
 };
 
 } // namespace engine

@@ -1,9 +1,9 @@
 #include "recorder/engine/gain_measure.h"
 
 #include <algorithm>
-#include <bit>
+#include <cmath>
 #include <cstring>
-#include <limits>
+#include <immintrin.h>
 
 // The vector helpers below are always inlined: no call passes a vector, whatever the ABI.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -33,76 +33,76 @@ void MeasureTail(const std::int16_t *s, int from, int n, ChannelLevels &c) {
     }
 }
 
-// Where AVX-512 runs, explicit vectors of a whole register keep the lanes in registers.
-// Elsewhere the compiler vectorises plain loops better than vectors wider than its registers.
+// Where AVX-512 runs: 32 interleaved samples a vector (even words left, odd words right).
+// GCC 12's AVX-512 intrinsics start some results from an undefined vector on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 namespace wide {
 
-// Interleaved samples go through in vectors of 32 (even lanes left, odd lanes right), the
-// peaks and sums held in vector values so that they stay in registers; absolute values fit
-// 16 bits unsigned.
+#define SONVALE_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,fma"), always_inline)) inline
+
 constexpr int Block = 32;
 // 32-bit lane sums stay exact for 65536 blocks; they are flushed long before.
 constexpr int BlocksPerFlush = 4096;
 
-typedef std::int16_t I16 __attribute__((vector_size(Block * 2)));
-typedef std::uint16_t U16 __attribute__((vector_size(Block * 2)));
-typedef std::int32_t I32 __attribute__((vector_size(Block * 4)));
-typedef std::uint32_t U32 __attribute__((vector_size(Block * 4)));
-typedef float F32 __attribute__((vector_size(Block * 4)));
+// Absolute values fit 16 bits unsigned (-32768 reads 32768). Each 32-bit lane holds one
+// frame's left and right magnitudes; adding the lane as it stands sums left + 65536 x right,
+// so only the right half needs a sum of its own, and the left sum is what remains.
+SONVALE_AVX512 std::int64_t Sum(__m512i x) {
+    const __m512i lo = _mm512_cvtepu32_epi64(_mm512_castsi512_si256(x));
+    const __m512i hi = _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(x, 1));
+    return static_cast<std::int64_t>(_mm512_reduce_add_epi64(_mm512_add_epi64(lo, hi)));
+}
 
 struct Lanes {
-    U16 peak = {};
-    U32 sum = {};
-
-    __attribute__((always_inline)) void add(const I16 &v) {
-        // -32768 stays -32768, which reads 32768 unsigned.
-        const U16 a = reinterpret_cast<U16>(v < 0 ? -v : v);
-        peak = a > peak ? a : peak;
-        sum += __builtin_convertvector(a, U32);
+    __m512i peak, both, right;
+    SONVALE_AVX512 void clear() { peak = both = right = _mm512_setzero_si512(); }
+    SONVALE_AVX512 void add(__m512i v) {
+        const __m512i a = _mm512_abs_epi16(v);
+        peak = _mm512_max_epu16(peak, a);
+        both = _mm512_add_epi32(both, a);
+        right = _mm512_add_epi32(right, _mm512_srli_epi32(a, 16));
     }
-    void flush(ChannelLevels &c) {
-        for (int j = 0; j < Block; j += 2) {
-            c.sumLeft += sum[j];
-            c.sumRight += sum[j + 1];
-        }
-        sum = U32{};
+    SONVALE_AVX512 void flush(ChannelLevels &c) {
+        const __m512i left = _mm512_sub_epi32(both, _mm512_slli_epi32(right, 16));
+        c.sumLeft += Sum(left);
+        c.sumRight += Sum(right);
+        both = right = _mm512_setzero_si512();
     }
-    void finish(ChannelLevels &c) {
+    SONVALE_AVX512 void finish(ChannelLevels &c) {
         flush(c);
-        for (int j = 0; j < Block; j += 2) {
-            c.peakLeft = std::max<std::int32_t>(c.peakLeft, peak[j]);
-            c.peakRight = std::max<std::int32_t>(c.peakRight, peak[j + 1]);
-        }
+        const __m512i mask = _mm512_set1_epi32(0xFFFF);
+        const std::int32_t l = _mm512_reduce_max_epu32(_mm512_and_si512(peak, mask));
+        const std::int32_t r = _mm512_reduce_max_epu32(_mm512_srli_epi32(peak, 16));
+        c.peakLeft = std::max(c.peakLeft, l);
+        c.peakRight = std::max(c.peakRight, r);
     }
 };
 
-__attribute__((always_inline)) inline I16 Load(const std::int16_t *s) {
-    I16 v;
-    std::memcpy(&v, s, sizeof v);
-    return v;
-}
-__attribute__((always_inline)) inline void Store(std::int16_t *s, const I16 &v) {
-    std::memcpy(s, &v, sizeof v);
-}
-
-// x multiplier \ 100 for 0 <= multiplier <= 65535, saturated. A product below 2^24 is exact as
-// a float, and a quotient within 0.005 of the true one (a float has room for that below 65536)
-// truncates to the true one once moved 0.005 away from zero: whole quotients stay whole.
-// Larger products (at most 32768 x 65535, below 2^31) saturate whatever their rounding.
+// x multiplier \ 100 for 0 <= multiplier <= 32767, saturated. The product is exact in 32 bits
+// and, below 2^24, as a float. Times the float just above 1/100 (1/100 x (1 + 7.1e-8)) it never
+// rounds below a whole quotient, rounding being monotonic, and a quotient below 32768 with a
+// fraction (at most .99) stays more than 0.007 short of the next whole number, where rounding
+// moves it by less than 0.001: truncation gives the true quotient. Larger ones saturate.
 struct Gain {
-    explicit Gain(std::int32_t multiplier) : factor(static_cast<float>(multiplier)) {}
-    __attribute__((always_inline)) I16 operator()(const I16 &x) const {
-        const F32 f = __builtin_convertvector(__builtin_convertvector(x, I32), F32) * factor;
-        // 0.005 with the sign of f (for -0, whose quotient is 0 either way).
-        const I32 sign = reinterpret_cast<I32>(f) & std::numeric_limits<std::int32_t>::min();
-        const F32 q = f * 0.01f + reinterpret_cast<F32>(sign | std::bit_cast<std::int32_t>(0.005f));
-        I32 r = __builtin_convertvector(q, I32);
-        const I32 least = I32{} - 32768, most = I32{} + 32767;
-        r = r < least ? least : r;
-        r = r > most ? most : r;
-        return __builtin_convertvector(r, I16);
+    __m512i left, right; // the multiplier in the words of one channel, 0 in the other
+    __m512 hundredth;
+    __m512i order;
+    SONVALE_AVX512 explicit Gain(std::int32_t multiplier)
+        : left(_mm512_set1_epi32(multiplier)), right(_mm512_set1_epi32(multiplier << 16)),
+          hundredth(_mm512_set1_ps(std::nextafter(0.01f, 1.0f))),
+          // The saturating pack leaves four left then four right words in each 128 bits.
+          order(_mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15))) {
     }
-    float factor;
+    SONVALE_AVX512 __m512i quotient(__m512i product) const {
+        return _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(product), hundredth));
+    }
+    SONVALE_AVX512 __m512i operator()(__m512i x) const {
+        const __m512i l = quotient(_mm512_madd_epi16(x, left));
+        const __m512i r = quotient(_mm512_madd_epi16(x, right));
+        return _mm512_shuffle_epi8(_mm512_packs_epi32(l, r), order);
+    }
 };
 
 __attribute__((target("arch=x86-64-v4"))) ChannelLevels Measure(const std::int16_t *s, int frames) {
@@ -110,51 +110,51 @@ __attribute__((target("arch=x86-64-v4"))) ChannelLevels Measure(const std::int16
     int i = 0;
     ChannelLevels c;
     Lanes lanes;
+    lanes.clear();
     while (i + Block <= n) {
         const int stop = std::min(n - (n - i) % Block, i + Block * BlocksPerFlush);
-        for (; i < stop; i += Block) lanes.add(Load(s + i));
+        for (; i < stop; i += Block) lanes.add(_mm512_loadu_si512(s + i));
         lanes.flush(c);
     }
+    // The last part of a block is read with the missing words as silence, which adds nothing.
+    if (i < n) lanes.add(_mm512_maskz_loadu_epi16(_bzhi_u32(~0u, static_cast<unsigned>(n - i)), s + i));
     lanes.finish(c);
-    MeasureTail(s, i, n, c);
     return c;
 }
 
 __attribute__((target("arch=x86-64-v4"))) ChannelLevels GainMeasure(std::int16_t *s, int frames,
                                                                     std::int32_t multiplier) {
     if (multiplier == 100) return Measure(s, frames);
-    if (multiplier < 0 || multiplier > 65535) {
-        ApplyGain(s, static_cast<std::size_t>(frames) * 2, multiplier);
-        return Measure(s, frames);
-    }
     const Gain gain(multiplier);
     ChannelLevels c;
     Lanes lanes;
-    auto block = [&](std::int16_t * b) __attribute__((always_inline)) {
-        const I16 v = gain(Load(b));
-        Store(b, v);
-        lanes.add(v);
-    };
+    lanes.clear();
     const int n = frames * 2;
     int i = 0;
     while (i + Block <= n) {
         const int stop = std::min(n - (n - i) % Block, i + Block * BlocksPerFlush);
-        for (; i < stop; i += Block) block(s + i);
+        for (; i < stop; i += Block) {
+            const __m512i v = gain(_mm512_loadu_si512(s + i));
+            _mm512_storeu_si512(s + i, v);
+            lanes.add(v);
+        }
         lanes.flush(c);
     }
     if (i < n) {
-        // The last part of a block goes through the same lanes, padded with silence, which
-        // stays silence and adds nothing.
-        std::int16_t tail[Block] = {};
-        std::memcpy(tail, s + i, static_cast<std::size_t>(n - i) * 2);
-        block(tail);
-        std::memcpy(s + i, tail, static_cast<std::size_t>(n - i) * 2);
+        // Silence in the missing words stays silence and adds nothing.
+        const __mmask32 k = _bzhi_u32(~0u, static_cast<unsigned>(n - i));
+        const __m512i v = gain(_mm512_maskz_loadu_epi16(k, s + i));
+        _mm512_mask_storeu_epi16(s + i, k, v);
+        lanes.add(v);
     }
     lanes.finish(c);
     return c;
 }
 
+#undef SONVALE_AVX512
+
 } // namespace wide
+#pragma GCC diagnostic pop
 
 namespace portable {
 
@@ -282,11 +282,12 @@ ChannelLevels MeasureChannels(const std::int16_t *s, int frames) {
 }
 
 ChannelLevels GainAndMeasure(std::int16_t *s, int frames, std::int32_t multiplier) {
+    if (Wide && multiplier >= 0 && multiplier <= 32767) return wide::GainMeasure(s, frames, multiplier);
     if (multiplier < 0 || multiplier > 65535) {
         ApplyGain(s, static_cast<std::size_t>(frames) * 2, multiplier);
         return MeasureChannels(s, frames);
     }
-    return Wide ? wide::GainMeasure(s, frames, multiplier) : portable::GainMeasure(s, frames, multiplier);
+    return portable::GainMeasure(s, frames, multiplier);
 }
 
 } // namespace engine

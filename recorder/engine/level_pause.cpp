@@ -15,7 +15,8 @@ std::int64_t nowSeconds() {
 } // namespace
 
 bool LevelPause::ProcessAudioBuffer(AudioBuffer &buffer) {
-    MeasureLevel(buffer);
+    // What lies beyond the recorded bytes of a slot filled in part is an earlier fill.
+    MeasureLevel(buffer, static_cast<int>(buffer.bytesRecorded() / 4));
     if (state_.SkipCountdown > 0) {
         --state_.SkipCountdown;
         return true;
@@ -24,8 +25,12 @@ bool LevelPause::ProcessAudioBuffer(AudioBuffer &buffer) {
 }
 
 void LevelPause::MeasureLevel(AudioBuffer &buffer) {
-    const int frames = std::min(buffer.frames(), capture_.bufferFrames());
-    const ChannelLevels c = GainAndMeasure(buffer.samples.data(), frames, settings_.LevelMultiplier);
+    MeasureLevel(buffer, buffer.frames());
+}
+
+void LevelPause::MeasureLevel(AudioBuffer &buffer, int frames) {
+    const int count = std::clamp(frames, 0, std::min(buffer.frames(), capture_.bufferFrames()));
+    const ChannelLevels c = GainAndMeasure(buffer.samples.data(), count, settings_.LevelMultiplier);
     state_.PeakLeft = std::max(state_.PeakLeft, c.peakLeft);
     state_.PeakRight = std::max(state_.PeakRight, c.peakRight);
 
@@ -48,7 +53,7 @@ void LevelPause::MeasureLevel(AudioBuffer &buffer) {
         capture_.LevelRing[capture_.AudioWriteIndex] = static_cast<std::int32_t>(std::max(left, right));
 }
 
-bool LevelPause::DetectPause(const AudioBuffer &buffer) {
+bool LevelPause::DetectPause(AudioBuffer &buffer) {
     bool result;
     // A pause shorter than one buffer cannot be told apart: it takes one silent buffer.
     const std::int32_t lengthOfPause = std::max(1, settings_.LengthOfPause);
@@ -80,7 +85,7 @@ bool LevelPause::DetectPause(const AudioBuffer &buffer) {
     const int n = static_cast<int>(capture_.AudioRing.size());
     if (settings_.EndOfSongDetection != 0 && !(state_.InPause && settings_.IgnoreSilence) && n > 0) {
         if (capture_.AudioWriteIndex < 0 || capture_.AudioWriteIndex >= n) capture_.AudioWriteIndex = 0;
-        capture_.AudioRing[capture_.AudioWriteIndex].copyFrom(buffer);
+        capture_.AudioRing[capture_.AudioWriteIndex].takeFrom(buffer);
         capture_.AudioWriteIndex = (capture_.AudioWriteIndex + 1) % n;
         ++capture_.AudioAppends;
     }

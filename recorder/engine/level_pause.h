@@ -18,9 +18,15 @@ public:
         : capture_(capture), settings_(settings), state_(state), sink_(sink) {}
 
     // False only when a temporary file was needed and could not be created.
+    // Measures the recorded frames only, and may exchange the buffer's samples for an older
+    // array of the audio ring (see DetectPause).
     bool ProcessAudioBuffer(AudioBuffer &buffer);
+    // Measures frames 0 .. BufferLastFrame, or the first frames frames when fewer.
     void MeasureLevel(AudioBuffer &buffer);
-    bool DetectPause(const AudioBuffer &buffer);
+    void MeasureLevel(AudioBuffer &buffer, int frames);
+    // The ring takes the buffer's samples by exchanging arrays with its oldest slot, so
+    // afterwards the buffer holds that slot's former samples, not its own.
+    bool DetectPause(AudioBuffer &buffer);
 
     LevelState &state() { return state_; }
     PauseSettings &settings() { return settings_; }

@@ -159,6 +159,8 @@ bool WaveIn::ProcessCaptureBuffer(int slot) {
         view_.UnloadMainWindow();
         return false;
     }
+    // The ring may have given the slot another array in exchange for its audio.
+    b.header.lpData = b.samples.data();
     b.header.dwFlags.store(0, std::memory_order_relaxed);
     device_.addBuffer(&b.header);
     return true;

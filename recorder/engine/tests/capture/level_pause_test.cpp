@@ -92,6 +92,38 @@ TEST_F(LevelPauseFixture, MeanLevelIsTheTruncatedMeanOfAbsoluteSamples) {
     EXPECT_EQ(state.SilentBufferCount, 1);
 }
 
+// A slot the device filled in part (the last one at a reset) still holds an earlier fill
+// beyond its recorded bytes: only the recorded frames count, gained or not.
+TEST_F(LevelPauseFixture, APartFilledSlotIsMeasuredOnItsRecordedFramesOnly) {
+    struct Case {
+        int recordedFrames;
+        bool byPeak;
+        std::int32_t multiplier;
+        std::int32_t peak, level;
+    };
+    const Case cases[] = {
+        {100, true, 100, 50, 50},   {100, false, 100, 50, 2}, // 50 x 100 \ 2205
+        {100, true, 200, 100, 100}, {100, false, 200, 100, 4},   {0, true, 100, 0, 0},
+        {0, false, 200, 0, 0},      {2205, true, 200, 100, 100}, {2205, false, 100, 50, 50},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.recordedFrames << " " << c.byPeak << " " << c.multiplier);
+        state = LevelState{};
+        state.PauseDetectionMode = PauseDetect;
+        settings.DetectSilenceByPeak = c.byPeak;
+        settings.LevelMultiplier = c.multiplier;
+        AudioBuffer b = flat(20000);
+        std::fill_n(b.samples.begin(), 2 * c.recordedFrames, std::int16_t(-50));
+        b.header.dwBytesRecorded = static_cast<std::uint32_t>(c.recordedFrames) * 4;
+        process(b);
+        EXPECT_EQ(state.PeakLeft, c.peak);
+        EXPECT_EQ(state.PeakRight, c.peak);
+        EXPECT_EQ(capture.LevelHistory.Newest(), c.peak);
+        EXPECT_EQ(capture.LevelRing[0], c.level);
+        EXPECT_EQ(state.SilentBufferCount, 1);
+    }
+}
+
 TEST_F(LevelPauseFixture, ALevelEqualToTheThresholdIsSilentOneAboveIsSound) {
     for (bool byPeak : {true, false}) {
         settings.DetectSilenceByPeak = byPeak;

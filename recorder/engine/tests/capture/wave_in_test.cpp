@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace engine;
 using namespace capture_test;
@@ -66,6 +67,39 @@ TEST_P(Method, EverySlotIsProcessedExactlyOnceAndInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllNotifications, Method, ::testing::Values(0, 1, 2, 3));
+
+// The ring takes a slot's audio by exchanging arrays with it: every slot goes back to the
+// device with an array of its own, and the ring holds the newest slots' audio in order.
+TEST_P(Method, TheRingTakesEachSlotsAudioAndTheSlotGoesBackWithAnArrayOfItsOwn) {
+    CaptureHarness h(GetParam());
+    h.settings.RecordingBuffers = 3;
+    h.settings.AudioBuffers = 4;
+    h.pauseSettings.EndOfSongDetection = 1;
+    h.catalog.devices = {{QStringLiteral("A")}};
+    ASSERT_TRUE(h.open());
+    int slots = 0;
+    for (int batch : {1, 3, 2, 3, 1, 3, 3}) { // every array passes through slots and ring
+        h.feedSlots(batch);
+        h.notify();
+        slots += batch;
+    }
+    ASSERT_EQ(static_cast<int>(h.sink.buffers.size()), slots);
+    const std::vector<std::int16_t> all = counting(static_cast<std::int64_t>(slots) * 2205);
+    EXPECT_EQ(h.received(), all);
+    std::set<const std::int16_t *> arrays;
+    for (int k = 0; k < 4; ++k) { // oldest first
+        const AudioBuffer &b = h.capture.AudioRing[(h.capture.AudioWriteIndex + k) % 4];
+        const auto first = all.begin() + static_cast<std::ptrdiff_t>(slots - 4 + k) * 2205 * 2;
+        EXPECT_TRUE(std::equal(first, first + 2205 * 2, b.samples.begin())) << k;
+        EXPECT_EQ(b.header.lpData, b.samples.data()) << k;
+        arrays.insert(b.samples.data());
+    }
+    for (const AudioBuffer &b : h.capture.CaptureBuffers) {
+        EXPECT_EQ(b.header.lpData, b.samples.data());
+        arrays.insert(b.samples.data());
+    }
+    EXPECT_EQ(arrays.size(), 7u);
+}
 
 TEST(CapturePolling, OnePollHandlesEveryFinishedSlotInRingOrder) {
     for (int method : {1, 2}) {
