@@ -4,6 +4,7 @@
 #include "web-host/host_window.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -47,10 +48,15 @@ QString JsString(const QString &text) {
 
 } // namespace
 
-QWebEngineView *frmMain::browserOfPath(const QString &path) const {
+int frmMain::browserIndexOfPath(const QString &path) const {
     for (int i = 0; i < kBrowserCount; ++i)
-        if (path == QStringLiteral("1.%1").arg(i + 1)) return objBrowser[std::size_t(i)];
-    return nullptr;
+        if (path == QStringLiteral("1.%1").arg(i + 1)) return i;
+    return -1;
+}
+
+QWebEngineView *frmMain::browserOfPath(const QString &path) const {
+    const int i = browserIndexOfPath(path);
+    return i < 0 ? nullptr : objBrowser[std::size_t(i)];
 }
 
 QList<desktop::PublishedWindow> frmMain::windows() {
@@ -61,19 +67,33 @@ QList<desktop::PublishedWindow> frmMain::windows() {
     return out;
 }
 
+// The page is read in its renderer, which a busy page or machine can hold for longer than a
+// reader waits; a browser's own document is there at once. So when the fresh read is late, the
+// last document read of the same page is answered, and the fresh one keeps it up to date.
 void frmMain::document(const QString &path,
                        std::function<void(std::optional<desktop::PublishedDocument>)> done) {
-    QWebEngineView *view = browserOfPath(path);
-    if (!view) {
+    const int index = browserIndexOfPath(path);
+    if (index < 0) {
         done(std::nullopt);
         return;
     }
-    view->page()->runJavaScript(
+    constexpr int kFreshReadMs = 100;
+    auto pending = std::make_shared<std::function<void(std::optional<desktop::PublishedDocument>)>>(std::move(done));
+    auto answer = [pending](std::optional<desktop::PublishedDocument> doc) {
+        if (!*pending) return;
+        const auto reply = std::move(*pending);
+        *pending = nullptr;
+        reply(std::move(doc));
+    };
+    QTimer::singleShot(kFreshReadMs, this, [this, index, answer] {
+        if (lastDocument_[std::size_t(index)]) answer(*lastDocument_[std::size_t(index)]);
+    });
+    objBrowser[std::size_t(index)]->page()->runJavaScript(
         QString::fromUtf8(kDocumentQuery), QWebEngineScript::ApplicationWorld,
-        [done](const QVariant &answer) {
-            const QVariantList r = answer.toList();
+        [self = QPointer<frmMain>(this), index, answer](const QVariant &result) {
+            const QVariantList r = result.toList();
             if (r.size() < 4) {
-                done(std::nullopt);
+                answer(std::nullopt);
                 return;
             }
             desktop::PublishedDocument doc{r[0].toString(), r[1].toString(), r[2].toString(), {}};
@@ -83,7 +103,8 @@ void frmMain::document(const QString &path,
                     doc.frames.append(
                         {fr[0].toString(), fr[1].toString(), fr[2].toString(), fr[3].toString()});
             }
-            done(doc);
+            if (self) self->lastDocument_[std::size_t(index)] = doc;
+            answer(std::move(doc));
         });
 }
 

@@ -225,6 +225,7 @@ void frmMain::buildControls() {
         connect(page, &QWebEnginePage::loadStarted, this, [this, i, view] {
             view->setProperty("busy", true);
             forwards_[std::size_t(i)].reset(); // the new document gets its own bridge
+            lastDocument_[std::size_t(i)].reset(); // never the old page for the new one
         });
         connect(page, &QWebEnginePage::loadFinished, this, [this, i, view](bool ok) {
             view->setProperty("busy", false);

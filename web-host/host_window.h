@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -128,6 +129,7 @@ private:
     int twipsPerPixel() const { return 15; }
     void proxyError(const QString &text);
     QWebEngineView *browserOfPath(const QString &path) const;
+    int browserIndexOfPath(const QString &path) const;
 
     HostKind kind_;
     QString commandLine_;
@@ -139,6 +141,9 @@ private:
     std::array<std::shared_ptr<Forward>, kBrowserCount> forwards_;
     std::array<QString, kBrowserCount> bridgeProc_, bridgeParam_;
     std::array<QSet<QString>, kBrowserCount> frameRequests_; // frame documents asked for since the page
+    // The last document read of each browser, until its next navigation: answered when a
+    // fresh read is slow.
+    std::array<std::optional<desktop::PublishedDocument>, kBrowserCount> lastDocument_;
     script::ObjectPtr scriptWindow_;
     script::ObjectPtr app_;
     bool keyBusy_ = false;

@@ -11,10 +11,15 @@ DesktopAdaptor::DesktopAdaptor(DocumentSource *source, QObject *parent) : QObjec
 
 bool DesktopAdaptor::callerAllowed() {
     if (!calledFromDBus()) return true;
+    const QString caller = message().service();
+    if (m_allowedCallers.contains(caller)) return true;
     QDBusConnectionInterface *bus = connection().interface();
     if (bus) {
-        const QDBusReply<uint> uid = bus->serviceUid(message().service());
-        if (uid.isValid() && uid.value() == static_cast<uint>(::getuid())) return true;
+        const QDBusReply<uint> uid = bus->serviceUid(caller);
+        if (uid.isValid() && uid.value() == static_cast<uint>(::getuid())) {
+            if (caller.startsWith(u':')) m_allowedCallers.insert(caller);
+            return true;
+        }
     }
     sendErrorReply(QLatin1String(kDeniedError), QStringLiteral("Caller is not the desktop's user"));
     return false;

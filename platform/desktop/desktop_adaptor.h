@@ -4,6 +4,7 @@
 #include "platform/desktop/desktop_bus.h"
 #include <QDBusContext>
 #include <QObject>
+#include <QSet>
 
 namespace desktop {
 
@@ -23,6 +24,9 @@ public Q_SLOTS:
 private:
     bool callerAllowed();
     DocumentSource *m_source;
+    // Unique bus names of callers found to be ours; a bus never gives a unique name twice,
+    // so each caller's user is asked of the bus once, not at every call.
+    QSet<QString> m_allowedCallers;
 };
 
 } // namespace desktop

@@ -156,3 +156,33 @@ TEST_F(ProgramsTest, PagesArePublishedOnTheSessionBus) {
     EXPECT_EQ((*windows)[1].className, QStringLiteral("Internet Explorer_Server"));
     EXPECT_FALSE(reader.document(peer, QStringLiteral("9")).has_value());
 }
+
+// A page whose script keeps its renderer busy holds every fresh read of it; a reader, which
+// waits 200 ms, still gets the page as it was last read, and the new content once the page
+// is free again.
+TEST_F(ProgramsTest, APageBusyInItsScriptIsStillReadOnTheSessionBus) {
+    testsupport::PrivateBus bus;
+    QString why;
+    if (!bus.start(&why)) GTEST_SKIP() << why.toStdString();
+    webhosttest::WriteFile(
+        site + QStringLiteral("/index.htm"),
+        QStringLiteral("<html><head><title>Radio Sonvale</title></head><body><p id='artist'>Artist 1</p>"
+                       "<button id='busy' onclick=\"var t = Date.now(); while (Date.now() - t < 3000) {}"
+                       " document.getElementById('artist').textContent = 'Artist ' + 2;\">busy</button>"
+                       "</body></html>"));
+    Program run(QStringLiteral("pellisto"), {site}, bus.environment());
+    desktop::DesktopBusReader reader(bus.connect(QStringLiteral("reader")));
+    const QString peer = QStringLiteral("org.sonvale.Desktop1.pellisto_%1").arg(run.pid());
+    const QString page = QStringLiteral("1.1");
+    auto shows = [&](const char *artist) {
+        const std::optional<desktop::PublishedDocument> doc = reader.document(peer, page);
+        return doc && doc->html.contains(QLatin1String(artist));
+    };
+    ASSERT_TRUE(webhosttest::WaitFor([&] { return shows("Artist 1"); }, 30000));
+
+    ASSERT_TRUE(reader.click(peer, page, QString(), QStringLiteral("busy")));
+    QThread::msleep(300); // the click's script is running now
+    EXPECT_TRUE(shows("Artist 1")) << "a busy page gave no document";
+    EXPECT_TRUE(webhosttest::WaitFor([&] { return shows("Artist 2"); }, 30000));
+}
+
