@@ -42,6 +42,9 @@ protected:
                 "in;Microphone;\r\n");
         form = new frmMain(ctx, engine, {});
         form->Load();
+        // The tests list the devices themselves: the supervisor's second tick, due a few
+        // milliseconds after the start, would list and open them once more.
+        form->tmr1Second->SetEnabled(false);
         return *form;
     }
     bool BoxesEnabled() const {
