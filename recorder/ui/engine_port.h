@@ -11,7 +11,7 @@
 namespace engine {
 class EncoderSearch;
 class LevelHistoryList;
-}
+} // namespace engine
 
 namespace rec {
 
