@@ -16,6 +16,29 @@ QStringList pathFolders(const QString &pathVariable) {
     return pathVariable.split(QLatin1Char(':'), Qt::SkipEmptyParts);
 }
 
+std::unique_ptr<QProcess> StartWmaProbe(const QString &ffmpegPath) {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(ffmpegPath, {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")});
+    return p;
+}
+
+bool FinishWmaProbe(QProcess &p) {
+    // Events handled since the start may have seen it end already.
+    if (p.state() != QProcess::NotRunning && !p.waitForFinished(ProbeTimeoutMs)) {
+        p.kill();
+        p.waitForFinished(ProbeTimeoutMs);
+        return false;
+    }
+    if (p.error() == QProcess::FailedToStart) return false;
+    // Lines such as " A..... wmav2                WMA (Windows Media Audio 2)".
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 2 && fields[0].startsWith('A') && fields[1].startsWith("wmav")) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString FindProgram(const QString &name, const QStringList &folders, const QString &pathVariable) {
@@ -28,32 +51,37 @@ QString FindProgram(const QString &name, const QStringList &folders, const QStri
 }
 
 bool HasWmaEncoder(const QString &ffmpegPath) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(ffmpegPath, {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")});
-    if (!p.waitForStarted(ProbeTimeoutMs) || !p.waitForFinished(ProbeTimeoutMs)) {
-        p.kill();
-        p.waitForFinished(ProbeTimeoutMs);
-        return false;
+    return FinishWmaProbe(*StartWmaProbe(ffmpegPath));
+}
+
+EncoderSearch::EncoderSearch(const QString &programFolder, const QString &encoderFolder,
+                             const QString &pathVariable) {
+    const QStringList folders{programFolder, encoderFolder};
+    found_.ssrc = FindProgram(QStringLiteral("sox"), folders, pathVariable);
+    found_.lame = FindProgram(QStringLiteral("lame"), folders, pathVariable);
+    found_.oggenc = FindProgram(QStringLiteral("oggenc"), folders, pathVariable);
+    ffmpeg_ = FindProgram(QStringLiteral("ffmpeg"), folders, pathVariable);
+    if (!ffmpeg_.isEmpty()) probe_ = StartWmaProbe(ffmpeg_);
+}
+
+EncoderSearch::~EncoderSearch() {
+    if (probe_ && probe_->state() != QProcess::NotRunning) {
+        probe_->kill();
+        probe_->waitForFinished(ProbeTimeoutMs);
     }
-    // Lines such as " A..... wmav2                WMA (Windows Media Audio 2)".
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 2 && fields[0].startsWith('A') && fields[1].startsWith("wmav")) return true;
+}
+
+const EncodersPresent &EncoderSearch::Result() {
+    if (probe_) {
+        if (FinishWmaProbe(*probe_)) found_.wma = ffmpeg_;
+        probe_.reset();
     }
-    return false;
+    return found_;
 }
 
 EncodersPresent FindEncoders(const QString &programFolder, const QString &encoderFolder,
                              const QString &pathVariable) {
-    const QStringList folders{programFolder, encoderFolder};
-    EncodersPresent e;
-    e.ssrc = FindProgram(QStringLiteral("sox"), folders, pathVariable);
-    e.lame = FindProgram(QStringLiteral("lame"), folders, pathVariable);
-    e.oggenc = FindProgram(QStringLiteral("oggenc"), folders, pathVariable);
-    const QString ffmpeg = FindProgram(QStringLiteral("ffmpeg"), folders, pathVariable);
-    if (!ffmpeg.isEmpty() && HasWmaEncoder(ffmpeg)) e.wma = ffmpeg;
-    return e;
+    return EncoderSearch(programFolder, encoderFolder, pathVariable).Result();
 }
 
 EncodersPresent FindEncoders() {

@@ -7,8 +7,11 @@
 #include "recorder/encoding/encoder_path.h"
 
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace engine {
 
@@ -32,6 +35,23 @@ QString FindProgram(const QString &name, const QStringList &folders, const QStri
 bool HasWmaEncoder(const QString &ffmpegPath);
 EncodersPresent FindEncoders(const QString &programFolder, const QString &encoderFolder,
                              const QString &pathVariable);
+
+// The same search started ahead of its use: ffmpeg takes a while to list its encoders, and the
+// start-up does its other steps meanwhile.
+class EncoderSearch {
+public:
+    EncoderSearch(const QString &programFolder, const QString &encoderFolder, const QString &pathVariable);
+    ~EncoderSearch(); // an ffmpeg still running is ended
+    EncoderSearch(const EncoderSearch &) = delete;
+    EncoderSearch &operator=(const EncoderSearch &) = delete;
+    // What was found; the first call waits for ffmpeg's answer.
+    const EncodersPresent &Result();
+
+private:
+    EncodersPresent found_;
+    QString ffmpeg_;
+    std::unique_ptr<QProcess> probe_;
+};
 // With the running program's folders and PATH.
 EncodersPresent FindEncoders();
 using encoding::AppendToPath; // shared with the offline encoder

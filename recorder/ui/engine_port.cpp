@@ -1,6 +1,7 @@
 #include "recorder/ui/engine_port.h"
 
 #include "platform/process/process.h"
+#include "platform/shell/folders.h"
 #include "recorder/engine/encoders_present.h"
 
 #include <QCoreApplication>
@@ -8,8 +9,18 @@
 
 namespace rec {
 
+EnginePort::EnginePort() = default;
+EnginePort::~EnginePort() = default;
+
+void EnginePort::StartEncoderSearch() {
+    if (!encoders_)
+        encoders_ = std::make_unique<engine::EncoderSearch>(shell::ProgramFolder(), engine::EncoderFolder(),
+                                                            qEnvironmentVariable("PATH"));
+}
+
 bool EnginePort::EncoderPresent(int format) {
-    static const engine::EncodersPresent found = engine::FindEncoders();
+    StartEncoderSearch();
+    const engine::EncodersPresent &found = encoders_->Result();
     switch (format) {
     case WAV44:
         return true;

@@ -6,9 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace engine {
+class EncoderSearch;
 class LevelHistoryList;
-}
+} // namespace engine
 
 namespace rec {
 
@@ -28,7 +31,8 @@ struct DeferredReport {
 
 class EnginePort {
 public:
-    virtual ~EnginePort() = default;
+    EnginePort();
+    virtual ~EnginePort();
 
     // The window is built (its controls exist, nothing is loaded yet): the engine connects
     // its handlers to the window's controls and timers.
@@ -49,6 +53,8 @@ public:
     virtual void UpdateMediaData() {}
     // The external program behind an encoder format is there (WAV 44.1 kHz always is).
     virtual bool EncoderPresent(int format);
+    // Starts the search that EncoderPresent answers from, ahead of its first question.
+    void StartEncoderSearch();
 
     // The check for a newer version; manual: asked for by the user.
     virtual void CheckForUpdate(bool manual) { (void)manual; }
@@ -90,6 +96,9 @@ public:
 
     // The process ends after the shutdown (or at once, for a second instance).
     virtual void EndProcess(int exitCode);
+
+private:
+    std::unique_ptr<engine::EncoderSearch> encoders_;
 };
 
 } // namespace rec

@@ -1,5 +1,4 @@
 // The start-up of the recorder: frmMain's load, in its fixed order.
-#include "base/clock.h"
 #include "base/convert.h"
 #include "framework/app_globals.h"
 #include "framework/forms/dlg_language.h"
@@ -52,6 +51,9 @@ QString FolderOf(const QString &file) {
     const int slash = int(file.lastIndexOf(u'/'));
     return slash < 0 ? QString() : file.left(slash + 1);
 }
+
+// Long enough for the monotonic clock to pass the supervisor's first second.
+constexpr int kSecondTickDelayMs = 5;
 
 } // namespace
 
@@ -135,21 +137,27 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::PaceFirstTicks() {
-    // The supervisor's first tick (which starts nothing) comes as soon as the window runs and
-    // its second (which opens the capture device) at the turn of the next second: recording
-    // begins within a second of the start instead of two. Then the timer keeps its pace. The
-    // turn is the one of the supervisor's own (monotonic) seconds, not of the wall clock's.
+    // The supervisor's first tick (which starts nothing) comes as soon as the window runs. Its
+    // first second ends with that tick, so the second tick (which opens the capture device)
+    // follows a few milliseconds later. Then the timer keeps its pace, its ticks a quarter
+    // of a second away from the turns of the supervisor's seconds, so that a tick a little
+    // early or late still falls in the second it was meant for.
     const int interval = tmr1Second->interval();
     tmr1Second->setInterval(0);
     auto ticks = std::make_shared<int>(0);
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(tmr1Second, &QTimer::timeout, this, [this, interval, ticks, connection] {
-        if ((*ticks)++ == 0) {
-            tmr1Second->setInterval(int(1005 - base::clock().monotonicMs() % 1000));
+        switch ((*ticks)++) {
+        case 0:
+            tmr1Second->setInterval(kSecondTickDelayMs);
             return;
+        case 1:
+            tmr1Second->setInterval(interval / 2);
+            return;
+        default:
+            disconnect(*connection);
+            tmr1Second->setInterval(interval);
         }
-        disconnect(*connection);
-        tmr1Second->setInterval(interval);
     });
 }
 

@@ -29,6 +29,8 @@ int RunRecorder(int argc, char **argv, const std::function<void(RecorderEngine &
     RecorderEngine port(ctx);
     fw::help::InstallHelpWindow(HelpWindowSettings(ctx));
     if (prepare) prepare(port);
+    // Asking ffmpeg for its encoders takes a while: it answers while the window is built.
+    port.StartEncoderSearch();
     auto *window = new frmMain(ctx, port, QApplication::arguments().mid(1));
     window->Load();
     if (window->EndedEarly()) return 0;

@@ -39,9 +39,12 @@ void Supervisor::unload() {
 void Supervisor::tmr1Second_Timer() {
     if (stopped_) return;
     // A second in which no tick ran is not made up; every count counts processed ticks. The
-    // seconds are the monotonic clock's, so a change of the wall clock neither repeats nor
-    // stops the ticks.
-    const std::int64_t second = base::clock().monotonicMs() / 1000;
+    // seconds are counted on the monotonic clock, so a change of the wall clock neither
+    // repeats nor stops the ticks. The first tick ends the supervisor's first second: the
+    // next tick (which opens the capture device) need not wait for a clock second to turn.
+    const std::int64_t ms = base::clock().monotonicMs();
+    if (state_.FirstTickMs < 0) state_.FirstTickMs = ms;
+    const std::int64_t second = (ms - state_.FirstTickMs + 999) / 1000;
     if (second == state_.LastSecond) return;
     state_.LastSecond = second;
 

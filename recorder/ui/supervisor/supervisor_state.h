@@ -8,7 +8,8 @@ namespace rec {
 
 struct SupervisorState {
     std::int32_t SupervisorTicks = 0;    // processed ticks so far
-    std::int64_t LastSecond = -1;        // monotonic second of the last processed tick
+    std::int64_t FirstTickMs = -1;       // monotonic time of the first tick
+    std::int64_t LastSecond = -1;        // supervisor second of the last processed tick
     std::int16_t SecondsSinceChange = 0; // processed ticks since SongChanged was consumed
     bool Latched = false;                // the song's media data went into RecordedSongData
     std::int16_t TrayState = 0;          // 0 idle, 1 recording, 2 waiting, as last shown

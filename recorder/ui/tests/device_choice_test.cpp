@@ -1,6 +1,6 @@
 // The recording device list of the main window on the real engine: listing the devices
 // opens one, choosing another reopens capture on it, and the recording boxes can be used only
-// while a device is open.
+// while a device is open; the encoder search of the real engine offers the formats it finds.
 #include "platform/audio/demo_source.h"
 #include "recorder/ui/recorder_engine.h"
 #include "recorder/ui/tests/main_window_fixture.h"
@@ -42,6 +42,9 @@ protected:
                 "in;Microphone;\r\n");
         form = new frmMain(ctx, engine, {});
         form->Load();
+        // The tests list the devices themselves: the supervisor's second tick, due a few
+        // milliseconds after the start, would list and open them once more.
+        form->tmr1Second->SetEnabled(false);
         return *form;
     }
     bool BoxesEnabled() const {
@@ -105,6 +108,33 @@ TEST_F(DeviceChoice, ADeviceThatCannotBeOpenedLeavesTheRecordingBoxesDisabled) {
     fw::forms::SetListIndex(w.cmbInputDevices, 0);
     EXPECT_NE(engine.capture().WaveInHandle, 0);
     EXPECT_TRUE(BoxesEnabled());
+}
+
+// The program starts the encoder search before its window is built; the formats it finds are
+// offered when the start-up comes to its encoder step.
+TEST_F(DeviceChoice, TheEncoderSearchStartedAheadEnablesTheFormatsFound) {
+    QTemporaryDir bin;
+    const auto program = [&](const char *name, const QByteArray &prints) {
+        QFile f(bin.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s\\n' '" + prints + "'\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    program("lame", "LAME");
+    program("ffmpeg", " A....D wmav2                WMA (Windows Media Audio 2)");
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    engine.StartEncoderSearch();
+    frmMain &w = OpenWithDevices();
+    qputenv("PATH", savedPath);
+    EXPECT_TRUE((*w.optEncoder)(MP3)->isEnabled());
+    EXPECT_TRUE(w.cmbMP3->isEnabled());
+    EXPECT_TRUE((*w.optEncoder)(WMA44)->isEnabled());
+    EXPECT_TRUE((*w.optEncoder)(WMA48)->isEnabled());
+    EXPECT_TRUE(w.cmbWMA48->isEnabled());
+    EXPECT_FALSE((*w.optEncoder)(OggVorbis)->isEnabled());
+    EXPECT_FALSE((*w.optEncoder)(WAV48)->isEnabled());
 }
 
 } // namespace

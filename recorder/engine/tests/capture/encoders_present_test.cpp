@@ -1,6 +1,8 @@
 #include "recorder/engine/encoders_present.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -63,6 +65,23 @@ TEST(EncodersPresent, WmaNeedsAnFfmpegWithAWmaAudioEncoder) {
     EXPECT_FALSE(FindEncoders(dir.path(), QString(), QString()).Wma());
     makeProgram(dir.path(), QStringLiteral("ffmpeg"), WmaEncoders);
     EXPECT_TRUE(FindEncoders(dir.path(), QString(), QString()).Wma());
+}
+
+// Started ahead of its use, the search answers the same, also when events handled meanwhile
+// saw ffmpeg end.
+TEST(EncodersPresent, ASearchStartedAheadAnswersWhenAsked) {
+    QTemporaryDir dir;
+    const QString ffmpeg = makeProgram(dir.path(), QStringLiteral("ffmpeg"), WmaEncoders);
+    for (const bool eventsMeanwhile : {false, true}) {
+        EncoderSearch search(dir.path(), QString(), QString());
+        if (eventsMeanwhile) {
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(search.Result().wma, ffmpeg) << eventsMeanwhile;
+        EXPECT_EQ(search.Result().wma, ffmpeg) << "asked again";
+    }
 }
 
 TEST(EncodersPresent, TheEncoderFolderJoinsPathOnce) {

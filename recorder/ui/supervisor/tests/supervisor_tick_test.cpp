@@ -24,7 +24,7 @@ TEST(SupervisorTick, SecondsWithoutATickAreNotMadeUp) {
     w.clock.advanceMs(5000);
     w.supervisor.tmr1Second_Timer();
     EXPECT_EQ(w.supervisor.state().SupervisorTicks, 2);
-    EXPECT_EQ(w.supervisor.state().LastSecond, 6);
+    EXPECT_EQ(w.supervisor.state().LastSecond, 5); // seconds counted from the first tick
 }
 
 // A wall clock set back by an hour neither stops the ticks nor repeats a second.
