@@ -137,20 +137,30 @@ void frmMain::Form_Load() {
 void frmMain::PaceFirstTicks() {
     // The supervisor's first tick (which starts nothing) comes as soon as the window runs and
     // its second (which opens the capture device) at the turn of the next second: recording
-    // begins within a second of the start instead of two. Then the timer keeps its pace. The
-    // turn is the one of the supervisor's own (monotonic) seconds, not of the wall clock's.
-    const int interval = tmr1Second->interval();
+    // begins within a second of the start instead of two. Then the ticks keep the pace of
+    // PaceSupervisorTick. The turn is the one of the supervisor's own (monotonic) seconds,
+    // not of the wall clock's.
     tmr1Second->setInterval(0);
     auto ticks = std::make_shared<int>(0);
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(tmr1Second, &QTimer::timeout, this, [this, interval, ticks, connection] {
+    *connection = connect(tmr1Second, &QTimer::timeout, this, [this, ticks, connection] {
         if ((*ticks)++ == 0) {
             tmr1Second->setInterval(int(1005 - base::clock().monotonicMs() % 1000));
             return;
         }
         disconnect(*connection);
-        tmr1Second->setInterval(interval);
+        PaceSupervisorTick();
     });
+}
+
+void frmMain::PaceSupervisorTick() {
+    // The tick acts once per second, so the timer comes in the middle of the next second, far
+    // from its turn: a wake-up a little early or late neither skips nor repeats a second.
+    // While capture hands audio over, the first hand-over after the turn runs the tick and
+    // the timer only waits behind it, for when hand-overs stop.
+    if (!tmr1Second->isActive()) return;
+    tmr1Second->start(int(1500 - base::clock().monotonicMs() % 1000));
+    WatchForTray();
 }
 
 void frmMain::AddEncoderFolderToPath() {
