@@ -262,6 +262,7 @@ bool WaveIn::WaveInWindowProc(QEvent *e) {
     }
     if (handled) measureLag();
     noteOverruns();
+    if (handled && handOverHook_) handOverHook_();
     return true;
 }
 

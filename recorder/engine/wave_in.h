@@ -18,6 +18,7 @@
 
 #include <QList>
 #include <QTimer>
+#include <functional>
 
 namespace engine {
 
@@ -50,6 +51,10 @@ public:
     // Raises the GUI thread's priority (and so the capture thread's); refusals are ignored.
     static void RaisePriority();
 
+    // Runs on the GUI thread after the slots of one hand-over (methods 0 and 3) were handled:
+    // work due about then can share that wake-up instead of a timer's own.
+    void setHandOverHook(std::function<void()> hook) { handOverHook_ = std::move(hook); }
+
     frmWaveIn &window() { return frmWaveIn_; }
     audio::WaveInDevice &device() { return device_; }
     // The devices as last listed; a device id indexes this list.
@@ -81,6 +86,7 @@ private:
     bool reopenFailureLogged_ = false;
     std::uint64_t overrunsSeen_ = 0;
     std::uint64_t lostFramesSeen_ = 0;
+    std::function<void()> handOverHook_;
 };
 
 } // namespace engine

@@ -256,6 +256,11 @@ public:
     fw::forms::VbTimer *tmrEncodeFile = nullptr;
     fw::forms::VbTimer *tmrVU = nullptr;
     fw::forms::VbTimer *tmrMsgBox = nullptr;
+    // After a supervisor tick: the timer's next tick delayMs from now (the engine gives the
+    // middle of the supervisor's next second).
+    void PaceSupervisorTick(int delayMs);
+    // Adds the icon to a notification area that appeared after the start (every 5 s).
+    void WatchForTray();
 
     // Values the start-up keeps for later handlers.
     QSystemTrayIcon *TrayIcon = nullptr;
@@ -377,7 +382,7 @@ private:
     bool hideAtStart_ = false;
     bool timersStopped_ = false; // by the shutdown: showing the window starts no meter then
     bool showingLog_ = false;
-    QTimer *trayWatch_ = nullptr;           // waits for a notification area that comes later
+    std::int64_t trayWatchDue_ = -1;        // next look for a notification area that comes later
     QStringList smallWindowMakers_;         // the small windows' makers this window set
     QList<QPointer<QWidget>> smallWindows_; // the small windows made by them
 };

@@ -139,26 +139,28 @@ void frmMain::Form_Load() {
 void frmMain::PaceFirstTicks() {
     // The supervisor's first tick (which starts nothing) comes as soon as the window runs. Its
     // first second ends with that tick, so the second tick (which opens the capture device)
-    // follows a few milliseconds later. Then the timer keeps its pace, its ticks a quarter
-    // of a second away from the turns of the supervisor's seconds, so that a tick a little
-    // early or late still falls in the second it was meant for.
+    // follows a few milliseconds later. From then on the engine paces the ticks
+    // (PaceSupervisorTick); the timer's own interval is only for a window without one.
     const int interval = tmr1Second->interval();
     tmr1Second->setInterval(0);
     auto ticks = std::make_shared<int>(0);
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(tmr1Second, &QTimer::timeout, this, [this, interval, ticks, connection] {
-        switch ((*ticks)++) {
-        case 0:
+        if ((*ticks)++ == 0) {
             tmr1Second->setInterval(kSecondTickDelayMs);
             return;
-        case 1:
-            tmr1Second->setInterval(interval / 2);
-            return;
-        default:
-            disconnect(*connection);
-            tmr1Second->setInterval(interval);
         }
+        disconnect(*connection);
+        if (tmr1Second->interval() == kSecondTickDelayMs) tmr1Second->setInterval(interval);
     });
+}
+
+void frmMain::PaceSupervisorTick(int delayMs) {
+    // While capture hands audio over, the first hand-over after the turn of a second runs the
+    // tick and the timer only waits behind it, for when hand-overs stop.
+    if (!tmr1Second->isActive()) return;
+    tmr1Second->start(delayMs);
+    WatchForTray();
 }
 
 void frmMain::AddEncoderFolderToPath() {

@@ -1,6 +1,7 @@
 // The recorder in the notification area: the icon (added when a notification area is there,
 // also one that appears after the start), what activating it does, and the tray menu; and the
 // multimedia timer's event.
+#include "base/clock.h"
 #include "framework/forms/vb_controls.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/icons.h"
@@ -64,17 +65,10 @@ void frmMain::AddTrayIcon() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // Without a notification area the window stays on the task bar; one that comes later
         // gets the icon.
-        if (!trayWatch_) {
-            trayWatch_ = new QTimer(this);
-            connect(trayWatch_, &QTimer::timeout, this, [this] {
-                if (!IsLoaded() || IsUnloading() || !QSystemTrayIcon::isSystemTrayAvailable()) return;
-                trayWatch_->stop();
-                AddTrayIcon();
-            });
-            trayWatch_->start(kTrayWatchMs);
-        }
+        if (trayWatchDue_ < 0) trayWatchDue_ = base::clock().monotonicMs() + kTrayWatchMs;
         return;
     }
+    trayWatchDue_ = -1;
     if (TrayTip.isEmpty()) TrayTip = kTrayTip.left(63);
     TrayTriggerOnly = TrayReportsActivationsOnly();
     TrayIcon = new QSystemTrayIcon(icons::ProgramIcon(0), this);
@@ -83,6 +77,15 @@ void frmMain::AddTrayIcon() {
     TrayIcon->setContextMenu(mnuTaskbar);
     connect(TrayIcon, &QSystemTrayIcon::activated, this, &frmMain::TrayIcon_Activated);
     TrayIcon->show();
+}
+
+// The look shares the supervisor's tick instead of waking the program on its own.
+void frmMain::WatchForTray() {
+    const std::int64_t now = base::clock().monotonicMs();
+    if (trayWatchDue_ < 0 || now < trayWatchDue_) return;
+    trayWatchDue_ = now + kTrayWatchMs;
+    if (!IsLoaded() || IsUnloading() || !QSystemTrayIcon::isSystemTrayAvailable()) return;
+    AddTrayIcon();
 }
 
 void frmMain::TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason) {

@@ -64,10 +64,8 @@ void RecorderEngine::Attach(frmMain &w) {
                                      SupervisorServices{calls_, *providerFactory_, update_, freeSpace_});
     controls_ = std::make_unique<RecordingControls>(ctx_, *view_, calls_, supervisor_->state());
 
-    QObject::connect(w.tmr1Second, &QTimer::timeout, &w, [this] {
-        supervisor_->tmr1Second_Timer();
-        endWhenDone();
-    });
+    QObject::connect(w.tmr1Second, &QTimer::timeout, &w, [this] { supervisorTick(); });
+    waveIn_.setHandOverHook([this] { handOverTick(); });
     QObject::connect(w.tmrGetMediaData, &QTimer::timeout, &w,
                      [this] { supervisor_->tmrGetMediaData_Timer(); });
     QObject::connect(w.tmrEncodeFile, &QTimer::timeout, &w, [this] { supervisor_->tmrEncodeFile_Timer(); });
@@ -241,6 +239,29 @@ void RecorderEngine::AddToWatchList(int index, const QString &song) {
 void RecorderEngine::UnloadMain() {
     // The song is handed over only after EncodeFile returns; its job is counted then.
     if (window_) QTimer::singleShot(0, window_, [this] { endWhenDone(); });
+}
+
+void RecorderEngine::supervisorTick() {
+    // A nested event loop inside the tick may hand over audio; that tick is this one.
+    if (ticking_) return;
+    {
+        ticking_ = true;
+        const std::unique_ptr<bool, void (*)(bool *)> done(&ticking_, [](bool *b) { *b = false; });
+        supervisor_->tmr1Second_Timer();
+        endWhenDone();
+    }
+    // The first two ticks keep the start-up's pace (the device opens at the second).
+    if (window_ && supervisor_->state().SupervisorTicks >= 2)
+        window_->PaceSupervisorTick(supervisor_->MsToMiddleOfNextSecond(base::clock().monotonicMs()));
+}
+
+// The tick of a second that has turned shares the wake-up of the first hand-over after the
+// turn instead of waking the GUI thread once more; the timer stays behind it.
+void RecorderEngine::handOverTick() {
+    if (!window_ || closing_ || !supervisor_ || supervisor_->stopped()) return;
+    if (!window_->tmr1Second->Enabled() || supervisor_->state().SupervisorTicks < 2) return;
+    if (supervisor_->SecondAt(base::clock().monotonicMs()) == supervisor_->state().LastSecond) return;
+    supervisorTick();
 }
 
 // QuitWhenDone ends the program only once the song that was open when it was set has been

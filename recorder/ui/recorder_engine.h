@@ -111,9 +111,12 @@ private:
     void connectRecordingFrame();
     void jobEnded(const engine::EncodeResult &result, bool ok);
     void endWhenDone();
+    void supervisorTick();
+    void handOverTick();
 
     RecorderContext &ctx_;
     frmMain *window_ = nullptr;
+    bool ticking_ = false; // a supervisor tick is running
     engine::DeferredErrorState errors_;
     engine::RecordingSettings recording_;
     engine::CutSettings cut_;

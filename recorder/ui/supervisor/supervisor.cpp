@@ -36,6 +36,16 @@ void Supervisor::unload() {
     view_.UnloadMain();
 }
 
+std::int64_t Supervisor::SecondAt(std::int64_t monotonicMs) const {
+    if (state_.FirstTickMs < 0) return -1;
+    return (monotonicMs - state_.FirstTickMs + 999) / 1000;
+}
+
+int Supervisor::MsToMiddleOfNextSecond(std::int64_t monotonicMs) const {
+    const std::int64_t second = std::max<std::int64_t>(SecondAt(monotonicMs), 0);
+    return int(state_.FirstTickMs + second * 1000 + 500 - monotonicMs);
+}
+
 void Supervisor::tmr1Second_Timer() {
     if (stopped_) return;
     // A second in which no tick ran is not made up; every count counts processed ticks. The
@@ -44,7 +54,7 @@ void Supervisor::tmr1Second_Timer() {
     // next tick (which opens the capture device) need not wait for a clock second to turn.
     const std::int64_t ms = base::clock().monotonicMs();
     if (state_.FirstTickMs < 0) state_.FirstTickMs = ms;
-    const std::int64_t second = (ms - state_.FirstTickMs + 999) / 1000;
+    const std::int64_t second = SecondAt(ms);
     if (second == state_.LastSecond) return;
     state_.LastSecond = second;
 

@@ -27,7 +27,7 @@ public:
     Supervisor(RecorderContext &ctx, engine::CaptureState &capture, providers::CurrentProviderSlot &provider,
                SupervisorView &view, SupervisorServices services);
 
-    // tmr1Second (every 500 ms): acts at most once per wall-clock second.
+    // tmr1Second: acts at most once per second of the supervisor's own.
     void tmr1Second_Timer();
     // tmrGetMediaData (every 500 ms while song ends are found at media-data changes).
     void tmrGetMediaData_Timer();
@@ -35,6 +35,13 @@ public:
     void tmrEncodeFile_Timer();
     // Throws the open temporary recording away and stops capture to file.
     void DiscardRecording();
+
+    // The supervisor's own seconds on the monotonic clock: its first tick ends second 0, so
+    // the tick after it need not wait for a clock second to turn. -1 before the first tick.
+    std::int64_t SecondAt(std::int64_t monotonicMs) const;
+    // From monotonicMs to the middle of the supervisor's next second: far from both turns, so
+    // a wake-up a little early or late neither skips nor repeats a second.
+    int MsToMiddleOfNextSecond(std::int64_t monotonicMs) const;
 
     SupervisorState &state() { return state_; }
     const SupervisorState &state() const { return state_; }

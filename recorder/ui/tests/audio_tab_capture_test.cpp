@@ -4,6 +4,7 @@
 #include "framework/forms/picture_box.h"
 #include "platform/audio/capture_devices.h"
 #include "recorder/ui/recorder_engine.h"
+#include "recorder/ui/supervisor/supervisor.h"
 #include "recorder/ui/tests/main_window_fixture.h"
 #include "tests/support/tone_wav.h"
 
@@ -96,6 +97,35 @@ TEST_F(AudioTabCapture, MeterAndHistogramShowTheCapturedToneAlsoAfterReturningTo
         EXPECT_GT(max, 29000);
         EXPECT_LE(max, 30000);
     }
+}
+
+// The supervisor acts once a second. While capture hands audio over, its tick runs in the
+// first hand-over after the turn of a second instead of waking the program once more; once
+// hand-overs stop, its timer ticks by itself again.
+TEST_F(AudioTabCapture, SupervisorTicksShareTheHandOversAndTickByThemselvesWithoutCapture) {
+    frmMain &w = OpenCapturing();
+    ASSERT_NE(engine->capture().WaveInHandle, 0) << "the file device did not open";
+    const SupervisorState &state = engine->supervisor()->state();
+    int timeouts = 0;
+    QObject::connect(w.tmr1Second, &QTimer::timeout, &w, [&timeouts] { ++timeouts; });
+    auto ticksDuring = [&](int ms) {
+        QTest::qWait(300); // away from the pace before
+        timeouts = 0;
+        const std::int32_t before = state.SupervisorTicks;
+        QTest::qWait(ms);
+        return state.SupervisorTicks - before;
+    };
+
+    const std::int32_t capturing = ticksDuring(3000);
+    EXPECT_GE(capturing, 2);
+    EXPECT_LE(capturing, 4);
+    EXPECT_LE(timeouts, 1) << "the timer woke the program although audio was handed over";
+
+    engine->CloseWaveIn();
+    const std::int32_t idle = ticksDuring(3000);
+    EXPECT_GE(idle, 2);
+    EXPECT_LE(idle, 4);
+    EXPECT_GE(timeouts, 2);
 }
 
 } // namespace
