@@ -23,6 +23,7 @@ std::unique_ptr<QProcess> StartWmaProbe(const QString &ffmpegPath) {
     return p;
 }
 
+// Whether the ffmpeg asked lists a WMA audio encoder (its output is read, never a shell).
 bool FinishWmaProbe(QProcess &p) {
     // Events handled since the start may have seen it end already.
     if (p.state() != QProcess::NotRunning && !p.waitForFinished(ProbeTimeoutMs)) {
@@ -48,10 +49,6 @@ QString FindProgram(const QString &name, const QStringList &folders, const QStri
         if (f.isFile() && f.isExecutable()) return f.absoluteFilePath();
     }
     return {};
-}
-
-bool HasWmaEncoder(const QString &ffmpegPath) {
-    return FinishWmaProbe(*StartWmaProbe(ffmpegPath));
 }
 
 EncoderSearch::EncoderSearch(const QString &programFolder, const QString &encoderFolder,

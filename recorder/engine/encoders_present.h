@@ -31,8 +31,6 @@ using encoding::EncoderFolder; // the common application-data folder followed by
 // The first executable file called name in folders, then in the folders of pathVariable
 // (":"-separated); "" when there is none.
 QString FindProgram(const QString &name, const QStringList &folders, const QString &pathVariable);
-// Whether the ffmpeg at path lists a WMA audio encoder (its output is read, never a shell).
-bool HasWmaEncoder(const QString &ffmpegPath);
 EncodersPresent FindEncoders(const QString &programFolder, const QString &encoderFolder,
                              const QString &pathVariable);
 

@@ -6,7 +6,6 @@
 #include "recorder/providers/new_source_rule.h"
 #include "recorder/providers/skip_errors.h"
 #include <stdexcept>
-#include <utility>
 
 namespace providers {
 
@@ -56,13 +55,13 @@ bool clsProviderMSIE::DetectPage() {
         if (Definitions.isEmpty()) throw ReadError("no definitions");
         env_.desktop.refresh();
         for (int i = 0; i < Definitions.size() && !found; ++i) {
-            const PageDefinition &d = std::as_const(Definitions)[i];
+            const PageDefinition &d = Definitions.at(i);
             if (d.DocTitle.isEmpty()) continue;
             MatchedDocument = FindDocument(env_.desktop, d.WindowClass, d.WindowTitle, d.DocTitle, d.DocURL);
             if (MatchedDocument) found = i + 1;
         }
         for (int i = 0; i < Definitions.size() && !found; ++i) {
-            const PageDefinition &d = std::as_const(Definitions)[i];
+            const PageDefinition &d = Definitions.at(i);
             if (!d.DocTitle.isEmpty()) continue;
             MatchedWindow = FindWindowByPattern(env_.desktop, d.WindowClass, d.WindowTitle);
             if (MatchedWindow) found = i + 1;
@@ -84,7 +83,7 @@ bool clsProviderMSIE::DetectPage() {
     QString old;
     SkipErrors([&] {
         old = m.SourceName;
-        m.SourceName = std::as_const(Definitions)[found - 1].Name;
+        m.SourceName = Definitions.at(found - 1).Name;
         m.MixerSection = engine::MixerSectionOf(m.SourceName);
     });
     if (m.SourceName != old) {

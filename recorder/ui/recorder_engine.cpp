@@ -16,6 +16,7 @@
 #include "recorder/ui/windows/frm_cover_buttons.h"
 #include "recorder/ui/windows/small_windows.h"
 
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace rec {
@@ -245,8 +246,7 @@ void RecorderEngine::supervisorTick() {
     // A nested event loop inside the tick may hand over audio; that tick is this one.
     if (ticking_) return;
     {
-        ticking_ = true;
-        const std::unique_ptr<bool, void (*)(bool *)> done(&ticking_, [](bool *b) { *b = false; });
+        const QScopedValueRollback<bool> ticking(ticking_, true);
         supervisor_->tmr1Second_Timer();
         endWhenDone();
     }
