@@ -63,10 +63,10 @@ protected:
 
     QString dailyLog() const { return folders.logText(); }
     // The finished songs in name order.
-    QStringList mp3s() const {
-        return QDir(path(QStringLiteral("music")))
-            .entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name);
+    QStringList songsOfType(const QString &pattern) const {
+        return QDir(path(QStringLiteral("music"))).entryList({pattern}, QDir::Files, QDir::Name);
     }
+    QStringList mp3s() const { return songsOfType(QStringLiteral("*.mp3")); }
     double duration(const QString &mp3) const { return DurationOf(path(QStringLiteral("music/")) + mp3); }
 
     RunFolders folders;
@@ -126,6 +126,22 @@ TEST_F(RecorderRun, SongEndingWhileTheOneBeforeWaitsForItsEncoderKeepsBoth) {
     EXPECT_NEAR(duration(songs[0]), 4, 0.5);
     EXPECT_NEAR(duration(songs[1]), 5, 0.5);
     EXPECT_TRUE(QDir(path(QStringLiteral("temp/sonvale"))).entryList({QStringLiteral("*.wav")}).isEmpty());
+}
+
+// The encoders are looked for while the window is built (ffmpeg is asked for its encoders in
+// the meantime): a WMA format stored from an earlier run is still offered and encodes.
+TEST_F(RecorderRun, StoredWmaFormatEncodesWithTheFfmpegFoundAtStart) {
+    setIni("Options", "Encoder", QStringLiteral("3"));
+    ASSERT_TRUE(run(QStringLiteral(SONVALE_RECORDER), {{3, 0}, {4, 440}, {1, 0}, {5, 550}, {3, 0}},
+                    {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.15"),
+                     QStringLiteral("-quit"), QStringLiteral("-dontask")},
+                    90))
+        << "the recorder did not quit by itself";
+    const QStringList songs = songsOfType(QStringLiteral("*.wma"));
+    ASSERT_EQ(songs.size(), 2) << QDir(path(QStringLiteral("music"))).entryList().join(u' ').toStdString()
+                               << dailyLog().toStdString();
+    EXPECT_NEAR(duration(songs[0]), 4, 0.5);
+    EXPECT_NEAR(duration(songs[1]), 5, 0.5);
 }
 
 // An upgrade replaces the program file while the recorder records: the songs still go to the
