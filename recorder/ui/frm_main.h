@@ -4,9 +4,9 @@
 // them. Each tab's controls and handlers live in their own tab_*.cpp file.
 #include "framework/forms/form.h"
 #include "framework/forms/vb_controls.h"
-#include "recorder/ui/command_line.h"
+#include "recorder/control/command_line.h"
 #include "recorder/ui/engine_port.h"
-#include "recorder/ui/recorder_context.h"
+#include "recorder/control/recorder_context.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "framework/quit_signals.h"
 #include "platform/shell/folders.h"
 #include "recorder/ui/frm_main.h"
-#include "recorder/ui/recorder_engine.h"
+#include "recorder/ui/recorder_wiring.h"
 #include "recorder/ui/update_request.h"
 
 #include <QApplication>
@@ -13,7 +13,7 @@
 
 namespace rec {
 
-int RunRecorder(int argc, char **argv, const std::function<void(RecorderEngine &)> &prepare) {
+int RunRecorder(int argc, char **argv, const std::function<void(RecorderWiring &)> &prepare) {
     // The help window's web engine shares its contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -26,7 +26,7 @@ int RunRecorder(int argc, char **argv, const std::function<void(RecorderEngine &
     fw::InstallQuitSignals();
 
     RecorderContext ctx;
-    RecorderEngine port(ctx);
+    RecorderWiring port(ctx);
     fw::help::InstallHelpWindow(HelpWindowSettings(ctx));
     if (prepare) prepare(port);
     // Asking ffmpeg for its encoders takes a while: it answers while the window is built.

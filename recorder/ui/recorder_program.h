@@ -5,9 +5,9 @@
 
 namespace rec {
 
-class RecorderEngine;
+class RecorderWiring;
 
 // prepare runs on the engine before the window is built (a test source of media data).
-int RunRecorder(int argc, char **argv, const std::function<void(RecorderEngine &)> &prepare = {});
+int RunRecorder(int argc, char **argv, const std::function<void(RecorderWiring &)> &prepare = {});
 
 } // namespace rec

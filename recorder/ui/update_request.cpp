@@ -6,7 +6,7 @@
 #include "framework/localizer.h"
 #include "platform/ini/ini.h"
 #include "platform/shell/folders.h"
-#include "recorder/ui/recorder_context.h"
+#include "recorder/control/recorder_context.h"
 
 namespace rec {
 

@@ -3,7 +3,7 @@
 // handing it to the help window's hidden mode. At most three automatic checks per run; a
 // manual check is refused (message 829) while the help window is open.
 #include "framework/help/frm_wizard.h"
-#include "recorder/ui/supervisor/update_check.h"
+#include "recorder/control/update_check.h"
 
 #include <QString>
 

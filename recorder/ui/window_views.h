@@ -2,7 +2,7 @@
 // The main window as the supervisor, the recording controls and the capture engine see it:
 // thin adapters from their view interfaces onto frmMain's controls.
 #include "recorder/engine/wave_in_view.h"
-#include "recorder/ui/supervisor/supervisor_view.h"
+#include "recorder/control/supervisor_view.h"
 
 namespace rec {
 

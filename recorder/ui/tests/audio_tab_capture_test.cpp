@@ -3,8 +3,8 @@
 // the first showing of the tab and after leaving and re-entering it.
 #include "framework/forms/picture_box.h"
 #include "platform/audio/capture_devices.h"
-#include "recorder/ui/recorder_engine.h"
-#include "recorder/ui/supervisor/supervisor.h"
+#include "recorder/ui/recorder_wiring.h"
+#include "recorder/control/supervisor.h"
 #include "recorder/ui/tests/main_window_fixture.h"
 #include "tests/support/tone_wav.h"
 
@@ -37,7 +37,7 @@ protected:
     frmMain &OpenCapturing() {
         fw::forms::SetDontAsk(true);
         UserIni("[Options]\r\nNoStartupInfo=1\r\n[Mixer]\r\nInputDevice=0\r\n");
-        engine = std::make_unique<RecorderEngine>(ctx);
+        engine = std::make_unique<RecorderWiring>(ctx);
         form = new frmMain(ctx, *engine, {});
         form->Load();
         form->show();
@@ -50,13 +50,13 @@ protected:
     static QImage Shown(fw::forms::PictureBox *box) { return box->grab().toImage(); }
     static QRgb At(const QImage &shown, int x, int y) { return shown.pixel(x + 1, y + 1) & 0xFFFFFF; }
 
-    std::unique_ptr<RecorderEngine> engine;
+    std::unique_ptr<RecorderWiring> engine;
 };
 
 // Made at start with its three settings and off until capture in polling method 2 needs it;
 // help pages may read it by name.
 TEST_F(AudioTabCapture, MultimediaTimerIsConfiguredAtStartAndReachableByName) {
-    engine = std::make_unique<RecorderEngine>(ctx);
+    engine = std::make_unique<RecorderWiring>(ctx);
     UserIni("[Options]\r\nNoStartupInfo=1\r\n");
     form = new frmMain(ctx, *engine, {});
     ASSERT_NE(form->mmTimer, nullptr);

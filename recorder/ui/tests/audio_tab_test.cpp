@@ -2,7 +2,7 @@
 // shown, the mixer buttons, the gain control and input search with their messages, and the
 // pause optimiser.
 #include "recorder/ui/level_meter.h"
-#include "recorder/ui/recorder_engine.h"
+#include "recorder/ui/recorder_wiring.h"
 #include "recorder/ui/tests/main_window_fixture.h"
 #include "recorder/ui/tests/tone_devices.h"
 
@@ -39,7 +39,7 @@ protected:
     }
 
     ToneDevices devices{{{QStringLiteral("Line in"), 0}, {QStringLiteral("Microphone"), 12000}}};
-    RecorderEngine engine{ctx, devices};
+    RecorderWiring engine{ctx, devices};
 };
 
 TEST_F(AudioTab, TheMeterRunsOnlyWhileTheTabIsShown) {

@@ -5,7 +5,7 @@
 #include "framework/app_globals.h"
 #include "platform/audio/demo_source.h"
 #include "recorder/engine/wav_file.h"
-#include "recorder/ui/recorder_engine.h"
+#include "recorder/ui/recorder_wiring.h"
 #include "recorder/ui/tests/main_window_fixture.h"
 #include "recorder/ui/windows/frm_cover_buttons.h"
 #include "recorder/ui/windows/small_windows.h"
@@ -80,7 +80,7 @@ protected:
     }
 
     OneDemoDevice devices;
-    RecorderEngine engine{ctx, devices};
+    RecorderWiring engine{ctx, devices};
 };
 
 TEST_F(CoverRecording, AKeptSongTakesOnlyItsOwnPictureAlongWhenItIsNamed) {

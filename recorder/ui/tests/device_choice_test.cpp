@@ -2,7 +2,7 @@
 // opens one, choosing another reopens capture on it, and the recording boxes can be used only
 // while a device is open; the encoder search of the real engine offers the formats it finds.
 #include "platform/audio/demo_source.h"
-#include "recorder/ui/recorder_engine.h"
+#include "recorder/ui/recorder_wiring.h"
 #include "recorder/ui/tests/main_window_fixture.h"
 #include "recorder/ui/windows/frm_cover_buttons.h"
 #include "recorder/ui/windows/small_windows.h"
@@ -56,7 +56,7 @@ protected:
     }
 
     TwoDevices devices;
-    RecorderEngine engine{ctx, devices};
+    RecorderWiring engine{ctx, devices};
 };
 
 TEST_F(DeviceChoice, ListingOpensTheStoredDeviceAndEnablesTheRecordingBoxes) {

@@ -3,7 +3,7 @@
 // own name, and each quality keeps its encoder parameters.
 #include "framework/forms/tab_strip.h"
 #include "platform/audio/capture_devices.h"
-#include "recorder/ui/recorder_engine.h"
+#include "recorder/ui/recorder_wiring.h"
 #include "recorder/ui/tests/main_window_fixture.h"
 
 namespace rec::testing {
@@ -27,7 +27,7 @@ protected:
         engine.CloseWaveIn();
         MainWindowTest::TearDown();
     }
-    RecorderEngine engine{ctx};
+    RecorderWiring engine{ctx};
 };
 
 TEST_F(GermanWindow, QualityChoicesAndTheDemoDeviceAreShownInGerman) {

@@ -1,7 +1,7 @@
 // The main window on the real engine: what the engine adds to the blacklist shows at once,
 // and a close postponed to the end of the song ends the program once no song is open and no
 // kept song waits for its encoder.
-#include "recorder/ui/recorder_engine.h"
+#include "recorder/ui/recorder_wiring.h"
 #include "recorder/ui/tests/main_window_fixture.h"
 
 #include <QListWidget>
@@ -21,7 +21,7 @@ protected:
     }
     bool Ended() const { return form.isNull() || !form->IsLoaded(); }
 
-    RecorderEngine engine{ctx};
+    RecorderWiring engine{ctx};
 };
 
 } // namespace

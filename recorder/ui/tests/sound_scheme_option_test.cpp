@@ -3,7 +3,7 @@
 // back as they were.
 #include "platform/audio/demo_source.h"
 #include "platform/audio/event_role.h"
-#include "recorder/ui/recorder_engine.h"
+#include "recorder/ui/recorder_wiring.h"
 #include "recorder/ui/tests/main_window_fixture.h"
 #include "tests/support/private_pulse_server.h"
 
@@ -44,7 +44,7 @@ protected:
     testsupport::PrivatePulseServer server;
     audio::EventRoleEntry before;
     NoDevices devices;
-    RecorderEngine engine{ctx, devices};
+    RecorderWiring engine{ctx, devices};
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "recorder/providers/new_source_rule.h"
 #include "recorder/providers/provider.h"
 #include "recorder/ui/dlg_provider.h"
-#include "recorder/ui/recorder_engine.h"
+#include "recorder/ui/recorder_wiring.h"
 #include "recorder/ui/source_settings.h"
 #include "recorder/ui/tests/main_window_fixture.h"
 #include "recorder/ui/tests/tone_devices.h"
@@ -79,7 +79,7 @@ protected:
     }
 
     ToneDevices devices{{{QStringLiteral("Line in"), 8000}, {QStringLiteral("Microphone"), 8000}}};
-    RecorderEngine engine{ctx, devices};
+    RecorderWiring engine{ctx, devices};
 };
 
 TEST_F(SourceSettings, ASectionWithoutKeysGivesTheDefaults) {

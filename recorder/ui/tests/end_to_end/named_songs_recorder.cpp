@@ -2,7 +2,7 @@
 // songs listed in the file SONVALE_TEST_SONG_NAMES ("artist<TAB>title" per line), one song
 // for each stretch of sound after a pause, in order. Everything else is the real recorder.
 #include "recorder/providers/new_source_rule.h"
-#include "recorder/ui/recorder_engine.h"
+#include "recorder/ui/recorder_wiring.h"
 #include "recorder/ui/recorder_program.h"
 
 #include <QFile>
@@ -64,7 +64,7 @@ private:
 
 int main(int argc, char **argv) {
     std::unique_ptr<NamedSongsProviders> providers;
-    return rec::RunRecorder(argc, argv, [&](rec::RecorderEngine &engine) {
+    return rec::RunRecorder(argc, argv, [&](rec::RecorderWiring &engine) {
         providers = std::make_unique<NamedSongsProviders>(engine.providerContext());
         engine.SetProviderFactory(*providers);
     });

@@ -1,6 +1,6 @@
 // The once-a-minute checks: free disk space of the temporary and music folders, and the
 // automatic update check.
-#include "recorder/ui/supervisor/supervisor.h"
+#include "recorder/control/supervisor.h"
 
 #include "base/clock.h"
 #include "base/convert.h"
@@ -8,7 +8,7 @@
 #include "base/errors.h"
 #include "framework/app_globals.h"
 #include "framework/localizer.h"
-#include "recorder/ui/supervisor/supervisor_log.h"
+#include "recorder/control/supervisor_log.h"
 
 namespace rec {
 namespace {

@@ -2,7 +2,7 @@
 // The main window as the supervisor sees it: the recording frame, the captions that show the
 // source and the song, the status line, the tray icon, the small windows, the help window,
 // the encode timer, message boxes and the request to end the program.
-#include "recorder/ui/supervisor/recording_frame_view.h"
+#include "recorder/control/recording_frame_view.h"
 
 #include <QString>
 

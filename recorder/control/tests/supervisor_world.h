@@ -5,8 +5,8 @@
 #include "base/clock.h"
 #include "framework/app_globals.h"
 #include "framework/localizer.h"
-#include "recorder/ui/supervisor/recording_controls.h"
-#include "recorder/ui/supervisor/supervisor.h"
+#include "recorder/control/recording_controls.h"
+#include "recorder/control/supervisor.h"
 
 #include <QDir>
 #include <QFile>

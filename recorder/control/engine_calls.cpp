@@ -1,4 +1,4 @@
-#include "recorder/ui/supervisor/engine_calls.h"
+#include "recorder/control/engine_calls.h"
 
 namespace rec {
 

@@ -4,13 +4,13 @@
 // owns the timers and calls the tick procedures; everything it shows goes through the view.
 #include "recorder/engine/capture_state.h"
 #include "recorder/providers/current_provider.h"
-#include "recorder/ui/recorder_context.h"
-#include "recorder/ui/supervisor/free_space.h"
-#include "recorder/ui/supervisor/provider_factory.h"
-#include "recorder/ui/supervisor/supervisor_engine.h"
-#include "recorder/ui/supervisor/supervisor_state.h"
-#include "recorder/ui/supervisor/supervisor_view.h"
-#include "recorder/ui/supervisor/update_check.h"
+#include "recorder/control/recorder_context.h"
+#include "recorder/control/free_space.h"
+#include "recorder/control/provider_factory.h"
+#include "recorder/control/supervisor_engine.h"
+#include "recorder/control/supervisor_state.h"
+#include "recorder/control/supervisor_view.h"
+#include "recorder/control/update_check.h"
 
 namespace rec {
 

@@ -1,8 +1,8 @@
-#include "recorder/ui/supervisor/supervisor.h"
+#include "recorder/control/supervisor.h"
 
 #include "base/clock.h"
 #include "framework/localizer.h"
-#include "recorder/ui/supervisor/supervisor_log.h"
+#include "recorder/control/supervisor_log.h"
 
 #include <algorithm>
 #include <exception>

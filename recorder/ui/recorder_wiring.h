@@ -1,7 +1,7 @@
 #pragma once
-// The recorder's engine behind the main window: the capture device, pause detection, the
-// ring writer, the temporary WAV, naming and encoding, the providers and the supervisor with
-// the recording controls. Attach connects them to the window's controls and timers.
+// Wires the recorder's parts to the main window: it owns the capture device, pause detection,
+// the ring writer, the temporary WAV, naming and encoding, the providers and the supervisor with
+// the recording controls, and Attach connects them to the window's controls and timers.
 #include "platform/desktop/desktop.h"
 #include "recorder/engine/audio_writer.h"
 #include "recorder/engine/auto_input.h"
@@ -16,11 +16,11 @@
 #include "recorder/providers/provider_host.h"
 #include "recorder/providers/window_tree_lookup.h"
 #include "recorder/ui/engine_port.h"
-#include "recorder/ui/supervisor/engine_calls.h"
-#include "recorder/ui/supervisor/free_space.h"
-#include "recorder/ui/supervisor/provider_factory.h"
-#include "recorder/ui/supervisor/recording_controls.h"
-#include "recorder/ui/supervisor/supervisor.h"
+#include "recorder/control/engine_calls.h"
+#include "recorder/control/free_space.h"
+#include "recorder/control/provider_factory.h"
+#include "recorder/control/recording_controls.h"
+#include "recorder/control/supervisor.h"
 #include "recorder/ui/update_request.h"
 #include "recorder/ui/window_views.h"
 
@@ -28,15 +28,15 @@
 
 namespace rec {
 
-class RecorderEngine : public EnginePort,
+class RecorderWiring : public EnginePort,
                        public engine::EncodeHost,
                        public engine::WavFileEvents,
                        public providers::ProviderHost,
                        public engine::AutoInputHost {
 public:
     // devices: the capture devices offered (the system's by default).
-    explicit RecorderEngine(RecorderContext &ctx, audio::DeviceCatalog &devices = audio::SystemDevices());
-    ~RecorderEngine() override;
+    explicit RecorderWiring(RecorderContext &ctx, audio::DeviceCatalog &devices = audio::SystemDevices());
+    ~RecorderWiring() override;
 
     // EnginePort
     void Attach(frmMain &window) override;

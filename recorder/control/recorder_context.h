@@ -7,7 +7,7 @@
 #include "recorder/engine/recording_flags.h"
 #include "recorder/engine/song_data.h"
 #include "recorder/engine/watch_lists.h"
-#include "recorder/ui/recorder_settings.h"
+#include "recorder/control/recorder_settings.h"
 
 namespace rec {
 

@@ -5,8 +5,8 @@
 #include "recorder/engine/watch_lists.h"
 #include "recorder/engine/wav_file.h"
 #include "recorder/engine/wave_in.h"
-#include "recorder/ui/recorder_context.h"
-#include "recorder/ui/supervisor/supervisor_engine.h"
+#include "recorder/control/recorder_context.h"
+#include "recorder/control/supervisor_engine.h"
 
 #include <functional>
 

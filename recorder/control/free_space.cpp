@@ -1,4 +1,4 @@
-#include "recorder/ui/supervisor/free_space.h"
+#include "recorder/control/free_space.h"
 
 #include <QDir>
 #include <QStorageInfo>

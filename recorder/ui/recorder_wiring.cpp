@@ -1,4 +1,4 @@
-#include "recorder/ui/recorder_engine.h"
+#include "recorder/ui/recorder_wiring.h"
 
 #include "base/clock.h"
 #include "base/convert.h"
@@ -23,7 +23,7 @@ namespace rec {
 
 using namespace fw::forms;
 
-RecorderEngine::RecorderEngine(RecorderContext &ctx, audio::DeviceCatalog &devices)
+RecorderWiring::RecorderWiring(RecorderContext &ctx, audio::DeviceCatalog &devices)
     : ctx_(ctx), wav_(capture_, ctx.pause, recording_, ctx.flags, ctx.media, errors_, *this),
       levels_(capture_, ctx.pause, ctx.level, wav_),
       waveIn_(ctx.capture, capture_, levels_, waveInView_, mmTimer_, devices),
@@ -49,9 +49,9 @@ RecorderEngine::RecorderEngine(RecorderContext &ctx, audio::DeviceCatalog &devic
     });
 }
 
-RecorderEngine::~RecorderEngine() = default;
+RecorderWiring::~RecorderWiring() = default;
 
-void RecorderEngine::Attach(frmMain &w) {
+void RecorderWiring::Attach(frmMain &w) {
     window_ = &w;
     // Delay, Interval, Resolution: the first poll 150 ms after capture switches it on.
     mmTimer_.setDelay(150);
@@ -81,7 +81,7 @@ void RecorderEngine::Attach(frmMain &w) {
     w.chkStartStop[1]->setEnabled(false);
 }
 
-void RecorderEngine::connectRecordingFrame() {
+void RecorderWiring::connectRecordingFrame() {
     frmMain &w = *window_;
     for (int i = 0; i < 2; ++i) {
         OnClick(w.chkStartStop[i], [this, i] { controls_->chkStartStop_Click(i); });
@@ -96,29 +96,29 @@ void RecorderEngine::connectRecordingFrame() {
                      [this] { controls_->cmdSkipThisRecording_Click(); });
 }
 
-void RecorderEngine::UpdateMediaData() {
+void RecorderWiring::UpdateMediaData() {
     if (provider_) provider_->GetStationData();
     if (view_) view_->LoadCoverImage(ctx_.media.LiveSongData.Cover);
 }
 
-void RecorderEngine::SaveSoundScheme() {
+void RecorderWiring::SaveSoundScheme() {
     fw::SaveSoundScheme();
 }
 
-void RecorderEngine::DisableSoundScheme() {
+void RecorderWiring::DisableSoundScheme() {
     fw::DisableSoundScheme();
 }
 
-void RecorderEngine::RestoreSoundScheme() {
+void RecorderWiring::RestoreSoundScheme() {
     fw::RestoreSoundScheme();
 }
 
-void RecorderEngine::WindowClosing() {
+void RecorderWiring::WindowClosing() {
     closing_ = true;
     if (supervisor_) supervisor_->Stop();
 }
 
-void RecorderEngine::cmbInputDevices_Click() {
+void RecorderWiring::cmbInputDevices_Click() {
     frmMain &w = *window_;
     if (capture_.WaveInHandle != 0) {
         waveIn_.CloseWaveIn();
@@ -148,7 +148,7 @@ void RecorderEngine::cmbInputDevices_Click() {
                      ctx_.capture.InputDeviceNames);
 }
 
-void RecorderEngine::SettingsChanged(RecorderContext &ctx) {
+void RecorderWiring::SettingsChanged(RecorderContext &ctx) {
     const RecorderSettings &s = ctx.settings;
     recording_.IgnoreShortSongs = s.IgnoreShortSongs;
     recording_.MusicFileTemplate1 = s.MusicFileTemplate[0];
@@ -177,52 +177,52 @@ void RecorderEngine::SettingsChanged(RecorderContext &ctx) {
     }
 }
 
-void RecorderEngine::SaveCoverImage() {
+void RecorderWiring::SaveCoverImage() {
     // A cover that cannot be written leaves the song without one; the song goes on.
     if (frmCoverButtons *cover = LoadedCoverButtons()) cover->SaveImage();
 }
 
-void RecorderEngine::RaisePriority() {
+void RecorderWiring::RaisePriority() {
     engine::WaveIn::RaisePriority();
 }
 
-void RecorderEngine::DiscardRecording() {
+void RecorderWiring::DiscardRecording() {
     if (supervisor_) supervisor_->DiscardRecording();
 }
 
-void RecorderEngine::MediaDataSwitched(bool on) {
+void RecorderWiring::MediaDataSwitched(bool on) {
     provider_.Release();
     if (!on) providerFactory_->NewNoSourceProvider(provider_);
 }
 
-bool RecorderEngine::FinishPendingCut() {
+bool RecorderWiring::FinishPendingCut() {
     if (!ctx_.flags.CutPending) return false;
     writer_.WriteAudioBuffers(true);
     return true;
 }
 
-void RecorderEngine::CloseWavFile() {
+void RecorderWiring::CloseWavFile() {
     writer_.WriteRemaining();
     wav_.CloseWavFile();
 }
 
-void RecorderEngine::CloseWaveIn() {
+void RecorderWiring::CloseWaveIn() {
     waveIn_.CloseWaveIn();
 }
 
-void RecorderEngine::EncodeFile() {
+void RecorderWiring::EncodeFile() {
     calls_.EncodeFile();
 }
 
-void RecorderEngine::ReleaseProvider() {
+void RecorderWiring::ReleaseProvider() {
     provider_.Release();
 }
 
-QStringList RecorderEngine::FilesInUseByEncoders() {
+QStringList RecorderWiring::FilesInUseByEncoders() {
     return jobFiles_ + keptFiles_;
 }
 
-DeferredReport RecorderEngine::Deferred() {
+DeferredReport RecorderWiring::Deferred() {
     DeferredReport d;
     d.DeferredError = errors_.DeferredError;
     d.DeferredErrorCode = errors_.DeferredErrorCode;
@@ -231,18 +231,18 @@ DeferredReport RecorderEngine::Deferred() {
     return d;
 }
 
-void RecorderEngine::AddToWatchList(int index, const QString &song) {
+void RecorderWiring::AddToWatchList(int index, const QString &song) {
     // Through the window, so the entry shows in its list box at once.
     QString name = song;
     if (window_) window_->AddToWatchList(std::int16_t(index), name);
 }
 
-void RecorderEngine::UnloadMain() {
+void RecorderWiring::UnloadMain() {
     // The song is handed over only after EncodeFile returns; its job is counted then.
     if (window_) QTimer::singleShot(0, window_, [this] { endWhenDone(); });
 }
 
-void RecorderEngine::supervisorTick() {
+void RecorderWiring::supervisorTick() {
     // A nested event loop inside the tick may hand over audio; that tick is this one.
     if (ticking_) return;
     {
@@ -257,7 +257,7 @@ void RecorderEngine::supervisorTick() {
 
 // The tick of a second that has turned shares the wake-up of the first hand-over after the
 // turn instead of waking the GUI thread once more; the timer stays behind it.
-void RecorderEngine::handOverTick() {
+void RecorderWiring::handOverTick() {
     if (!window_ || closing_ || !supervisor_ || supervisor_->stopped()) return;
     if (!window_->tmr1Second->Enabled() || supervisor_->state().SupervisorTicks < 2) return;
     if (supervisor_->SecondAt(base::clock().monotonicMs()) == supervisor_->state().LastSecond) return;
@@ -266,7 +266,7 @@ void RecorderEngine::handOverTick() {
 
 // QuitWhenDone ends the program only once the song that was open when it was set has been
 // closed (kept and handed to its encoder, or discarded) and every encoder job has ended.
-void RecorderEngine::endWhenDone() {
+void RecorderWiring::endWhenDone() {
     // The shutdown itself encodes a last song; it needs no second unload.
     if (closing_ || !window_ || !ctx_.flags.QuitWhenDone || wav_.IsOpen()) return;
     // Where songs end at cuts, the song to stop with may still be in the ring, its file not
@@ -277,7 +277,7 @@ void RecorderEngine::endWhenDone() {
     window_->Unload(vbFormCode);
 }
 
-void RecorderEngine::jobEnded(const engine::EncodeResult &r, bool ok) {
+void RecorderWiring::jobEnded(const engine::EncodeResult &r, bool ok) {
     for (const QString &ext : {QStringLiteral(".wav"), QStringLiteral(".jpg")}) {
         jobFiles_.removeOne(r.tempBase + ext);
         if (!ok) keptFiles_ << r.tempBase + ext;
@@ -286,27 +286,27 @@ void RecorderEngine::jobEnded(const engine::EncodeResult &r, bool ok) {
     endWhenDone();
 }
 
-void RecorderEngine::ShowError(int message, const QVariantList &params) {
+void RecorderWiring::ShowError(int message, const QVariantList &params) {
     MsgBox(fw::FormatMsg(message, params), vbCritical, {}, window_);
 }
 
-void RecorderEngine::StartEncodeTimer() {
+void RecorderWiring::StartEncodeTimer() {
     if (window_) window_->tmrEncodeFile->SetEnabled(true);
 }
 
-void RecorderEngine::EncodeWaitingSong() {
+void RecorderWiring::EncodeWaitingSong() {
     if (!window_ || !window_->tmrEncodeFile->Enabled()) return;
     window_->tmrEncodeFile->SetEnabled(false);
     calls_.EncodeFile();
 }
 
-void RecorderEngine::LoadSourceSettings(const QString &source) {
+void RecorderWiring::LoadSourceSettings(const QString &source) {
     if (!window_) return;
     rec::LoadSourceSettings(*window_, source);
     SettingsChanged(ctx_);
 }
 
-void RecorderEngine::ShowProviderDialog() {
+void RecorderWiring::ShowProviderDialog() {
     if (!window_ || providerDialogPending_) return;
     if (DontAsk()) {
         // Its default answer, without a window: the settings of the first known source.
@@ -327,23 +327,23 @@ void RecorderEngine::ShowProviderDialog() {
     });
 }
 
-void RecorderEngine::ProcessMixerSettings(int mode) {
+void RecorderWiring::ProcessMixerSettings(int mode) {
     mixer_.ProcessMixerSettings(engine::MixerSettingsMode(mode));
 }
 
-void RecorderEngine::WaitWithEvents(int ms) {
+void RecorderWiring::WaitWithEvents(int ms) {
     fw::WaitWithEvents(float(ms));
 }
 
-std::int64_t RecorderEngine::NowMs() {
+std::int64_t RecorderWiring::NowMs() {
     return base::clock().monotonicMs();
 }
 
-bool RecorderEngine::ConfirmInput(const QString &name) {
+bool RecorderWiring::ConfirmInput(const QString &name) {
     return MsgBox(fw::FormatMsg(818, {name}), vbYesNo | vbInformation) == vbYes;
 }
 
-bool RecorderEngine::OpenWaveIn(int deviceId) {
+bool RecorderWiring::OpenWaveIn(int deviceId) {
     if (!waveIn_.OpenWaveIn(deviceId)) return false;
     writer_.RingReset();
     return true;

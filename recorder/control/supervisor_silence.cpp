@@ -1,10 +1,10 @@
 // Silence supervision: a silence is shown and logged once, makes a running recording wait
 // for the next song, may restart the station, and after QuitAfterSilence seconds gives the
 // recording up (or, with "-dontask", ends the program).
-#include "recorder/ui/supervisor/supervisor.h"
+#include "recorder/control/supervisor.h"
 
 #include "framework/localizer.h"
-#include "recorder/ui/supervisor/supervisor_log.h"
+#include "recorder/control/supervisor_log.h"
 
 #include <algorithm>
 

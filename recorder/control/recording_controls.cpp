@@ -1,4 +1,4 @@
-#include "recorder/ui/supervisor/recording_controls.h"
+#include "recorder/control/recording_controls.h"
 
 #include "base/convert.h"
 #include "base/errors.h"

@@ -1,4 +1,4 @@
-#include "recorder/ui/command_line.h"
+#include "recorder/control/command_line.h"
 
 #include "base/convert.h"
 

@@ -9,10 +9,10 @@
 // - Skip is enabled exactly while media data are on and RecordNow is set.
 // In the fixed-time mode switching recording on starts the timed song afresh, and stopping it
 // keeps what was recorded since the last cut as a song.
-#include "recorder/ui/recorder_context.h"
-#include "recorder/ui/supervisor/recording_frame_view.h"
-#include "recorder/ui/supervisor/supervisor_engine.h"
-#include "recorder/ui/supervisor/supervisor_state.h"
+#include "recorder/control/recorder_context.h"
+#include "recorder/control/recording_frame_view.h"
+#include "recorder/control/supervisor_engine.h"
+#include "recorder/control/supervisor_state.h"
 
 namespace rec {
 
