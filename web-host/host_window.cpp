@@ -34,6 +34,7 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace webhost {
@@ -671,7 +672,13 @@ void frmMain::Delay(double sec) {
 }
 
 void frmMain::Wait(double ms) {
-    fw::WaitWithEvents(float(ms));
+    // The web engine does its work in many small steps posted to the event loop; a wait that
+    // keeps that loop running throughout lets the other browsers load, complete and run their
+    // own host code meanwhile (a pass-and-sleep wait would let one step through per pass).
+    const int wait = ms > 0 ? int(std::min(ms, 2147483647.0)) : 0; // negative and NaN: no wait
+    QEventLoop loop;
+    QTimer::singleShot(wait, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::AllEvents);
 }
 
 std::shared_ptr<FileIO> frmMain::NewFileIO() {
