@@ -17,10 +17,10 @@ QStringList ElevatedStartArguments(const QString &program, const QString &argume
     QStringList argv{QStringLiteral("/usr/bin/env")};
     // The restarted window must reach the user's display; these values are separate words of
     // argv, never shell text.
-    for (const char *name : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"}) {
+    for (const char *name :
+         {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"}) {
         const QString value = qEnvironmentVariable(name);
-        if (!value.isEmpty() && !value.contains(u'\n'))
-            argv << QString::fromLatin1(name) + u'=' + value;
+        if (!value.isEmpty() && !value.contains(u'\n')) argv << QString::fromLatin1(name) + u'=' + value;
     }
     argv << program << QProcess::splitCommand(arguments);
     return argv;
