@@ -275,6 +275,34 @@ TEST_F(PagePrograms, HostCodeRunsForEachFrameDocumentOfTheStartLocation) {
     EXPECT_EQ(RunLines().mid(4), QStringList{QStringLiteral("deep")});
 }
 
+TEST_F(PagePrograms, APageWithOneSlowFrameOverHttpRunsMainOncePerDocument) {
+    // The frame's completion runs the frame's code, the page's completion after it the page's.
+    const QJsonObject html{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}};
+    const auto page = [&](const QString &title, const QString &code, const QString &body) {
+        return QStringLiteral("<html><head><title>%1</title>%2</head><body>%3</body></html>")
+            .arg(title,
+                 HostScript(0, QStringLiteral("Sub Main()\n") + AppendLine(code) + QStringLiteral("End Sub")),
+                 body);
+    };
+    testsupport::HttpTestServer server;
+    if (!server.Start(QJsonObject{
+            {QStringLiteral("/site/index.htm"),
+             QJsonObject{{QStringLiteral("body"), page(QStringLiteral("Home"), QStringLiteral("\"top\""),
+                                                       QStringLiteral("<iframe src='frame.htm'></iframe>"))},
+                         {QStringLiteral("headers"), html}}},
+            {QStringLiteral("/site/frame.htm"),
+             QJsonObject{
+                 {QStringLiteral("body"), page(QStringLiteral("Frame"), QStringLiteral("\"frame\""), {})},
+                 {QStringLiteral("headers"), html},
+                 {QStringLiteral("delay"), 0.5}}}}))
+        GTEST_SKIP() << server.Error().toStdString();
+    Program run(QStringLiteral("pellisto"), {server.Url(QStringLiteral("/site/")).toString()},
+                QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(WaitFor([&] { return RunLines().size() >= 2; }, 30000));
+    QTest::qWait(2000);
+    EXPECT_EQ(RunLines(), (QStringList{QStringLiteral("frame"), QStringLiteral("top")}));
+}
+
 TEST_F(PagePrograms, AFrameThatCannotBeLoadedGivesTheNavigationMessage) {
     Page(QStringLiteral("index.htm"), QStringLiteral("Home"), {},
          QStringLiteral("<iframe name='info' src='missing.htm'></iframe>"));
