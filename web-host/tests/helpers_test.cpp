@@ -134,13 +134,12 @@ TEST(NavigationErrors, StatusTextsCodesAndMessage) {
         EXPECT_EQ(StatusCodeText(c.status), QString::fromLatin1(c.code));
         EXPECT_EQ(GetNavigationErrorText(c.status), QString::fromUtf8(c.text));
     }
-    EXPECT_EQ(NavigationErrorMessage(2, QStringLiteral("http://x/"), 404),
-              QStringLiteral(
-                  "Die folgende Adresse konnte nicht erreicht werden.\r\nBitte stellen Sie sicher, dass eine "
-                  "Internetverbindung zu dieser Adresse aufgebaut werden kann und versuchen Sie es dann noch "
-                  "einmal.\r\n\nCould not navigate to the following address.\r\nPlease make sure that an "
-                  "internet connection to this address can be established and try again.\r\n\nIndex: "
-                  "2\r\nURL: http://x/\r\nStatus: 404 (Object not found.)"));
+    // Without a language file: the English text alone.
+    EXPECT_EQ(
+        NavigationErrorMessage(2, QStringLiteral("http://x/"), 404),
+        QStringLiteral("Could not navigate to the following address.\r\nPlease make sure that an "
+                       "internet connection to this address can be established and try again.\r\n\nIndex: "
+                       "2\r\nURL: http://x/\r\nStatus: 404 (Object not found.)"));
 }
 
 TEST(NavigationErrors, LoadErrorsMapOntoTheStatusTable) {
