@@ -71,4 +71,8 @@ void SetQuitSignalAction(std::function<void()> action) {
     }
 }
 
+void RequestQuit() {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &RunAction, Qt::QueuedConnection);
+}
+
 } // namespace fw

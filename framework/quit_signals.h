@@ -12,4 +12,7 @@ void InstallQuitSignals();
 // action was set runs it as soon as it is set (from the event loop).
 void SetQuitSignalAction(std::function<void()> action);
 
+// Runs that same shutdown from the event loop's next turn, as a first signal would.
+void RequestQuit();
+
 } // namespace fw

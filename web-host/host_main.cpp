@@ -4,6 +4,7 @@
 #include "framework/web_engine_start.h"
 #include "platform/desktop/desktop_publisher.h"
 #include "platform/shell/folders.h"
+#include "web-host/host_language.h"
 #include "web-host/host_window.h"
 #include "web-host/proxy_forwarder.h"
 
@@ -22,6 +23,8 @@ int RunHost(const HostKind &kind, int argc, char **argv) {
     app.setApplicationName(kind.programName);
     shell::SetVersionInfo(shell::BuildVersionInfo(kind.productName));
     fw::InstallQuitSignals();
+    // The language of the boxes (and of the maker's address) before anything is shown.
+    ChooseHostLanguage();
     // The whole window is web pages: without an engine there is nothing to show.
     if (!fw::PrepareWebEngine()) return 1;
 

@@ -6,6 +6,7 @@
 #include "framework/registry_settings.h"
 #include "web-host/file_io.h"
 #include "web-host/forward.h"
+#include "web-host/host_language.h"
 #include "web-host/host_script_objects.h"
 #include "web-host/named_navigation.h"
 #include "web-host/page_bridge.h"
@@ -34,6 +35,7 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace webhost {
@@ -41,17 +43,19 @@ namespace webhost {
 using fw::forms::Named;
 
 QString MakerSite() {
-    QString site = fw::GetSettingHKCU(QStringLiteral("Site"), QStringLiteral("WebBase"),
-                                      QStringLiteral("https://www.quenlor.com/"))
-                       .toString();
-    if (!site.endsWith(u'/')) site += u'/';
+    // The same address as the home page the language file gives the About link.
+    QString site =
+        fw::GetSettingHKCU(QStringLiteral("Site"), QStringLiteral("WebBase"), HomepageSite()).toString();
+    if (!site.isEmpty() && !site.endsWith(u'/')) site += u'/';
     return site;
 }
 
 QString MakerProxyHost() {
-    return fw::GetSettingHKCU(QStringLiteral("Site"), QStringLiteral("ProxyHost"),
-                              QStringLiteral("proxy.quenlor.com"))
-        .toString();
+    const QString host = QUrl(HomepageSite()).host();
+    QString fallback = host;
+    if (fallback.startsWith(QLatin1String("www."))) fallback = fallback.mid(4);
+    if (!fallback.isEmpty()) fallback.prepend(QStringLiteral("proxy."));
+    return fw::GetSettingHKCU(QStringLiteral("Site"), QStringLiteral("ProxyHost"), fallback).toString();
 }
 
 namespace {
@@ -671,7 +675,13 @@ void frmMain::Delay(double sec) {
 }
 
 void frmMain::Wait(double ms) {
-    fw::WaitWithEvents(float(ms));
+    // The web engine does its work in many small steps posted to the event loop; a wait that
+    // keeps that loop running throughout lets the other browsers load, complete and run their
+    // own host code meanwhile (a pass-and-sleep wait would let one step through per pass).
+    const int wait = ms > 0 ? int(std::min(ms, 2147483647.0)) : 0; // negative and NaN: no wait
+    QEventLoop loop;
+    QTimer::singleShot(wait, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::AllEvents);
 }
 
 std::shared_ptr<FileIO> frmMain::NewFileIO() {
@@ -686,7 +696,7 @@ void frmMain::navigationError(int index, const QString &url, const QString &fram
     if (inWindow)
         fw::forms::MsgBoxAlways(NavigationErrorMessage(index, url, status),
                                 fw::forms::vbCritical | fw::forms::vbOKOnly,
-                                kind_.caption + QStringLiteral(" · Navigation Error"), this);
+                                NavigationErrorTitle(kind_.caption), this);
     if (kind_.player) {
         tmrError->SetEnabled(true);
     } else {
@@ -708,8 +718,9 @@ void frmMain::tmrError_Timer() {
 // --- Proxy ---
 
 void frmMain::proxyError(const QString &text) {
-    fw::forms::MsgBoxAlways(text, fw::forms::vbCritical | fw::forms::vbOKOnly,
-                            QStringLiteral("Pellisto · Proxy Error"), this);
+    fw::forms::MsgBoxAlways(
+        text, fw::forms::vbCritical | fw::forms::vbOKOnly,
+        HostText(QStringLiteral("60100"), QStringLiteral("%1 · Proxy Error"), {kind_.caption}), this);
 }
 
 void frmMain::SetProxy(const QString &Proxy, const QString &ProxyBypass) {
@@ -720,20 +731,17 @@ void frmMain::SetProxy(const QString &Proxy, const QString &ProxyBypass) {
     if (ok) {
         proxy_->ProcessProxySet = true;
     } else {
-        proxyError(
-            QStringLiteral("Fehler beim Versuch, den Proxy-Service zu setzen.\r\n\nError Setting IE Proxy "
-                           "Service.\r\n\nStatus: ") +
-            QString::number(code));
+        proxyError(HostText(QStringLiteral("60110"),
+                            QStringLiteral("Error Setting IE Proxy Service.\r\n\nStatus: %1"), {code}));
     }
 }
 
 bool frmMain::SetProxyScript(const QString &Proxy) {
     if (!chkUseProxy->isChecked() || proxy_->ProxyScriptApplied) return true;
     if (!proxy_->ReadConnectionSettings()) {
-        proxyError(QStringLiteral(
-            "Es existiert keine aktive Internetverbindung. Bitte aktivieren Sie eine "
-            "Internetverbindung und versuchen Sie es noch einmal!\r\n\nThere is no active internet "
-            "connection. Please connect to the internet and try again!"));
+        proxyError(HostText(QStringLiteral("60120"),
+                            QStringLiteral("There is no active internet connection. Please connect to the "
+                                           "internet and try again!")));
         Unload(fw::forms::vbFormCode);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "web-host/navigation_error.h"
 
+#include "web-host/host_language.h"
+
 #include <QHash>
 
 namespace webhost {
@@ -76,16 +78,24 @@ QString StatusCodeText(std::int32_t status) {
     return QString::number(status);
 }
 
+QString LocalNavigationErrorText(std::int32_t status) {
+    const QString english = GetNavigationErrorText(status);
+    return StatusTexts().contains(status)
+               ? HostText(QStringLiteral("navstatus_") + StatusCodeText(status), english)
+               : HostText(QStringLiteral("60020"), english);
+}
+
 QString NavigationErrorMessage(int index, const QString &url, std::int32_t status) {
-    return QStringLiteral("Die folgende Adresse konnte nicht erreicht werden.\r\n"
-                          "Bitte stellen Sie sicher, dass eine Internetverbindung zu dieser Adresse "
-                          "aufgebaut werden kann und versuchen Sie es dann noch einmal.\r\n\n"
-                          "Could not navigate to the following address.\r\n"
-                          "Please make sure that an internet connection to this address can be "
-                          "established and try again.\r\n\n") +
-           QStringLiteral("Index: ") + QString::number(index) + QStringLiteral("\r\nURL: ") + url +
-           QStringLiteral("\r\nStatus: ") + StatusCodeText(status) + QStringLiteral(" (") +
-           GetNavigationErrorText(status) + u')';
+    return HostText(QStringLiteral("60010"),
+                    QStringLiteral("Could not navigate to the following address.\r\n"
+                                   "Please make sure that an internet connection to this address can be "
+                                   "established and try again.\r\n\n"
+                                   "Index: %1\r\nURL: %2\r\nStatus: %3 (%4)"),
+                    {index, url, StatusCodeText(status), LocalNavigationErrorText(status)});
+}
+
+QString NavigationErrorTitle(const QString &caption) {
+    return HostText(QStringLiteral("60000"), QStringLiteral("%1 · Navigation Error"), {caption});
 }
 
 std::int32_t NavigationStatus(LoadErrorDomain domain, int errorCode) {

@@ -1,6 +1,6 @@
 #pragma once
-// Navigation errors: the status texts, the bilingual message, and the web engine's load
-// errors mapped onto the status codes the pages and users know.
+// Navigation errors: the status texts, the message in the user's language, and the web
+// engine's load errors mapped onto the status codes the pages and users know.
 #include <QString>
 #include <cstdint>
 
@@ -10,8 +10,11 @@ namespace webhost {
 QString GetNavigationErrorText(std::int32_t status);
 // A negative code as eight upper-case hexadecimal digits, any other in decimal.
 QString StatusCodeText(std::int32_t status);
-// The message's text for a failed address of browser index.
+// The status text in the user's language (the English one when the language has none).
+QString LocalNavigationErrorText(std::int32_t status);
+// The message's text for a failed address of browser index, and its title, in one language.
 QString NavigationErrorMessage(int index, const QString &url, std::int32_t status);
+QString NavigationErrorTitle(const QString &caption);
 
 enum class LoadErrorDomain { None, Internal, Connection, Certificate, Http, Ftp, Dns, HttpStatus };
 // The status for a load error of the web engine: HTTP status codes stay, network errors

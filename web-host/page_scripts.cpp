@@ -127,6 +127,26 @@ const char *const kFrameWatcher = R"JS(
     else try { window.parent.postMessage({sonvaleFrameErrorRelay: info}, '*'); } catch (x) {}
   }, false);
 
+  // A frame the engine refused to load at all (a local file in a page from the web, an
+  // address it has no protocol for) shows no error page and stays blank: report it too.
+  window.addEventListener('load', function () {
+    var frames = document.querySelectorAll('iframe[src], frame[src]');
+    for (var i = 0; i < frames.length; ++i) {
+      var el = frames[i], url;
+      try { url = new URL(el.getAttribute('src'), document.baseURI); } catch (x) { continue; }
+      var scheme = url.protocol;
+      var local = scheme === 'file:' && location.protocol !== 'file:';
+      var known = /^(https?|file|about|data|blob|javascript):$/.test(scheme);
+      if (!local && known) continue;
+      var blank = false;
+      try { blank = String(el.contentWindow.location.href) === 'about:blank'; } catch (x) {}
+      if (!blank) continue;
+      var info = [String(el.name || ''), String(url.href), local ? 'ERR_ACCESS_DENIED' : 'ERR_UNKNOWN_URL_SCHEME'];
+      if (isTop) S.call('frameFailed', info);
+      else try { window.parent.postMessage({sonvaleFrameErrorRelay: info}, '*'); } catch (x) {}
+    }
+  }, false);
+
   // Where this window lies in the frame tree ("0,1"; "" for the top), as the window counts.
   function pathOf(win) {
     var parts = [];

@@ -21,7 +21,7 @@ TEST(StartLocation, CommandLineGivesHome) {
     QFile(dir.filePath(QStringLiteral("file.htm"))).open(QIODevice::WriteOnly);
     const QString folder = dir.filePath(QStringLiteral("site"));
     const QString folderHome = QUrl::fromLocalFile(folder + u'/').toString();
-    const QString base = QStringLiteral("https://www.quenlor.com/player/");
+    const QString base = QStringLiteral("https://www.quenlor.example/player/");
     struct Case {
         QString line;
         bool web;
@@ -73,11 +73,11 @@ TEST(StartLocation, DocumentsFromHomeAndTrustedHomes) {
     for (const Case &c : cases) EXPECT_EQ(ComesFromHome(QUrl(c.url), c.home), c.from) << c.url.toStdString();
 
     EXPECT_TRUE(HostCodeAllowed(home));
-    EXPECT_TRUE(HostCodeAllowed(QStringLiteral("https://www.quenlor.com/player/")));
+    EXPECT_TRUE(HostCodeAllowed(QStringLiteral("https://www.quenlor.example/player/")));
     EXPECT_TRUE(HostCodeAllowed(QStringLiteral("http://127.0.0.1:8080/")));
     EXPECT_TRUE(HostCodeAllowed(QStringLiteral("http://localhost/")));
     EXPECT_TRUE(HostCodeAllowed(QStringLiteral("http://[::1]:81/")));
-    EXPECT_FALSE(HostCodeAllowed(QStringLiteral("http://www.quenlor.com/player/")));
+    EXPECT_FALSE(HostCodeAllowed(QStringLiteral("http://www.quenlor.example/player/")));
     EXPECT_FALSE(HostCodeAllowed(QStringLiteral("ftp://127.0.0.1/")));
     EXPECT_FALSE(
         HostCodeAllowed(QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing")) + u'/').toString()));
@@ -134,13 +134,12 @@ TEST(NavigationErrors, StatusTextsCodesAndMessage) {
         EXPECT_EQ(StatusCodeText(c.status), QString::fromLatin1(c.code));
         EXPECT_EQ(GetNavigationErrorText(c.status), QString::fromUtf8(c.text));
     }
-    EXPECT_EQ(NavigationErrorMessage(2, QStringLiteral("http://x/"), 404),
-              QStringLiteral(
-                  "Die folgende Adresse konnte nicht erreicht werden.\r\nBitte stellen Sie sicher, dass eine "
-                  "Internetverbindung zu dieser Adresse aufgebaut werden kann und versuchen Sie es dann noch "
-                  "einmal.\r\n\nCould not navigate to the following address.\r\nPlease make sure that an "
-                  "internet connection to this address can be established and try again.\r\n\nIndex: "
-                  "2\r\nURL: http://x/\r\nStatus: 404 (Object not found.)"));
+    // Without a language file: the English text alone.
+    EXPECT_EQ(
+        NavigationErrorMessage(2, QStringLiteral("http://x/"), 404),
+        QStringLiteral("Could not navigate to the following address.\r\nPlease make sure that an "
+                       "internet connection to this address can be established and try again.\r\n\nIndex: "
+                       "2\r\nURL: http://x/\r\nStatus: 404 (Object not found.)"));
 }
 
 TEST(NavigationErrors, LoadErrorsMapOntoTheStatusTable) {

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTest>
 
 using webhosttest::Program;
@@ -185,6 +186,43 @@ TEST_F(PagePrograms, MainThatWaitsSeesAnotherBrowsersPageCompleteWithItsHostCode
               (QStringList{QStringLiteral("one complete"), QStringLiteral("main saw One one.htm")}));
 }
 
+TEST_F(PagePrograms, WhileOneMainWaitsTheOtherBrowsersLoadAndRunTheirMainOnce) {
+    // Browser 0's Main waits once, long; meanwhile host code sends browser 1 to a page, page
+    // script sends a form to browser 2 and then clicks a link aimed at browser 1: each of
+    // these pages completes and its Main runs inside the wait, once.
+    Page(QStringLiteral("index.htm"), QStringLiteral("Home"),
+         HostScript(0, QStringLiteral("Sub Main()\n  objBrowser(1).Navigate Home & \"one.htm\"\n") +
+                           AppendLine(QStringLiteral("\"wait starts\"")) + QStringLiteral("  Wait 6000\n") +
+                           AppendLine(QStringLiteral("\"wait ends\"")) + QStringLiteral("  Quit\nEnd Sub")),
+         QStringLiteral(
+             "<form id='frm' action='two.htm' target='Browser2'><input name='q' value='1'></form>"
+             "<a id='lnk' href='three.htm' target='Browser1'>three</a>"
+             "<script>setTimeout(function () { document.getElementById('frm').submit(); }, 300);"
+             "setTimeout(function () { document.getElementById('lnk').click(); }, 2000);</script>"));
+    const auto line = [](const char *text, const QString &more = {}) {
+        return AppendLine(QStringLiteral("\"%1\"").arg(QString::fromLatin1(text)) + more);
+    };
+    Page(QStringLiteral("one.htm"), QStringLiteral("One"),
+         HostScript(1, QStringLiteral("Sub Main()\n") + line("one") + QStringLiteral("End Sub")));
+    Page(QStringLiteral("two.htm"), QStringLiteral("Two"),
+         HostScript(2, QStringLiteral("Sub Main()\n") +
+                           line("two ", QStringLiteral(" & Mid(objBrowser(2).LocationURL, Len(Home) + 1)")) +
+                           QStringLiteral("End Sub")));
+    Page(QStringLiteral("three.htm"), QStringLiteral("Three"),
+         HostScript(1, QStringLiteral("Sub Main()\n") + line("three") + QStringLiteral("End Sub")));
+    Program run(QStringLiteral("pellisto"), {site}, QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(run.finished(60000));
+    const QStringList lines = RunLines();
+    ASSERT_EQ(lines.size(), 5) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines.first(), QStringLiteral("wait starts"));
+    EXPECT_EQ(lines.last(), QStringLiteral("wait ends"));
+    QStringList inside = lines.mid(1, 3);
+    EXPECT_LT(inside.indexOf(QStringLiteral("one")), inside.indexOf(QStringLiteral("three")));
+    inside.sort();
+    EXPECT_EQ(inside, (QStringList{QStringLiteral("one"), QStringLiteral("three"),
+                                   QStringLiteral("two two.htm?q=1")}));
+}
+
 TEST_F(PagePrograms, HostCodeRunsForEachFrameDocumentOfTheStartLocation) {
     testsupport::PrivateBus bus;
     QString why;
@@ -237,6 +275,34 @@ TEST_F(PagePrograms, HostCodeRunsForEachFrameDocumentOfTheStartLocation) {
     EXPECT_EQ(RunLines().mid(4), QStringList{QStringLiteral("deep")});
 }
 
+TEST_F(PagePrograms, APageWithOneSlowFrameOverHttpRunsMainOncePerDocument) {
+    // The frame's completion runs the frame's code, the page's completion after it the page's.
+    const QJsonObject html{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}};
+    const auto page = [&](const QString &title, const QString &code, const QString &body) {
+        return QStringLiteral("<html><head><title>%1</title>%2</head><body>%3</body></html>")
+            .arg(title,
+                 HostScript(0, QStringLiteral("Sub Main()\n") + AppendLine(code) + QStringLiteral("End Sub")),
+                 body);
+    };
+    testsupport::HttpTestServer server;
+    if (!server.Start(QJsonObject{
+            {QStringLiteral("/site/index.htm"),
+             QJsonObject{{QStringLiteral("body"), page(QStringLiteral("Home"), QStringLiteral("\"top\""),
+                                                       QStringLiteral("<iframe src='frame.htm'></iframe>"))},
+                         {QStringLiteral("headers"), html}}},
+            {QStringLiteral("/site/frame.htm"),
+             QJsonObject{
+                 {QStringLiteral("body"), page(QStringLiteral("Frame"), QStringLiteral("\"frame\""), {})},
+                 {QStringLiteral("headers"), html},
+                 {QStringLiteral("delay"), 0.5}}}}))
+        GTEST_SKIP() << server.Error().toStdString();
+    Program run(QStringLiteral("pellisto"), {server.Url(QStringLiteral("/site/")).toString()},
+                QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(WaitFor([&] { return RunLines().size() >= 2; }, 30000));
+    QTest::qWait(2000);
+    EXPECT_EQ(RunLines(), (QStringList{QStringLiteral("frame"), QStringLiteral("top")}));
+}
+
 TEST_F(PagePrograms, AFrameThatCannotBeLoadedGivesTheNavigationMessage) {
     Page(QStringLiteral("index.htm"), QStringLiteral("Home"), {},
          QStringLiteral("<iframe name='info' src='missing.htm'></iframe>"));
@@ -261,6 +327,60 @@ TEST_F(PagePrograms, AFrameThatCannotBeLoadedGivesTheNavigationMessage) {
     log = QString::fromUtf8(ReadAll(messages));
     EXPECT_TRUE(log.startsWith(QStringLiteral("Quibbet · Navigation Error\t16\t"))) << log.toStdString();
     EXPECT_TRUE(log.endsWith(expected)) << log.toStdString();
+}
+
+TEST_F(PagePrograms, EveryFailingFrameOfAPageFromTheWebGivesItsMessage) {
+    // A port nothing listens on: the one a listener had a moment ago.
+    int closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/x.htm").arg(closedPort);
+    const QString local = QUrl::fromLocalFile(site + QStringLiteral("/local.htm")).toString();
+    Page(QStringLiteral("local.htm"), QStringLiteral("Local"), {});
+    const QString frames = QStringLiteral("<iframe name='a' src='missing.htm'></iframe>"
+                                          "<iframe name='b' src='%1'></iframe>"
+                                          "<iframe name='c' src='%2'></iframe>"
+                                          "<iframe name='d' src='gopher://127.0.0.1/x'></iframe>"
+                                          "<iframe name='e' src='fine.htm'></iframe>")
+                               .arg(refused, local);
+    const QJsonObject html{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}};
+    testsupport::HttpTestServer server;
+    if (!server.Start(QJsonObject{
+            {QStringLiteral("/site/index.htm"),
+             QJsonObject{
+                 {QStringLiteral("body"),
+                  QStringLiteral("<html><head><title>Home</title></head><body>%1</body></html>").arg(frames)},
+                 {QStringLiteral("headers"), html}}},
+            {QStringLiteral("/site/fine.htm"),
+             QJsonObject{{QStringLiteral("body"), QStringLiteral("<html><body>fine</body></html>")},
+                         {QStringLiteral("headers"), html}}},
+            {QStringLiteral("/site/missing.htm"),
+             QJsonObject{{QStringLiteral("status"), 404},
+                         {QStringLiteral("body"), QStringLiteral("gone")}}}}))
+        GTEST_SKIP() << server.Error().toStdString();
+    const QString home = server.Url(QStringLiteral("/site/")).toString();
+    const struct {
+        QString url, status;
+    } cases[] = {
+        {home + QStringLiteral("missing.htm"), QStringLiteral("404 (Object not found.)")},
+        {refused, QStringLiteral("800C0004 (Unable to connect to server.)")},
+        {local, QStringLiteral("800C000E (Navigation request has encountered a security issue.)")},
+        {QStringLiteral("gopher://127.0.0.1/x"), QStringLiteral("800C000D (Protocol is not recognized.)")},
+    };
+    Program run(QStringLiteral("pellisto"), {home}, QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(messages).count("Status: ") >= 4; }, 60000));
+    QTest::qWait(1500);
+    const QString log = QString::fromUtf8(ReadAll(messages));
+    EXPECT_EQ(log.count(QStringLiteral("Status: ")), 4) << log.toStdString();
+    for (const auto &c : cases)
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("\\nURL: ") + c.url + QStringLiteral("\\nStatus: ") + c.status))
+            << c.url.toStdString() << "\n"
+            << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("fine.htm")));
 }
 
 TEST_F(PagePrograms, AProxyScriptThatNeverAnswersIsStoppedAndThePageComesDirect) {

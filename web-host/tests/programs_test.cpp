@@ -5,6 +5,7 @@
 #include "framework/tests/temp_env.h"
 #include "platform/desktop/desktop_bus_reader.h"
 #include "platform/shell/folders.h"
+#include "tests/support/http_test_server.h"
 #include "tests/support/private_bus.h"
 #include "web-host/tests/web_host_fixture.h"
 #include "web-host/tests/web_host_program.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
@@ -97,21 +99,44 @@ TEST_F(ProgramsTest, UnreachableStartLogsTheNavigationMessageAndTheInformationWi
     probe.listen(QHostAddress::LocalHost, 0);
     const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort());
     probe.close();
-    {
-        Program run(QStringLiteral("pellisto"), {refused}, QProcessEnvironment::systemEnvironment());
+    // One language per box: the one the user chose for the suite, else the system's.
+    const QString english = QStringLiteral(
+        "Pellisto · Navigation Error\t16\tCould not navigate to the following address.\\nPlease make sure "
+        "that an internet connection to this address can be established and try again.\\n\\nIndex: "
+        "0\\nURL: %1index.htm\\nStatus: 800C0004 (Unable to connect to server.)\n");
+    const QString german = QStringLiteral(
+        "Pellisto · Navigationsfehler\t16\tDie folgende Adresse konnte nicht erreicht werden.\\nBitte "
+        "stellen Sie sicher, dass eine Internetverbindung zu dieser Adresse aufgebaut werden kann und "
+        "versuchen Sie es dann noch einmal.\\n\\nIndex: 0\\nURL: %1index.htm\\nStatus: 800C0004 (Keine "
+        "Verbindung zum Server möglich.)\n");
+    const struct {
+        const char *lang, *chosen;
+        QString expected;
+    } cases[] = {
+        {"C.UTF-8", "", english},
+        {"de_DE.UTF-8", "", german},
+        {"en_GB.UTF-8", "deutsch", german},
+        {"de_DE.UTF-8", "english", english},
+        {"de_DE.UTF-8", "../elsewhere", german}, // no file of the program folder: the system's
+    };
+    const QString userIni = env.path(QStringLiteral("config/Sonvale/Sonvale.ini"));
+    QDir().mkpath(QFileInfo(userIni).path());
+    for (const auto &c : cases) {
+        QFile::remove(messages);
+        webhosttest::WriteFile(userIni,
+                               QStringLiteral("[General]\r\nLanguage=%1\r\n").arg(QLatin1String(c.chosen)));
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.remove(QStringLiteral("LC_ALL"));
+        e.remove(QStringLiteral("LC_MESSAGES"));
+        e.remove(QStringLiteral("LANGUAGE"));
+        e.insert(QStringLiteral("LANG"), QLatin1String(c.lang));
+        Program run(QStringLiteral("pellisto"), {refused}, e);
         ASSERT_TRUE(webhosttest::WaitFor([&] { return ReadAll(messages).contains("Status: "); }, 60000));
         QTest::qWait(1500);
         EXPECT_FALSE(run.finished(0)); // the player stays, laid out for the browser's error page
+        EXPECT_EQ(QString::fromUtf8(ReadAll(messages)), c.expected.arg(refused)) << c.lang << " " << c.chosen;
     }
-    const QString log = QString::fromUtf8(ReadAll(messages));
-    EXPECT_EQ(log,
-              QStringLiteral(
-                  "Pellisto · Navigation Error\t16\tDie folgende Adresse konnte nicht erreicht werden.\\n"
-                  "Bitte stellen Sie sicher, dass eine Internetverbindung zu dieser Adresse aufgebaut "
-                  "werden kann und versuchen Sie es dann noch einmal.\\n\\nCould not navigate to the "
-                  "following address.\\nPlease make sure that an internet connection to this address "
-                  "can be established and try again.\\n\\nIndex: 0\\nURL: ") +
-                  refused + QStringLiteral("index.htm\\nStatus: 800C0004 (Unable to connect to server.)\n"));
+    QFile::remove(userIni);
 
     // The information window with a folder that has no index page closes by itself.
     QFile::remove(messages);
@@ -120,6 +145,50 @@ TEST_F(ProgramsTest, UnreachableStartLogsTheNavigationMessageAndTheInformationWi
     EXPECT_EQ(info.exitCode(), 0);
     EXPECT_TRUE(ReadAll(messages).startsWith("Quibbet · Navigation Error\t16\t"));
     EXPECT_TRUE(ReadAll(messages).contains("Status: 800C0006 (Requested object is not found.)"));
+}
+
+TEST_F(ProgramsTest, WithoutACommandLineThePlayerOpensTheHomePageSiteOfTheLanguageFile) {
+    // One address for the About link and the pages: the language file's home page, whose site
+    // the player's default start location lies on.
+    testsupport::HttpTestServer server;
+    if (!server.Start(QJsonObject{
+            {QStringLiteral("/player/index.htm"),
+             QJsonObject{{QStringLiteral("body"), QString::fromLatin1(kSizeWriteQuit)},
+                         {QStringLiteral("headers"),
+                          QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}))
+        GTEST_SKIP() << server.Error().toStdString();
+    // A program folder of its own: the player and its language files, the home page pointing
+    // at the test's server.
+    const QString program = env.path(QStringLiteral("program"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(SONVALE_BIN_DIR "/pellisto"), program + QStringLiteral("/pellisto")));
+    for (const char *language : {"english", "deutsch"}) {
+        const QString name = QLatin1String(language) + QStringLiteral(".lang");
+        QStringList lines =
+            QString::fromUtf8(ReadAll(QStringLiteral(SONVALE_BIN_DIR "/") + name)).split(u'\n');
+        for (QString &l : lines)
+            if (l.startsWith(QStringLiteral("homepage=")))
+                l = QStringLiteral("homepage=") + server.Url(QStringLiteral("/sonvale/")).toString();
+        webhosttest::WriteFile(program + u'/' + name, lines.join(u'\n'));
+    }
+    QProcess run;
+    run.setProgram(program + QStringLiteral("/pellisto"));
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+    run.setProcessEnvironment(e);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start();
+    ASSERT_TRUE(run.waitForStarted(10000));
+    const bool ended = run.waitForFinished(60000);
+    if (!ended) {
+        run.kill();
+        run.waitForFinished(5000);
+    }
+    EXPECT_TRUE(server.Requests().contains("\"/player/index.htm\"")) << server.Requests().toStdString();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(QFile::exists(DataFile(QStringLiteral("run.txt"))));
+    EXPECT_FALSE(QFile::exists(messages)) << ReadAll(messages).toStdString();
 }
 
 TEST_F(ProgramsTest, PagesArePublishedOnTheSessionBus) {

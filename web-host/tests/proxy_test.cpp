@@ -70,13 +70,12 @@ TEST_F(ProxySwitchingTest, ProcessProxySwitchesOnAndBack) {
     EXPECT_EQ(Load(2, QStringLiteral("c.htm")), QStringLiteral("direct c.htm"));
     EXPECT_FALSE(proxy_.Requests().contains("/c.htm"));
 
-    // A list the proxy layer cannot use: the bilingual error, nothing changes.
+    // A list the proxy layer cannot use: the error (English without a language file), nothing
+    // changes.
     window->SetProxy(QStringLiteral("nonsense"), QString());
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].title, QStringLiteral("Pellisto · Proxy Error"));
-    EXPECT_EQ(ui.boxes[0].text,
-              QStringLiteral("Fehler beim Versuch, den Proxy-Service zu setzen.\r\n\nError Setting IE "
-                             "Proxy Service.\r\n\nStatus: 87"));
+    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("Error Setting IE Proxy Service.\r\n\nStatus: 87"));
     EXPECT_EQ(Load(1, QStringLiteral("d.htm")), QStringLiteral("direct d.htm"));
 }
 

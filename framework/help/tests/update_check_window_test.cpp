@@ -312,11 +312,27 @@ TEST_F(UpdateCheckWindowTest, ElevationIsAskedOnlyForGenuineCodeAndRefusingItSti
     QFile::remove(registry + QStringLiteral("/HKLM.reg"));
     ASSERT_TRUE(QDir().mkpath(registry + QStringLiteral("/HKLM.reg")));
 
+    // An elevated start that is there (ours, which starts nothing), and the user says No.
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    {
+        QFile fake(bin.filePath(QStringLiteral("pkexec")));
+        ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\nexit 0\n");
+        fake.close();
+        fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
+    ui.answers.enqueue(fw::forms::vbNo);
+
     ASSERT_TRUE(Check(QStringLiteral("/forged")));
     EXPECT_TRUE(ui.boxes.isEmpty());
     ASSERT_TRUE(Check(QStringLiteral("/genuine")));
+    qputenv("PATH", oldPath);
     ASSERT_EQ(ui.boxes.size(), 1);
     EXPECT_EQ(ui.boxes[0].text, fw::FormatMsg(QStringLiteral("989VI")));
+    EXPECT_EQ(ui.boxes[0].style, fw::forms::vbYesNo | fw::forms::vbCritical);
     EXPECT_TRUE(opener.opened.isEmpty()) << "the code ran";
     ASSERT_TRUE(Check(QStringLiteral("/plain")));
     EXPECT_EQ(ui.boxes.size(), 1);

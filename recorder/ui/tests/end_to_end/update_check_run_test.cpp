@@ -183,4 +183,79 @@ TEST(UpdateCheckRun, UpdateSwitchAsksTheUpdatePageOnceStoresTheDatesAndRunsSigne
     EXPECT_EQ(started.readAll(), (marker + QStringLiteral("\nran\n")).toUtf8());
 }
 
+TEST(UpdateCheckRun, UpdateCodeThatNeedsTheMachineSettingsAsksAndRestartsThroughPkexec) {
+    e2e::RunFolders folders;
+    ASSERT_TRUE(folders.valid());
+    const auto Path = [&folders](const char *sub) { return folders.path(QLatin1String(sub)); };
+    ASSERT_TRUE(QDir().mkpath(Path("out")));
+    ASSERT_TRUE(QDir().mkpath(Path("bin")));
+    fw::help::testing::TestSigner maker;
+    ASSERT_TRUE(maker.ok());
+
+    // Signed code that installs an update (it needs the machine settings).
+    const QString os = fw::GetOSVersion(QStringLiteral("."));
+    const QString page = QStringLiteral("/sonvale/updatemanual.php?v=%1.%2.%3&os=%4")
+                             .arg(SONVALE_VERSION_MAJOR)
+                             .arg(SONVALE_VERSION_MINOR)
+                             .arg(SONVALE_VERSION_PATCH)
+                             .arg(os);
+    testsupport::HttpTestServer server;
+    if (!server.Start(QJsonObject{{page, QJsonObject{{QStringLiteral("file"), Path("out/answer.htm")}}}},
+                      true))
+        GTEST_SKIP() << server.Error().toStdString();
+    fw::help::testing::AnswerPage answer;
+    answer.retcode = QStringLiteral("0;7");
+    answer.codeVersion =
+        QStringLiteral("%1.%2.%3").arg(SONVALE_VERSION_MAJOR).arg(SONVALE_VERSION_MINOR + 1).arg(0);
+    answer.code = QStringLiteral("Sub Main\nEnd Sub\n");
+    answer.update = true;
+    answer.signature = maker.Sign(answer.codeVersion, answer.code);
+    ASSERT_TRUE(Write(Path("out/answer.htm"), answer.Html()));
+    const QString program = Path("program");
+    ASSERT_TRUE(
+        MakeProgramFolder(program, server.Url(QStringLiteral("/sonvale/")).toString(), maker.PublicKey()));
+    folders.writeUserIni({});
+
+    // The machine hive cannot be replaced (a folder stands in its place, which stops root too).
+    ASSERT_TRUE(QDir().mkpath(Path("registry/HKLM.reg")));
+    // The platform's elevated start, ours: it writes down what it was asked to start.
+    const QString started = Path("out/pkexec.txt");
+    ASSERT_TRUE(Write(Path("bin/pkexec"), "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                                              QFile::encodeName(started) + "\"\n"));
+    QFile::setPermissions(Path("bin/pkexec"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QProcessEnvironment env = folders.environment(QString());
+    env.remove(QStringLiteral("SONVALE_CAPTURE_FILE"));
+    env.insert(QStringLiteral("SONVALE_REGISTRY_DIR"), Path("registry"));
+    env.insert(QStringLiteral("SONVALE_TEST_CA_FILE"), server.CaFile());
+    env.insert(QStringLiteral("SONVALE_MESSAGE_LOG"), Path("out/messages.log"));
+    env.insert(QStringLiteral("PATH"), Path("bin") + u':' + env.value(QStringLiteral("PATH")));
+    QProcess recorder;
+    e2e::StartRecorder(recorder, program + QStringLiteral("/sonvale"), env, folders,
+                       {QStringLiteral("-update")});
+    ASSERT_TRUE(recorder.waitForStarted(10000));
+    // The question takes its default answer, Yes: the recorder starts itself elevated and ends.
+    const bool ended = recorder.waitForFinished(90000);
+    if (!ended) {
+        recorder.kill();
+        recorder.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << "the recorder did not end";
+    QFile log(Path("out/messages.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString boxes = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(boxes.contains(QStringLiteral("\t20\tSonvale cannot write its machine-wide settings")))
+        << boxes.toStdString();
+    EXPECT_TRUE(boxes.contains(QStringLiteral("Shall Sonvale start again with administrator rights")));
+    QFile argv(started);
+    ASSERT_TRUE(argv.open(QIODevice::ReadOnly)) << "pkexec was not started";
+    const QStringList words = QString::fromUtf8(argv.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(words.size(), 3);
+    EXPECT_EQ(words.first(), QStringLiteral("/usr/bin/env"));
+    EXPECT_EQ(words.mid(words.size() - 2),
+              (QStringList{QFileInfo(program + QStringLiteral("/sonvale")).absoluteFilePath(),
+                           QStringLiteral("-update")}));
+}
+
 } // namespace
