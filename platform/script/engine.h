@@ -96,6 +96,11 @@ private:
     void execReDim(const ReDimStmt &s, Frame &f);
 
     Value eval(const Expr &e, Frame &f);
+    Value evalBinary(const BinaryExpr &b, Frame &f);
+    // eval, with operators taken straight to evalBinary.
+    Value evalAny(const Expr &e, Frame &f) {
+        return e.kind == Expr::Kind::Binary ? evalBinary(static_cast<const BinaryExpr &>(e), f) : eval(e, f);
+    }
     static bool isPlainLeaf(const Expr &e);
     const Value &leaf(const Expr &e, Frame &f, Value &copy);
     Value evalName(const NameExpr &n, Frame &f);
@@ -139,6 +144,7 @@ private:
     QElapsedTimer clock_;
     int entries_ = 0; // nested outermost-call count
     int callDepth_ = 0;
+    std::vector<std::pair<std::vector<Value>, std::vector<Value *>>> framePool_;
     std::uint32_t rnd_ = 0x50000;
     double lastRnd_ = 0;
 };
