@@ -307,6 +307,26 @@ Engine::Status Engine::exec(const Stmt &s, Frame &f) {
                 return Status::Normal;
             }
         }
+        if (!a.isSet && a.target->kind == Expr::Kind::Call) {
+            // An element of a local array by a literal or local index (which assign may read
+            // again: it runs no code).
+            const auto &c = static_cast<const CallExpr &>(*a.target);
+            if (c.target->kind == Expr::Kind::Name && static_cast<const NameExpr &>(*c.target).slot >= 0 &&
+                c.args.size() == 1 && c.args[0] && isPlainLeaf(*c.args[0])) {
+                Value v = evalAny(*a.value, f);
+                if (v.isObject()) v = v.resolved();
+                Value *base = f.slots[static_cast<const NameExpr &>(*c.target).slot];
+                if (base->isArray()) {
+                    Value iCopy;
+                    const Value &i = leaf(*c.args[0], f, iCopy);
+                    Array &arr = base->mutableArray();
+                    arr.data[arr.offset(i)] = std::move(v);
+                    return Status::Normal;
+                }
+                assign(*a.target, std::move(v), false, f);
+                return Status::Normal;
+            }
+        }
         assign(*a.target, eval(*a.value, f), a.isSet, f);
         return Status::Normal;
     }
@@ -855,7 +875,8 @@ Value Engine::evalCall(const CallExpr &c, Frame &f) {
         if (n.slot >= 0 && !n.isResult) {
             if (c.args.size() == 1 && c.args[0]) {
                 // One index: no argument list is built.
-                const Value i = eval(*c.args[0], f);
+                Value iCopy;
+                const Value &i = leaf(*c.args[0], f, iCopy);
                 const Value &held = *f.slots[n.slot];
                 if (held.isArray()) return held.array()->data[held.array()->offset(i)];
                 Args args{i};
