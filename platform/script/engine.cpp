@@ -693,6 +693,12 @@ Q_ALWAYS_INLINE bool Engine::isPlainLeaf(const Expr &e) {
            (e.kind == Expr::Kind::Name && static_cast<const NameExpr &>(e).slot >= 0);
 }
 
+// The storage of a plain leaf: the literal's value or the local.
+Q_ALWAYS_INLINE const Value &Engine::plainLeaf(const Expr &e, Frame &f) {
+    if (e.kind == Expr::Kind::Literal) return static_cast<const LiteralExpr &>(e).value;
+    return *f.slots[static_cast<const NameExpr &>(e).slot];
+}
+
 // The value of e: a literal's or a local's own storage, else e evaluated into copy.
 Q_ALWAYS_INLINE const Value &Engine::leaf(const Expr &e, Frame &f, Value &copy) {
     if (e.kind == Expr::Kind::Literal) return static_cast<const LiteralExpr &>(e).value;
@@ -713,11 +719,14 @@ Q_NEVER_INLINE Value Engine::evalBinary(const BinaryExpr &b, Frame &f) {
     }
     // Literals and locals are read where they are, without a copy; a local on the left only
     // when the right cannot change it.
-    Value lCopy, rCopy;
-    const Value &l = isPlainLeaf(*b.right) || b.left->kind == Expr::Kind::Literal
-                         ? leaf(*b.left, f, lCopy)
-                         : (lCopy = evalAny(*b.left, f));
-    const Value &r = leaf(*b.right, f, rCopy);
+    // Values evaluated here are built in place, not assigned.
+    const bool leftInPlace =
+        isPlainLeaf(*b.left) && (b.left->kind == Expr::Kind::Literal || isPlainLeaf(*b.right));
+    const Value lCopy = leftInPlace ? Value() : evalAny(*b.left, f);
+    const Value &l = leftInPlace ? plainLeaf(*b.left, f) : lCopy;
+    const bool rightInPlace = isPlainLeaf(*b.right);
+    const Value rCopy = rightInPlace ? Value() : evalAny(*b.right, f);
+    const Value &r = rightInPlace ? plainLeaf(*b.right, f) : rCopy;
     // Integer and Long operands without the general conversion rules.
     const Type lt = l.type(), rt = r.type();
     if ((lt == Type::Integer || lt == Type::Long) && (rt == Type::Integer || rt == Type::Long)) {

@@ -103,6 +103,7 @@ private:
     }
     static bool isPlainLeaf(const Expr &e);
     const Value &leaf(const Expr &e, Frame &f, Value &copy);
+    static const Value &plainLeaf(const Expr &e, Frame &f);
     Value evalName(const NameExpr &n, Frame &f);
     Value evalCall(const CallExpr &c, Frame &f);
     Value evalMember(const MemberExpr &m, Frame &f);
