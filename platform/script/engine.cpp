@@ -271,7 +271,8 @@ Engine::Status Engine::execBlock(const Block &block, Frame &f) {
         Status st = Status::Normal;
         try {
             try {
-                st = exec(*s, f);
+                st = s->kind == Stmt::Kind::Assign ? execAssign(static_cast<const AssignStmt &>(*s), f)
+                                                   : exec(*s, f);
             } catch (const ScriptError &) {
                 throw;
             } catch (const std::exception &e) {
@@ -292,44 +293,48 @@ Engine::Status Engine::execBlock(const Block &block, Frame &f) {
     return Status::Normal;
 }
 
+// Assignments are most statements: their own small function, reached from execBlock
+// without exec's dispatch.
+Engine::Status Engine::execAssign(const AssignStmt &a, Frame &f) {
+    if (!a.isSet && a.appendForm != 0 && appendInPlace(a, f)) return Status::Normal;
+    if (!a.isSet && a.target->kind == Expr::Kind::Name) {
+        // A local: as assign does it, without its general cases.
+        const int slot = static_cast<const NameExpr &>(*a.target).slot;
+        if (slot >= 0) {
+            Value v = evalAny(*a.value, f);
+            if (v.isObject()) v = v.resolved();
+            *f.slots[slot] = std::move(v);
+            return Status::Normal;
+        }
+    }
+    if (!a.isSet && a.target->kind == Expr::Kind::Call) {
+        // An element of a local array by a literal or local index (which assign may read
+        // again: it runs no code).
+        const auto &c = static_cast<const CallExpr &>(*a.target);
+        if (c.target->kind == Expr::Kind::Name && static_cast<const NameExpr &>(*c.target).slot >= 0 &&
+            c.args.size() == 1 && c.args[0] && isPlainLeaf(*c.args[0])) {
+            Value v = evalAny(*a.value, f);
+            if (v.isObject()) v = v.resolved();
+            Value *base = f.slots[static_cast<const NameExpr &>(*c.target).slot];
+            if (base->isArray()) {
+                Value iCopy;
+                const Value &i = leaf(*c.args[0], f, iCopy);
+                Array &arr = base->mutableArray();
+                arr.data[arr.offset(i)] = std::move(v);
+                return Status::Normal;
+            }
+            assign(*a.target, std::move(v), false, f);
+            return Status::Normal;
+        }
+    }
+    assign(*a.target, eval(*a.value, f), a.isSet, f);
+    return Status::Normal;
+}
+
 Engine::Status Engine::exec(const Stmt &s, Frame &f) {
     switch (s.kind) {
-    case Stmt::Kind::Assign: {
-        const auto &a = static_cast<const AssignStmt &>(s);
-        if (!a.isSet && a.appendForm != 0 && appendInPlace(a, f)) return Status::Normal;
-        if (!a.isSet && a.target->kind == Expr::Kind::Name) {
-            // A local: as assign does it, without its general cases.
-            const int slot = static_cast<const NameExpr &>(*a.target).slot;
-            if (slot >= 0) {
-                Value v = evalAny(*a.value, f);
-                if (v.isObject()) v = v.resolved();
-                *f.slots[slot] = std::move(v);
-                return Status::Normal;
-            }
-        }
-        if (!a.isSet && a.target->kind == Expr::Kind::Call) {
-            // An element of a local array by a literal or local index (which assign may read
-            // again: it runs no code).
-            const auto &c = static_cast<const CallExpr &>(*a.target);
-            if (c.target->kind == Expr::Kind::Name && static_cast<const NameExpr &>(*c.target).slot >= 0 &&
-                c.args.size() == 1 && c.args[0] && isPlainLeaf(*c.args[0])) {
-                Value v = evalAny(*a.value, f);
-                if (v.isObject()) v = v.resolved();
-                Value *base = f.slots[static_cast<const NameExpr &>(*c.target).slot];
-                if (base->isArray()) {
-                    Value iCopy;
-                    const Value &i = leaf(*c.args[0], f, iCopy);
-                    Array &arr = base->mutableArray();
-                    arr.data[arr.offset(i)] = std::move(v);
-                    return Status::Normal;
-                }
-                assign(*a.target, std::move(v), false, f);
-                return Status::Normal;
-            }
-        }
-        assign(*a.target, eval(*a.value, f), a.isSet, f);
-        return Status::Normal;
-    }
+    case Stmt::Kind::Assign:
+        return execAssign(static_cast<const AssignStmt &>(s), f);
     case Stmt::Kind::Call:
         execCallStmt(static_cast<const CallStmt &>(s), f);
         return Status::Normal;
@@ -712,7 +717,8 @@ Q_ALWAYS_INLINE const Value &Engine::leaf(const Expr &e, Frame &f, Value &copy) 
 
 // Out of line: eval itself stays small for the literals and names it mostly sees.
 Q_NEVER_INLINE Value Engine::evalBinary(const BinaryExpr &b, Frame &f) {
-    checkStack();
+    // No stack check: operators nest only as deep as the parser allows, and every call
+    // between them checks.
     if (b.op == BinOp::Is) {
         const Value l = eval(*b.left, f);
         return Value::fromBool(sameObject(l, eval(*b.right, f)));

@@ -87,6 +87,7 @@ private:
     Status execBlock(const Block &block, Frame &f);
     bool appendInPlace(const AssignStmt &a, Frame &f);
     Status exec(const Stmt &s, Frame &f);
+    Status execAssign(const AssignStmt &a, Frame &f);
     Status execFor(const ForStmt &s, Frame &f);
     Status execForEach(const ForEachStmt &s, Frame &f);
     Status execDo(const DoStmt &s, Frame &f);
