@@ -85,6 +85,13 @@ struct Engine::Frame {
     bool resumeNext = false;
 };
 
+Q_ALWAYS_INLINE Value Engine::evalAny(const Expr &e, Frame &f) {
+    if (e.kind == Expr::Kind::Binary) return evalBinary(static_cast<const BinaryExpr &>(e), f);
+    if (e.kind == Expr::Kind::Name && static_cast<const NameExpr &>(e).slot >= 0)
+        return *f.slots[static_cast<const NameExpr &>(e).slot];
+    return eval(e, f);
+}
+
 // One outermost call from the host: starts the budget and keeps the context alive.
 class Engine::Entry {
 public:

@@ -98,10 +98,8 @@ private:
 
     Value eval(const Expr &e, Frame &f);
     Value evalBinary(const BinaryExpr &b, Frame &f);
-    // eval, with operators taken straight to evalBinary.
-    Value evalAny(const Expr &e, Frame &f) {
-        return e.kind == Expr::Kind::Binary ? evalBinary(static_cast<const BinaryExpr &>(e), f) : eval(e, f);
-    }
+    // eval, with operators taken straight to evalBinary and locals read at once.
+    Value evalAny(const Expr &e, Frame &f);
     static bool isPlainLeaf(const Expr &e);
     const Value &leaf(const Expr &e, Frame &f, Value &copy);
     static const Value &plainLeaf(const Expr &e, Frame &f);
