@@ -1,14 +1,19 @@
 // The web-page provider's poll as the supervisor runs it, once or twice a second: the
 // desktop is read afresh, the definitions are tried in order, every field is read. The
-// station page is about 200 KB of markup with a now-playing frame and a frame of another
-// origin; decoy windows and definitions come first.
+// station page is 20 KB, 200 KB or 2 MB of markup (the argument, in KB) with a now-playing
+// frame and a frame of another origin; decoy windows and definitions come first. The page's
+// files are written before the timing starts and are a few seconds old when it does, as a
+// page that plays for a while is.
 #include "platform/desktop/desktop.h"
 #include "recorder/providers/provider_msie.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -29,8 +34,8 @@ void Write(const QDir &dir, const QString &name, const QByteArray &bytes) {
 }
 
 // A station page as radio sites make them: head with styles and scripts, navigation,
-// a long playlist table, news teasers, a footer of links; about 200 KB.
-QByteArray StationPage() {
+// a long playlist table, news teasers, a footer of links; about `bytes` long.
+QByteArray StationPage(qsizetype bytes) {
     QByteArray h =
         "<!DOCTYPE html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>Radio Eins | Live</title>"
         "<base href=\"https://www.radio.test/\"><link rel=\"stylesheet\" href=\"/css/site.css\">";
@@ -51,7 +56,7 @@ QByteArray StationPage() {
          "src=\"https://ads.test/x\"></iframe>"
          "</section><table class=\"playlist\"><tbody>";
     int row = 0;
-    while (h.size() < 150000) {
+    while (h.size() < bytes * 3 / 4) {
         h += "<tr class=\"" + QByteArray(row % 2 ? "odd" : "even") + "\"><td class=\"time\">" +
              QByteArray::number(10 + row % 14) + ":" + QByteArray::number(10 + row % 50) +
              "</td><td class=\"artist\"><a href=\"/artist/" + QByteArray::number(row) + "\">Die &Auml;rzte " +
@@ -60,7 +65,7 @@ QByteArray StationPage() {
         ++row;
     }
     h += "</tbody></table><div class=\"teasers\">";
-    while (h.size() < 200000)
+    while (h.size() < bytes)
         h += "<article class=\"teaser\"><h3><a href=\"/news/" + QByteArray::number(row++) +
              "\">Neues aus der Stadt</a></h3><p>Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed "
              "do "
@@ -81,7 +86,7 @@ QByteArray InfoPage(int n) {
 
 class Fixture {
 public:
-    Fixture() {
+    explicit Fixture(qsizetype pageBytes) : pageBytes_(pageBytes) {
         const QDir dir(tmp_.path());
         QByteArray windows;
         for (int i = 1; i <= 12; ++i)
@@ -97,7 +102,7 @@ public:
                    "URL=https://www.radio.test/live\n";
         Write(dir, QStringLiteral("windows.ini"), windows);
         Write(dir, QStringLiteral("decoy.html"), "<title>Radio Zwei</title><body><p>decoy</p></body>");
-        Write(dir, QStringLiteral("station.html"), StationPage());
+        Write(dir, QStringLiteral("station.html"), StationPage(pageBytes_));
         Write(dir, QStringLiteral("info.html"), InfoPage(0));
         QByteArray defs;
         for (int i = 0; i < 4; ++i)
@@ -111,15 +116,26 @@ public:
         Write(dir, QStringLiteral("MSIE.ini"), defs);
     }
     QString folder() const { return tmp_.path(); }
+    qsizetype pageBytes() const { return pageBytes_; }
 
 private:
     QTemporaryDir tmp_;
+    qsizetype pageBytes_;
 };
 
 enum class Change { None, Frame, Page };
+constexpr int kPageSizesKb[] = {20, 200, 2000};
+
+// One folder per case and page size, written before any timing starts (main).
+Fixture &FixtureFor(Change change, int kb) {
+    static std::map<std::pair<Change, int>, std::unique_ptr<Fixture>> fixtures;
+    std::unique_ptr<Fixture> &f = fixtures[{change, kb}];
+    if (!f) f = std::make_unique<Fixture>(qsizetype(kb) * 1000);
+    return *f;
+}
 
 void Poll(benchmark::State &state, Change change) {
-    Fixture fixture;
+    Fixture &fixture = FixtureFor(change, int(state.range(0)));
     engine::MediaData media;
     engine::LevelState level;
     engine::RecordingFlags flags;
@@ -140,7 +156,7 @@ void Poll(benchmark::State &state, Change change) {
                 Write(QDir(fixture.folder()), QStringLiteral("info.html"), InfoPage(n));
             else
                 Write(QDir(fixture.folder()), QStringLiteral("station.html"),
-                      StationPage() + QByteArray::number(n));
+                      StationPage(fixture.pageBytes()) + QByteArray::number(n));
             state.ResumeTiming();
         }
         provider.GetStationData();
@@ -165,7 +181,21 @@ void BM_PollNewPage(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_PollUnchangedPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PollNewSongInFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PollNewPage)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+// The argument is the page size in KB.
+BENCHMARK(BM_PollUnchangedPage)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PollNewSongInFrame)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PollNewPage)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    for (const Change c : {Change::None, Change::Frame, Change::Page})
+        for (const int kb : kPageSizesKb) FixtureFor(c, kb);
+    // A file written moments ago may still change within the file system's clock tick, so
+    // the desktop reads it in full at every poll until it is older: the page has been
+    // playing for a while when the polls are timed.
+    QThread::sleep(2);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

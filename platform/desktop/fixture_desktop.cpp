@@ -4,12 +4,39 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace desktop {
 
 namespace {
 
 constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+// Longer than the clock tick of any file system a fixture lives on: a file last written this
+// long before it was looked at gets a new time stamp from any later write.
+constexpr qint64 kSettleNs = 2'000'000'000;
+// Files kept read; a folder with more names read than this starts over.
+constexpr qsizetype kMaxCachedFiles = 256;
+
+qint64 Ns(const timespec &t) {
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+bool SameBytes(const std::optional<QByteArray> &a, const std::optional<QByteArray> &b) {
+    if (!a || !b) return !a && !b;
+    return a->isSharedWith(*b) || *a == *b;
+}
+
+// The path of a name relative to the folder; none for names that leave it.
+std::optional<QString> PathIn(const QString &folder, const QString &relative) {
+    if (relative.isEmpty() || relative.startsWith(u'/') || relative.startsWith(u'\\')) return std::nullopt;
+    if (relative.contains(QLatin1String("://")) || relative.contains(u':')) return std::nullopt;
+    const QStringList parts = relative.split(u'/');
+    for (const QString &p : parts)
+        if (p == QLatin1String("..")) return std::nullopt;
+    return QDir(folder).filePath(relative);
+}
 
 bool ValidPath(const QString &path) {
     static const QRegularExpression re(QStringLiteral("^[0-9]+(\\.[0-9]+)*$"));
@@ -39,12 +66,9 @@ private:
 FixtureDesktop::FixtureDesktop(QString folder) : folder_(std::move(folder)) {}
 
 std::optional<QByteArray> FixtureDesktop::readFile(const QString &relative) const {
-    if (relative.isEmpty() || relative.startsWith(u'/') || relative.startsWith(u'\\')) return std::nullopt;
-    if (relative.contains(QLatin1String("://")) || relative.contains(u':')) return std::nullopt;
-    const QStringList parts = relative.split(u'/');
-    for (const QString &p : parts)
-        if (p == QLatin1String("..")) return std::nullopt;
-    QFile f(QDir(folder_).filePath(relative));
+    const std::optional<QString> path = PathIn(folder_, relative);
+    if (!path) return std::nullopt;
+    QFile f(*path);
     const QFileInfo info(f);
     if (!info.isFile() || info.size() > kMaxFileBytes) return std::nullopt;
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -55,11 +79,38 @@ std::optional<QByteArray> FixtureDesktop::readFile(const QString &relative) cons
     return bytes;
 }
 
+std::optional<QByteArray> FixtureDesktop::currentFile(const QString &relative) {
+    const std::optional<QString> path = PathIn(folder_, relative);
+    if (!path) return std::nullopt;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct stat st {};
+    if (::stat(QFile::encodeName(*path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size > kMaxFileBytes) {
+        files_.remove(relative);
+        return std::nullopt;
+    }
+    const FileStamp stamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), Ns(st.st_mtim),
+                          Ns(st.st_ctim)};
+    if (const auto it = files_.constFind(relative);
+        it != files_.constEnd() && it->settled && it->stamp == stamp)
+        return it->bytes;
+    std::optional<QByteArray> bytes = readFile(relative);
+    if (!files_.contains(relative) && files_.size() >= kMaxCachedFiles) files_.clear();
+    CachedFile &c = files_[relative];
+    // Bytes equal to the last read stay the same array, which the parse cache knows at once.
+    if (!SameBytes(c.bytes, bytes)) c.bytes = std::move(bytes);
+    c.stamp = stamp;
+    c.settled = c.bytes && c.bytes->size() == stamp.size &&
+                std::max(stamp.modifiedNs, stamp.changedNs) + kSettleNs < Ns(now);
+    return c.bytes;
+}
+
 QList<PublishedWindow> FixtureDesktop::windows() {
     // The same bytes as at the last search give the same windows: they are not read again
     // key by key.
-    std::optional<QByteArray> bytes = readFile(QStringLiteral("windows.ini"));
-    if (bytes && windowsIni_ && *windowsIni_ == *bytes) return windows_;
+    std::optional<QByteArray> bytes = currentFile(QStringLiteral("windows.ini"));
+    if (bytes && windowsIni_ && SameBytes(windowsIni_, bytes)) return windows_;
     windowsIni_ = std::move(bytes);
     entries_.clear();
     const QString ini = QDir(folder_).filePath(QStringLiteral("windows.ini"));
@@ -100,9 +151,9 @@ QList<PublishedWindow> FixtureDesktop::windows() {
     return out;
 }
 
-bool FixtureDesktop::stillCurrent(const Parsed &p) const {
+bool FixtureDesktop::stillCurrent(const Parsed &p) {
     for (auto it = p.files.begin(); it != p.files.end(); ++it) {
-        if (readFile(it.key()) != it.value()) return false;
+        if (!SameBytes(currentFile(it.key()), it.value())) return false;
     }
     return true;
 }
@@ -111,24 +162,24 @@ std::shared_ptr<const html::Document> FixtureDesktop::document(const QString &pa
     const auto it = entries_.constFind(path);
     if (it == entries_.constEnd() || it->hung || it->document.isEmpty()) return nullptr;
     const WindowEntry &e = *it;
-    const std::optional<QByteArray> top = readFile(e.document);
+    const std::optional<QByteArray> top = currentFile(e.document);
     if (!top) return nullptr;
     const auto cached = parsed_.constFind(path);
-    if (cached != parsed_.constEnd() && cached->files.value(e.document) == top && cached->doc &&
+    if (cached != parsed_.constEnd() && SameBytes(cached->files.value(e.document), top) && cached->doc &&
         cached->doc->url() == e.url && stillCurrent(*cached) &&
         (!e.title || cached->doc->title() == *e.title))
         return cached->doc;
 
     Parsed p;
     p.files.insert(e.document, *top);
-    // Frame files are named relative to the folder, as the page names them.
-    auto loader = [this, &p](const QString &src) -> std::optional<QString> {
-        const std::optional<QByteArray> bytes = readFile(src.trimmed());
+    // Frame files are named relative to the folder, as the page names them. Files that did
+    // not change come as the bytes parsed before and are not parsed again.
+    auto loader = [this, &p](const QString &src) -> std::optional<QByteArray> {
+        const std::optional<QByteArray> bytes = currentFile(src.trimmed());
         p.files.insert(src.trimmed(), bytes);
-        if (!bytes) return std::nullopt;
-        return QString::fromUtf8(*bytes);
+        return bytes;
     };
-    p.doc = html::Document::parseWithFrames(e.url, e.title, QString::fromUtf8(*top), loader,
+    p.doc = html::Document::parseWithFrames(e.url, e.title, *top, loader,
                                             std::make_shared<FixtureActions>(this, path));
     parsed_.insert(path, p);
     return p.doc;

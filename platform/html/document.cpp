@@ -159,7 +159,7 @@ constexpr int kMaxFrameDepth = 8;
 // Markup parsed once: the tree, its elements in document order and where each one's run of
 // descendants ends.
 struct ParsedHtml {
-    QByteArray source;
+    QByteArray source; // as valid UTF-8, what the tree was parsed from
     GumboOutput *output = nullptr;
     std::vector<const GumboNode *> nodes;
     std::vector<int> ends;
@@ -169,7 +169,10 @@ struct ParsedHtml {
     int body = -1;
     QString title, baseHref;
 
-    explicit ParsedHtml(QByteArray utf8) : source(std::move(utf8)) {
+    // Bytes that are not valid UTF-8 are read as a QString reads them, each bad sequence
+    // one replacement character, so that every text of the tree is what a QString holds.
+    explicit ParsedHtml(const QByteArray &utf8)
+        : source(utf8.isValidUtf8() ? utf8 : QString::fromUtf8(utf8).toUtf8()) {
         output =
             gumbo_parse_with_options(&kGumboDefaultOptions, source.constData(), std::size_t(source.size()));
         build();
@@ -182,27 +185,35 @@ struct ParsedHtml {
 
 namespace {
 
-// The last few parsed markups, newest first.
-std::vector<std::shared_ptr<const ParsedHtml>> &ParseCache() {
-    static std::vector<std::shared_ptr<const ParsedHtml>> cache;
+// The last few parsed markups, newest first, each by the bytes it was handed in as.
+struct CachedParse {
+    QByteArray key;
+    std::shared_ptr<const ParsedHtml> parsed;
+};
+std::vector<CachedParse> &ParseCache() {
+    static std::vector<CachedParse> cache;
     return cache;
 }
 
-std::shared_ptr<const ParsedHtml> Parse(const QString &html) {
+std::shared_ptr<const ParsedHtml> Parse(const QByteArray &utf8) {
     constexpr std::size_t kCached = 8;
-    QByteArray utf8 = html.toUtf8();
     auto &cache = ParseCache();
     for (std::size_t i = 0; i < cache.size(); ++i) {
-        if (cache[i]->source != utf8) continue;
-        auto hit = cache[i];
+        if (!cache[i].key.isSharedWith(utf8) && cache[i].key != utf8) continue;
+        // Keyed by the caller's array from now on: its next call with it is not compared.
+        CachedParse hit{utf8, cache[i].parsed};
         cache.erase(cache.begin() + std::ptrdiff_t(i));
         cache.insert(cache.begin(), hit);
-        return hit;
+        return hit.parsed;
     }
-    auto parsed = std::make_shared<const ParsedHtml>(std::move(utf8));
-    cache.insert(cache.begin(), parsed);
+    auto parsed = std::make_shared<const ParsedHtml>(utf8);
+    cache.insert(cache.begin(), CachedParse{utf8, parsed});
     if (cache.size() > kCached) cache.pop_back();
     return parsed;
+}
+
+std::shared_ptr<const ParsedHtml> Parse(const QString &html) {
+    return Parse(html.toUtf8());
 }
 
 } // namespace
@@ -216,7 +227,7 @@ struct FrameBuilder {
                                            const QString &framePath, const QList<FrameData> &allFrames,
                                            int depth);
     static std::shared_ptr<Document> load(const QString &url, std::optional<QString> title,
-                                          const QString &html, const FrameLoader &loader,
+                                          const QByteArray &utf8, const FrameBytesLoader &loader,
                                           std::shared_ptr<DocumentActions> actions, const QString &framePath,
                                           int depth);
     static std::shared_ptr<Document> bare(const QString &url, std::optional<QString> title,
@@ -227,7 +238,18 @@ struct FrameBuilder {
 std::shared_ptr<Document> Document::parseWithFrames(const QString &url, std::optional<QString> title,
                                                     const QString &html, const FrameLoader &loader,
                                                     std::shared_ptr<DocumentActions> actions) {
-    return FrameBuilder::load(url, std::move(title), html, loader, std::move(actions), QString(), 0);
+    const FrameBytesLoader bytes = [&loader](const QString &src) -> std::optional<QByteArray> {
+        const std::optional<QString> child = loader(src);
+        if (!child) return std::nullopt;
+        return child->toUtf8();
+    };
+    return FrameBuilder::load(url, std::move(title), html.toUtf8(), bytes, std::move(actions), QString(), 0);
+}
+
+std::shared_ptr<Document> Document::parseWithFrames(const QString &url, std::optional<QString> title,
+                                                    const QByteArray &utf8, const FrameBytesLoader &loader,
+                                                    std::shared_ptr<DocumentActions> actions) {
+    return FrameBuilder::load(url, std::move(title), utf8, loader, std::move(actions), QString(), 0);
 }
 
 std::shared_ptr<Document> Document::parseOnce(const QString &url, const QString &html) {
@@ -251,10 +273,10 @@ std::shared_ptr<Document> FrameBuilder::bare(const QString &url, std::optional<Q
 }
 
 std::shared_ptr<Document> FrameBuilder::load(const QString &url, std::optional<QString> title,
-                                             const QString &html, const FrameLoader &loader,
+                                             const QByteArray &utf8, const FrameBytesLoader &loader,
                                              std::shared_ptr<DocumentActions> actions,
                                              const QString &framePath, int depth) {
-    std::shared_ptr<Document> doc = bare(url, std::move(title), Parse(html), actions, framePath);
+    std::shared_ptr<Document> doc = bare(url, std::move(title), Parse(utf8), actions, framePath);
     int k = 0;
     for (const int e : doc->parsed_->frameElements) {
         const QString path = framePath.isEmpty() ? QString::number(k) : framePath + u',' + QString::number(k);
@@ -263,7 +285,7 @@ std::shared_ptr<Document> FrameBuilder::load(const QString &url, std::optional<Q
                     doc->resolvedUrl(e, QStringLiteral("src")), nullptr};
         const std::optional<QString> src = doc->attribute(e, QStringLiteral("src"));
         if (src && depth + 1 <= kMaxFrameDepth) {
-            if (const std::optional<QString> child = loader(*src))
+            if (const std::optional<QByteArray> child = loader(*src))
                 frame.document = load(frame.url, std::nullopt, *child, loader, actions, path, depth + 1);
         }
         doc->frames_ << frame;

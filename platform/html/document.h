@@ -48,6 +48,8 @@ struct Frame {
 
 // Finds the document of a frame element from its raw src (fixture folders): its HTML, or none.
 using FrameLoader = std::function<std::optional<QString>(const QString &src)>;
+// The same giving the document as UTF-8.
+using FrameBytesLoader = std::function<std::optional<QByteArray>(const QString &src)>;
 
 class Document {
 public:
@@ -59,6 +61,11 @@ public:
     // document what loader gives for src. Frames nest at most 8 deep.
     static std::shared_ptr<Document> parseWithFrames(const QString &url, std::optional<QString> title,
                                                      const QString &html, const FrameLoader &loader,
+                                                     std::shared_ptr<DocumentActions> actions = nullptr);
+    // The same on UTF-8 markup (files as they are read). Markup handed in as the very bytes
+    // of an earlier call is found in the parse cache without being compared.
+    static std::shared_ptr<Document> parseWithFrames(const QString &url, std::optional<QString> title,
+                                                     const QByteArray &utf8, const FrameBytesLoader &loader,
                                                      std::shared_ptr<DocumentActions> actions = nullptr);
     // Parses markup that is read once, such as the answer to a request: it is not kept in the
     // parse cache, and its frames are not read.

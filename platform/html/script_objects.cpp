@@ -235,7 +235,13 @@ public:
         if (n == u"getelementbyid") {
             script::expectArgs(args, 1, 1);
             const QString id = args[0].toText();
-            for (int e = 0; e < doc_->elementCount(); ++e)
+            if (id.isEmpty()) {
+                for (int e = 0; e < doc_->elementCount(); ++e)
+                    if (doc_->id(e).isEmpty()) return ElementObject(doc_, e);
+                return Value::nothing();
+            }
+            // The first in document order among those of that id or name that has the id.
+            for (int e : doc_->findByIdOrName(id))
                 if (doc_->id(e) == id) return ElementObject(doc_, e);
             return Value::nothing();
         }

@@ -152,6 +152,8 @@ struct AssignStmt : Stmt {
     ExprPtr target;
     ExprPtr value;
     bool isSet = false;
+    // "s = s & x", found at its first run: -1 not looked at yet, 0 no, 1 yes.
+    mutable std::int8_t appendForm = -1;
     AssignStmt() : Stmt(Kind::Assign) {}
 };
 

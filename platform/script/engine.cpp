@@ -18,6 +18,8 @@ namespace {
 constexpr int kMaxCallDepth = 3000;
 constexpr qint64 kCheckInterval = 1024;
 constexpr std::size_t kStackReserve = 512 * 1024;
+// Locals' vectors kept for the next calls.
+constexpr std::size_t kFramePool = 64;
 
 // The lowest stack address this thread may use before calls fail with Out of stack space.
 std::uintptr_t stackLimit() {
@@ -82,6 +84,13 @@ struct Engine::Frame {
     std::vector<Value> with;
     bool resumeNext = false;
 };
+
+Q_ALWAYS_INLINE Value Engine::evalAny(const Expr &e, Frame &f) {
+    if (e.kind == Expr::Kind::Binary) return evalBinary(static_cast<const BinaryExpr &>(e), f);
+    if (e.kind == Expr::Kind::Name && static_cast<const NameExpr &>(e).slot >= 0)
+        return *f.slots[static_cast<const NameExpr &>(e).slot];
+    return eval(e, f);
+}
 
 // One outermost call from the host: starts the budget and keeps the context alive.
 class Engine::Entry {
@@ -232,12 +241,19 @@ Value Engine::run(const std::shared_ptr<Context> &ctx, const QString &name, Args
 // linear time. The result is the same as the general path: the append happens only when
 // evaluating x left s untouched.
 bool Engine::appendInPlace(const AssignStmt &a, Frame &f) {
-    if (a.target->kind != Expr::Kind::Name || a.value->kind != Expr::Kind::Binary) return false;
+    if (a.appendForm < 0) {
+        bool form = a.target->kind == Expr::Kind::Name && a.value->kind == Expr::Kind::Binary;
+        if (form) {
+            const auto &v = static_cast<const BinaryExpr &>(*a.value);
+            form = v.op == BinOp::Concat && v.left->kind == Expr::Kind::Name &&
+                   static_cast<const NameExpr &>(*a.target).lower ==
+                       static_cast<const NameExpr &>(*v.left).lower;
+        }
+        a.appendForm = form ? 1 : 0;
+    }
+    if (!a.appendForm) return false;
     const auto &b = static_cast<const BinaryExpr &>(*a.value);
-    if (b.op != BinOp::Concat || b.left->kind != Expr::Kind::Name) return false;
     const auto &target = static_cast<const NameExpr &>(*a.target);
-    const auto &left = static_cast<const NameExpr &>(*b.left);
-    if (target.lower != left.lower) return false;
     Value *ref = reference(target, f);
     if (!ref || !ref->isString()) return false;
     QString before = ref->rawString();
@@ -262,7 +278,8 @@ Engine::Status Engine::execBlock(const Block &block, Frame &f) {
         Status st = Status::Normal;
         try {
             try {
-                st = exec(*s, f);
+                st = s->kind == Stmt::Kind::Assign ? execAssign(static_cast<const AssignStmt &>(*s), f)
+                                                   : exec(*s, f);
             } catch (const ScriptError &) {
                 throw;
             } catch (const std::exception &e) {
@@ -283,21 +300,55 @@ Engine::Status Engine::execBlock(const Block &block, Frame &f) {
     return Status::Normal;
 }
 
+// Assignments are most statements: their own small function, reached from execBlock
+// without exec's dispatch.
+Engine::Status Engine::execAssign(const AssignStmt &a, Frame &f) {
+    if (!a.isSet && a.appendForm != 0 && appendInPlace(a, f)) return Status::Normal;
+    if (!a.isSet && a.target->kind == Expr::Kind::Name) {
+        // A local: as assign does it, without its general cases.
+        const int slot = static_cast<const NameExpr &>(*a.target).slot;
+        if (slot >= 0) {
+            Value v = evalAny(*a.value, f);
+            if (v.isObject()) v = v.resolved();
+            *f.slots[slot] = std::move(v);
+            return Status::Normal;
+        }
+    }
+    if (!a.isSet && a.target->kind == Expr::Kind::Call) {
+        // An element of a local array by a literal or local index (which assign may read
+        // again: it runs no code).
+        const auto &c = static_cast<const CallExpr &>(*a.target);
+        if (c.target->kind == Expr::Kind::Name && static_cast<const NameExpr &>(*c.target).slot >= 0 &&
+            c.args.size() == 1 && c.args[0] && isPlainLeaf(*c.args[0])) {
+            Value v = evalAny(*a.value, f);
+            if (v.isObject()) v = v.resolved();
+            Value *base = f.slots[static_cast<const NameExpr &>(*c.target).slot];
+            if (base->isArray()) {
+                Value iCopy;
+                const Value &i = leaf(*c.args[0], f, iCopy);
+                Array &arr = base->mutableArray();
+                arr.data[arr.offset(i)] = std::move(v);
+                return Status::Normal;
+            }
+            assign(*a.target, std::move(v), false, f);
+            return Status::Normal;
+        }
+    }
+    assign(*a.target, eval(*a.value, f), a.isSet, f);
+    return Status::Normal;
+}
+
 Engine::Status Engine::exec(const Stmt &s, Frame &f) {
     switch (s.kind) {
-    case Stmt::Kind::Assign: {
-        const auto &a = static_cast<const AssignStmt &>(s);
-        if (!a.isSet && appendInPlace(a, f)) return Status::Normal;
-        assign(*a.target, eval(*a.value, f), a.isSet, f);
-        return Status::Normal;
-    }
+    case Stmt::Kind::Assign:
+        return execAssign(static_cast<const AssignStmt &>(s), f);
     case Stmt::Kind::Call:
         execCallStmt(static_cast<const CallStmt &>(s), f);
         return Status::Normal;
     case Stmt::Kind::If: {
         const auto &i = static_cast<const IfStmt &>(s);
         for (const auto &[cond, body] : i.branches)
-            if (isTrue(eval(*cond, f))) return execBlock(body, f);
+            if (isTrue(evalAny(*cond, f))) return execBlock(body, f);
         return execBlock(i.elseBlock, f);
     }
     case Stmt::Kind::For:
@@ -376,7 +427,9 @@ Engine::Status Engine::execFor(const ForStmt &s, Frame &f) {
     Value *counter = variable(static_cast<const NameExpr &>(*s.var), f, true);
     while (true) {
         tick();
-        const double cur = counter->toDouble();
+        const Type ct0 = counter->type();
+        const double cur =
+            ct0 == Type::Integer || ct0 == Type::Long ? double(counter->rawInt()) : counter->toDouble();
         if (inc >= 0 ? cur > end : cur < end) return Status::Normal;
         const Status st = execBlock(s.body, f);
         if (st == Status::ExitFor) return Status::Normal;
@@ -652,6 +705,12 @@ Q_ALWAYS_INLINE bool Engine::isPlainLeaf(const Expr &e) {
            (e.kind == Expr::Kind::Name && static_cast<const NameExpr &>(e).slot >= 0);
 }
 
+// The storage of a plain leaf: the literal's value or the local.
+Q_ALWAYS_INLINE const Value &Engine::plainLeaf(const Expr &e, Frame &f) {
+    if (e.kind == Expr::Kind::Literal) return static_cast<const LiteralExpr &>(e).value;
+    return *f.slots[static_cast<const NameExpr &>(e).slot];
+}
+
 // The value of e: a literal's or a local's own storage, else e evaluated into copy.
 Q_ALWAYS_INLINE const Value &Engine::leaf(const Expr &e, Frame &f, Value &copy) {
     if (e.kind == Expr::Kind::Literal) return static_cast<const LiteralExpr &>(e).value;
@@ -659,8 +718,94 @@ Q_ALWAYS_INLINE const Value &Engine::leaf(const Expr &e, Frame &f, Value &copy) 
         const auto &n = static_cast<const NameExpr &>(e);
         if (n.slot >= 0) return *f.slots[n.slot];
     }
-    copy = eval(e, f);
+    copy = evalAny(e, f);
     return copy;
+}
+
+// Out of line: eval itself stays small for the literals and names it mostly sees.
+Q_NEVER_INLINE Value Engine::evalBinary(const BinaryExpr &b, Frame &f) {
+    // No stack check: operators nest only as deep as the parser allows, and every call
+    // between them checks.
+    if (b.op == BinOp::Is) {
+        const Value l = eval(*b.left, f);
+        return Value::fromBool(sameObject(l, eval(*b.right, f)));
+    }
+    // Literals and locals are read where they are, without a copy; a local on the left only
+    // when the right cannot change it.
+    // Values evaluated here are built in place, not assigned.
+    const bool leftInPlace =
+        isPlainLeaf(*b.left) && (b.left->kind == Expr::Kind::Literal || isPlainLeaf(*b.right));
+    const Value lCopy = leftInPlace ? Value() : evalAny(*b.left, f);
+    const Value &l = leftInPlace ? plainLeaf(*b.left, f) : lCopy;
+    const bool rightInPlace = isPlainLeaf(*b.right);
+    const Value rCopy = rightInPlace ? Value() : evalAny(*b.right, f);
+    const Value &r = rightInPlace ? plainLeaf(*b.right, f) : rCopy;
+    // Integer and Long operands without the general conversion rules.
+    const Type lt = l.type(), rt = r.type();
+    if ((lt == Type::Integer || lt == Type::Long) && (rt == Type::Integer || rt == Type::Long)) {
+        const std::int64_t x = l.rawInt(), y = r.rawInt();
+        const bool narrow = lt == Type::Integer && rt == Type::Integer;
+        const auto whole = [narrow](std::int64_t n) {
+            if (narrow && n >= -32768 && n <= 32767) return Value::fromInt(static_cast<int>(n));
+            if (n >= INT32_MIN && n <= INT32_MAX) return Value::fromLong(static_cast<std::int32_t>(n));
+            return Value::fromDouble(static_cast<double>(n));
+        };
+        switch (b.op) {
+        case BinOp::Add:
+            return whole(x + y);
+        case BinOp::Sub:
+            return whole(x - y);
+        case BinOp::Mul:
+            return whole(x * y);
+        case BinOp::Lt:
+            return Value::fromBool(x < y);
+        case BinOp::Le:
+            return Value::fromBool(x <= y);
+        case BinOp::Gt:
+            return Value::fromBool(x > y);
+        case BinOp::Ge:
+            return Value::fromBool(x >= y);
+        case BinOp::Eq:
+            return Value::fromBool(x == y);
+        case BinOp::Ne:
+            return Value::fromBool(x != y);
+        case BinOp::Mod:
+        case BinOp::IntDiv: {
+            if (y == 0) break; // the general path raises the error
+            const std::int64_t q = b.op == BinOp::Mod ? x % y : x / y;
+            if (q >= INT32_MIN && q <= INT32_MAX) return whole(q);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // Doubles with Integers, Longs or Doubles: no conversion rules to apply.
+    const auto plain = [](Type t) { return t == Type::Integer || t == Type::Long || t == Type::Double; };
+    if ((lt == Type::Double || rt == Type::Double) && plain(lt) && plain(rt)) {
+        const double x = lt == Type::Double ? l.rawReal() : l.rawInt();
+        const double y = rt == Type::Double ? r.rawReal() : r.rawInt();
+        double d = 0;
+        bool done = true;
+        switch (b.op) {
+        case BinOp::Add:
+            d = x + y;
+            break;
+        case BinOp::Sub:
+            d = x - y;
+            break;
+        case BinOp::Mul:
+            d = x * y;
+            break;
+        default:
+            done = false;
+        }
+        if (done && std::isfinite(d)) return Value::fromDouble(d);
+    }
+    // An object's default member may run code that changes a local read in place.
+    Value v = l.isObject() || r.isObject() ? binaryOp(b.op, Value(l), Value(r)) : binaryOp(b.op, l, r);
+    if (v.isString()) work(v.rawString().size());
+    return v;
 }
 
 Value Engine::eval(const Expr &e, Frame &f) {
@@ -669,87 +814,8 @@ Value Engine::eval(const Expr &e, Frame &f) {
         return static_cast<const LiteralExpr &>(e).value;
     case Expr::Kind::Name:
         return evalName(static_cast<const NameExpr &>(e), f);
-    case Expr::Kind::Binary: {
-        checkStack();
-        const auto &b = static_cast<const BinaryExpr &>(e);
-        if (b.op == BinOp::Is) {
-            const Value l = eval(*b.left, f);
-            return Value::fromBool(sameObject(l, eval(*b.right, f)));
-        }
-        // Literals and locals are read where they are, without a copy; a local on the left only
-        // when the right cannot change it.
-        Value lCopy, rCopy;
-        const Value &l = isPlainLeaf(*b.right) || b.left->kind == Expr::Kind::Literal
-                             ? leaf(*b.left, f, lCopy)
-                             : (lCopy = eval(*b.left, f));
-        const Value &r = leaf(*b.right, f, rCopy);
-        // Integer and Long operands without the general conversion rules.
-        const Type lt = l.type(), rt = r.type();
-        if ((lt == Type::Integer || lt == Type::Long) && (rt == Type::Integer || rt == Type::Long)) {
-            const std::int64_t x = l.rawInt(), y = r.rawInt();
-            const bool narrow = lt == Type::Integer && rt == Type::Integer;
-            const auto whole = [narrow](std::int64_t n) {
-                if (narrow && n >= -32768 && n <= 32767) return Value::fromInt(static_cast<int>(n));
-                if (n >= INT32_MIN && n <= INT32_MAX) return Value::fromLong(static_cast<std::int32_t>(n));
-                return Value::fromDouble(static_cast<double>(n));
-            };
-            switch (b.op) {
-            case BinOp::Add:
-                return whole(x + y);
-            case BinOp::Sub:
-                return whole(x - y);
-            case BinOp::Mul:
-                return whole(x * y);
-            case BinOp::Lt:
-                return Value::fromBool(x < y);
-            case BinOp::Le:
-                return Value::fromBool(x <= y);
-            case BinOp::Gt:
-                return Value::fromBool(x > y);
-            case BinOp::Ge:
-                return Value::fromBool(x >= y);
-            case BinOp::Eq:
-                return Value::fromBool(x == y);
-            case BinOp::Ne:
-                return Value::fromBool(x != y);
-            case BinOp::Mod:
-            case BinOp::IntDiv: {
-                if (y == 0) break; // the general path raises the error
-                const std::int64_t q = b.op == BinOp::Mod ? x % y : x / y;
-                if (q >= INT32_MIN && q <= INT32_MAX) return whole(q);
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        // Doubles with Integers, Longs or Doubles: no conversion rules to apply.
-        const auto plain = [](Type t) { return t == Type::Integer || t == Type::Long || t == Type::Double; };
-        if ((lt == Type::Double || rt == Type::Double) && plain(lt) && plain(rt)) {
-            const double x = lt == Type::Double ? l.rawReal() : l.rawInt();
-            const double y = rt == Type::Double ? r.rawReal() : r.rawInt();
-            double d = 0;
-            bool done = true;
-            switch (b.op) {
-            case BinOp::Add:
-                d = x + y;
-                break;
-            case BinOp::Sub:
-                d = x - y;
-                break;
-            case BinOp::Mul:
-                d = x * y;
-                break;
-            default:
-                done = false;
-            }
-            if (done && std::isfinite(d)) return Value::fromDouble(d);
-        }
-        // An object's default member may run code that changes a local read in place.
-        Value v = l.isObject() || r.isObject() ? binaryOp(b.op, Value(l), Value(r)) : binaryOp(b.op, l, r);
-        if (v.isString()) work(v.rawString().size());
-        return v;
-    }
+    case Expr::Kind::Binary:
+        return evalBinary(static_cast<const BinaryExpr &>(e), f);
     case Expr::Kind::Unary: {
         const auto &u = static_cast<const UnaryExpr &>(e);
         const Value v = eval(*u.operand, f);
@@ -831,7 +897,8 @@ Value Engine::evalCall(const CallExpr &c, Frame &f) {
         if (n.slot >= 0 && !n.isResult) {
             if (c.args.size() == 1 && c.args[0]) {
                 // One index: no argument list is built.
-                const Value i = eval(*c.args[0], f);
+                Value iCopy;
+                const Value &i = leaf(*c.args[0], f, iCopy);
                 const Value &held = *f.slots[n.slot];
                 if (held.isArray()) return held.array()->data[held.array()->offset(i)];
                 Args args{i};
@@ -992,6 +1059,22 @@ Value Engine::callProcedure(Procedure &p, const std::vector<ExprPtr> &args, Fram
     f.ctx = caller.ctx;
     f.proc = &p;
     f.source = p.source.get();
+    // The locals' vectors of an earlier call are used again: a call allocates nothing.
+    struct Recycle {
+        Engine &e;
+        Frame &f;
+        ~Recycle() {
+            f.storage.clear();
+            f.slots.clear();
+            if (e.framePool_.size() < kFramePool)
+                e.framePool_.emplace_back(std::move(f.storage), std::move(f.slots));
+        }
+    } recycle{*this, f};
+    if (!framePool_.empty()) {
+        f.storage = std::move(framePool_.back().first);
+        f.slots = std::move(framePool_.back().second);
+        framePool_.pop_back();
+    }
     f.storage.resize(p.slotCount);
     f.slots.resize(p.slotCount);
     for (int i = 0; i < p.slotCount; ++i) f.slots[i] = &f.storage[i];

@@ -87,6 +87,7 @@ private:
     Status execBlock(const Block &block, Frame &f);
     bool appendInPlace(const AssignStmt &a, Frame &f);
     Status exec(const Stmt &s, Frame &f);
+    Status execAssign(const AssignStmt &a, Frame &f);
     Status execFor(const ForStmt &s, Frame &f);
     Status execForEach(const ForEachStmt &s, Frame &f);
     Status execDo(const DoStmt &s, Frame &f);
@@ -96,8 +97,12 @@ private:
     void execReDim(const ReDimStmt &s, Frame &f);
 
     Value eval(const Expr &e, Frame &f);
+    Value evalBinary(const BinaryExpr &b, Frame &f);
+    // eval, with operators taken straight to evalBinary and locals read at once.
+    Value evalAny(const Expr &e, Frame &f);
     static bool isPlainLeaf(const Expr &e);
     const Value &leaf(const Expr &e, Frame &f, Value &copy);
+    static const Value &plainLeaf(const Expr &e, Frame &f);
     Value evalName(const NameExpr &n, Frame &f);
     Value evalCall(const CallExpr &c, Frame &f);
     Value evalMember(const MemberExpr &m, Frame &f);
@@ -139,6 +144,7 @@ private:
     QElapsedTimer clock_;
     int entries_ = 0; // nested outermost-call count
     int callDepth_ = 0;
+    std::vector<std::pair<std::vector<Value>, std::vector<Value *>>> framePool_;
     std::uint32_t rnd_ = 0x50000;
     double lastRnd_ = 0;
 };

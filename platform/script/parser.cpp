@@ -905,6 +905,10 @@ private:
                 next();
                 p->inner = parseExpr();
                 expectOp(")", err::ExpectedCloseParen);
+                // Parentheses matter only around what could be passed by reference.
+                const Expr::Kind k = p->inner->kind;
+                if (k == Expr::Kind::Binary || k == Expr::Kind::Unary || k == Expr::Kind::Literal)
+                    return std::move(p->inner);
                 return p;
             }
             if (atOp(".")) { // ".name" inside With

@@ -144,17 +144,22 @@ QString translatePattern(const QString &p, bool multiLine) {
     return out;
 }
 
+// The compiled form stays while pattern and options stay: one object used for the same
+// pattern at every poll compiles it once.
 void RegExp::setPattern(const QString &p) {
+    if (p == pattern_) return;
     pattern_ = p;
     re_.reset();
 }
 
 void RegExp::setIgnoreCase(bool on) {
+    if (on == ignoreCase_) return;
     ignoreCase_ = on;
     re_.reset();
 }
 
 void RegExp::setMultiLine(bool on) {
+    if (on == multiLine_) return;
     multiLine_ = on;
     re_.reset();
 }

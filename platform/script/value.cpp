@@ -337,7 +337,7 @@ std::size_t Array::offset(const Args &index) const {
     return off;
 }
 
-std::size_t Array::offset(const Value &index) const {
+std::size_t Array::offsetSlow(const Value &index) const {
     if (upper.size() != 1) throwError(err::SubscriptOutOfRange);
     const std::int32_t i = index.toLong();
     if (i < 0 || i > upper[0]) throwError(err::SubscriptOutOfRange);

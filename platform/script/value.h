@@ -205,7 +205,12 @@ struct Array {
     // Offset of an element; Subscript out of range for wrong counts or bounds.
     std::size_t offset(const Args &index) const;
     // The same for one index.
-    std::size_t offset(const Value &index) const;
+    std::size_t offset(const Value &index) const {
+        if (upper.size() == 1 && index.isIntegral() && index.rawInt() >= 0 && index.rawInt() <= upper[0])
+            return static_cast<std::size_t>(index.rawInt());
+        return offsetSlow(index);
+    }
+    std::size_t offsetSlow(const Value &index) const;
     // Changes the bounds; Preserve keeps the elements (only the last dimension may change).
     void redim(const std::vector<std::int32_t> &upperBounds, bool preserve);
 };

@@ -4,9 +4,12 @@
 #include "platform/desktop/desktop.h"
 #include "tests/support/private_bus.h"
 #include "tests/support/qstring_printer.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,6 +128,50 @@ TEST(FixtureDesktop, DocumentsFramesAndTheirLimits) {
     EXPECT_EQ(again->frame(0)->document->innerText(again->frame(0)->document->body()),
               QStringLiteral("changed frame"))
         << "a changed frame file is read again";
+}
+
+// Files are not read again while their time stamps stay; a write must still be seen when
+// it keeps the length, or when the writer puts the old modification time back.
+TEST(FixtureDesktop, SettledFilesChangedInPlaceAreReadAgain) {
+    QTemporaryDir dir;
+    Write(dir, QStringLiteral("windows.ini"),
+          "[Window 1]\nClass=B\nText=same length\n[Window 1.1]\nClass=Internet Explorer_Server\nText=a\n"
+          "Document=a.html\n[Window 2]\nClass=B\nText=old time\n[Window 2.1]\nClass=Internet "
+          "Explorer_Server\nText=b\nDocument=b.html\n");
+    Write(dir, QStringLiteral("a.html"), "<body><iframe src=f.html></iframe></body>");
+    Write(dir, QStringLiteral("f.html"), "<body>Song One</body>");
+    Write(dir, QStringLiteral("b.html"), "<title>Radio One</title>");
+    desktop::Desktop tree({}, dir.path(), std::nullopt);
+    auto frameText = [&] {
+        tree.refresh();
+        const auto doc = tree.document(Find(tree, QStringLiteral("a")));
+        if (!doc || !doc->frame(0) || !doc->frame(0)->document) return QString();
+        return doc->frame(0)->document->innerText(doc->frame(0)->document->body());
+    };
+    auto title = [&] {
+        tree.refresh();
+        const auto doc = tree.document(Find(tree, QStringLiteral("b")));
+        return doc ? doc->title() : QString();
+    };
+    EXPECT_EQ(frameText(), QStringLiteral("Song One"));
+    EXPECT_EQ(title(), QStringLiteral("Radio One"));
+    // Long enough for the files to count as settled.
+    QThread::msleep(2500);
+    EXPECT_EQ(frameText(), QStringLiteral("Song One"));
+    EXPECT_EQ(title(), QStringLiteral("Radio One"));
+
+    Write(dir, QStringLiteral("f.html"), "<body>Song Two</body>");
+    EXPECT_EQ(frameText(), QStringLiteral("Song Two"));
+
+    const QString b = dir.filePath(QStringLiteral("b.html"));
+    const QDateTime modified = QFileInfo(b).lastModified();
+    Write(dir, QStringLiteral("b.html"), "<title>Radio Two</title>");
+    {
+        QFile f(b);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(title(), QStringLiteral("Radio Two"));
 }
 
 TEST(FixtureDesktop, ActionsAreAppendedToTheLog) {

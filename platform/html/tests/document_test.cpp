@@ -141,6 +141,37 @@ TEST(HtmlDocument, ADocumentReadOnceKeepsItsAddressAndReadsNoFrames) {
               QStringLiteral("https://a.test/x/get.htm"));
 }
 
+// Files come as bytes and are parsed without a detour through QString: bytes that are not
+// UTF-8 must read as they do through it, and a frame file must be read again when it changes
+// while the page around it does not.
+TEST(HtmlDocument, PagesGivenAsBytesReadAsTheirTextDoes) {
+    const QByteArray page = "<title>Caf\xE9 \xC3\xA4</title><body><p id=p title=\"t\xFF\">x\xC3\x28y</p>"
+                            "<iframe name=f src=f.html></iframe></body>";
+    QByteArray frame = "<body><b id=s>Song \xE2\x82</b></body>";
+    const html::FrameBytesLoader bytes = [&](const QString &) { return std::optional<QByteArray>(frame); };
+    const html::FrameLoader text = [&](const QString &) {
+        return std::optional<QString>(QString::fromUtf8(frame));
+    };
+    const QString url = QStringLiteral("http://radio.test/");
+    const auto fromBytes = html::Document::parseWithFrames(url, std::nullopt, page, bytes);
+    const auto fromText = html::Document::parseWithFrames(url, std::nullopt, QString::fromUtf8(page), text);
+    EXPECT_EQ(fromBytes->title(), fromText->title());
+    const int p = fromBytes->findByIdOrName(QStringLiteral("p")).at(0);
+    EXPECT_EQ(fromBytes->innerText(p), fromText->innerText(p));
+    EXPECT_EQ(fromBytes->innerHTML(p), fromText->innerHTML(p));
+    EXPECT_EQ(fromBytes->attribute(p, QStringLiteral("title")),
+              fromText->attribute(p, QStringLiteral("title")));
+    const auto &fb = fromBytes->frame(0)->document, &ft = fromText->frame(0)->document;
+    ASSERT_TRUE(fb && ft);
+    EXPECT_EQ(fb->innerText(fb->body()), ft->innerText(ft->body()));
+
+    frame = "<body><b id=s>Song Two</b></body>";
+    const auto again = html::Document::parseWithFrames(url, std::nullopt, page, bytes);
+    EXPECT_EQ(again->frame(0)->document->innerText(again->frame(0)->document->body()),
+              QStringLiteral("Song Two"));
+    EXPECT_EQ(again->title(), fromText->title());
+}
+
 TEST(HtmlScriptObjects, DefinitionsReadTheDocumentThroughDoc) {
     auto actions = std::make_shared<RecordingActions>();
     script::ScriptControl sc;
