@@ -1,6 +1,7 @@
 #include "web-host/host_window.h"
 
 #include "base/clock.h"
+#include "framework/forms/scale_form.h"
 #include "framework/forms/user_interaction.h"
 #include "framework/hardcore_tools.h"
 #include "framework/registry_settings.h"
@@ -224,7 +225,7 @@ void frmMain::buildControls() {
         objBrowser[std::size_t(i)] = view;
         connect(page, &QWebEnginePage::loadStarted, this, [this, i, view] {
             view->setProperty("busy", true);
-            forwards_[std::size_t(i)].reset(); // the new document gets its own bridge
+            forwards_[std::size_t(i)].reset();     // the new document gets its own bridge
             lastDocument_[std::size_t(i)].reset(); // never the old page for the new one
         });
         connect(page, &QWebEnginePage::loadFinished, this, [this, i, view](bool ok) {
@@ -333,6 +334,8 @@ void frmMain::Form_Load() {
     if (kind_.player) {
         // 2. and 3.
         chkUseProxy->setText(chkUseProxy->text().replace(QLatin1String("\\r\\n"), QLatin1String("\n")));
+        // The panel grows where the font needs more room than the design gave its caption.
+        fw::forms::ScaleForm(picSettings, false);
         fw::forms::SetCheckValue(
             chkUseProxy,
             fw::GetSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"), 0).toInt() ? 1 : 0);

@@ -2,6 +2,7 @@
 
 #include "framework/forms/form_registry.h"
 #include "framework/forms/localize_controls.h"
+#include "framework/forms/scale_form.h"
 #include "framework/forms/user_interaction.h"
 #include "framework/help/help_bridge.h"
 #include "framework/help/help_origin.h"
@@ -227,6 +228,7 @@ void frmWizard::Form_Load() {
     }
     TitleChanged(QString());
     forms::LocalizeControls(this);
+    forms::ScaleForm(this, false);
     cmdOnOffline->setVisible(false);
     const QString &product = shell::GetVersionInfo().productName;
     localPages_ = ReadLocalPages(settings_.programFolder + u'/' + product + QStringLiteral(".nav"));

@@ -5,6 +5,7 @@
 #include "framework/forms/form_registry.h"
 #include "framework/forms/localize_controls.h"
 #include "framework/forms/mouse_pointer.h"
+#include "framework/forms/scale_form.h"
 #include "framework/forms/single_instance.h"
 #include "framework/forms/tab_strip.h"
 #include "framework/forms/twips.h"
@@ -91,6 +92,8 @@ void frmMain::Form_Load() {
         }
         LocalizeControls(this);
         LocalizeQualityNames();
+        // The room for the texts is made once they are known.
+        fw::forms::ScaleForm(this, true);
     });
     lblGetWidth->setText(QStringLiteral(" 00,00% "));
     lblStatus[3]->setFixedWidth(lblGetWidth->sizeHint().width());

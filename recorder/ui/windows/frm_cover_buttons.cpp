@@ -3,6 +3,7 @@
 #include "base/convert.h"
 #include "framework/forms/form_registry.h"
 #include "framework/forms/localize_controls.h"
+#include "framework/forms/scale_form.h"
 #include "framework/forms/twips.h"
 #include "framework/forms/vb_controls.h"
 #include "platform/ini/ini.h"
@@ -164,6 +165,7 @@ void frmCoverButtons::BuildControls() {
 
 void frmCoverButtons::Form_Load() {
     fw::forms::LocalizeControls(this);
+    fw::forms::ScaleForm(this, false);
     SkipFailure([&] {
         const QScreen *screen = QGuiApplication::primaryScreen();
         if (!screen) return;
