@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QWidget>
 
@@ -29,6 +30,7 @@ bool InScrollArea(const QWidget *w) {
 // The size a control placed by hand needs for its text; its own size where it has no text.
 QSize NeededSize(const QWidget *w) {
     QSize need = w->size();
+    if (w->layout()) return need.expandedTo(w->sizeHint());
     if (const auto *l = qobject_cast<const QLabel *>(w)) {
         if (l->text().isEmpty()) return need;
         if (l->wordWrap()) return need.expandedTo({need.width(), l->heightForWidth(need.width())});
@@ -52,7 +54,7 @@ bool Placed(const QWidget *c) {
 // Grows w to its text, children first so that a container grows around the controls that
 // grew in it; controls after a grown one (to its right, or below it) move on by as much, so
 // nothing comes to lie over its neighbour. Returns whether w grew.
-bool Fit(QWidget *w) {
+bool Fit(QWidget *w, QSet<const QWidget *> &grown) {
     QList<QWidget *> children;
     for (QObject *o : w->children())
         if (auto *c = qobject_cast<QWidget *>(o); c && !c->isWindow()) children << c;
@@ -61,7 +63,7 @@ bool Fit(QWidget *w) {
     bool childGrew = false;
     for (QWidget *c : children) {
         const QRect before = c->geometry();
-        if (!Fit(c) || !Placed(c)) continue;
+        if (!Fit(c, grown) || !Placed(c)) continue;
         childGrew = true;
         const int dx = c->width() - before.width();
         const int dy = c->height() - before.height();
@@ -90,6 +92,7 @@ bool Fit(QWidget *w) {
         w->setFixedSize(need);
     else
         w->resize(need);
+    grown.insert(w);
     return true;
 }
 
@@ -104,14 +107,15 @@ ScaleFactors ScaleForm(QWidget *form, bool resizeForm) {
     if (!form) return factors;
     form->ensurePolished();
     for (QWidget *w : form->findChildren<QWidget *>()) w->ensurePolished();
-    Fit(form);
+    QSet<const QWidget *> grown;
+    Fit(form, grown);
     if (QLayout *l = form->layout()) l->activate();
     if (resizeForm) {
         QSize want = form->size();
         if (form->layout()) want = want.expandedTo(form->sizeHint());
         for (QObject *o : form->children()) {
             auto *c = qobject_cast<QWidget *>(o);
-            if (!c || c->isWindow() || c->isHidden() || c->x() < 0 || c->y() < 0 || !Placed(c)) continue;
+            if (!c || c->isHidden() || !grown.contains(c) || c->x() < 0 || c->y() < 0) continue;
             const int margin = qBound(0, c->x(), 8);
             want = want.expandedTo({c->geometry().right() + 1 + margin, c->geometry().bottom() + 1 + margin});
         }
