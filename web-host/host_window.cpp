@@ -340,8 +340,8 @@ void frmMain::Form_Load() {
             chkUseProxy,
             fw::GetSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"), 0).toInt() ? 1 : 0);
         // 4.
-        picCommand->setFixedHeight(16);
-        objBrowser[0]->move(0, 16);
+        picCommand->setFixedHeight(commandBarHeight());
+        objBrowser[0]->move(0, commandBarHeight());
         objBrowser[1]->move(0, 0);
         objBrowser[2]->move(0, 0);
     } else {
@@ -424,11 +424,35 @@ void frmMain::Form_Unload(bool &) {
     qApp->removeEventFilter(this);
 }
 
+int frmMain::commandBarHeight() const {
+    // 16 pixels as drawn, more where the font needs it.
+    if (!lblSettings[0]) return 16;
+    return qMax(16, lblSettings[0]->fontMetrics().height() + 2);
+}
+
+void frmMain::placeLoadingTexts() {
+    // The waiting texts wrap where the window is narrower than a line of them.
+    int top = 64;
+    for (QLabel *l : Label1) {
+        l->setWordWrap(false);
+        const int natural = l->sizeHint().width();
+        const int room = qMax(40, width() - 2 * 16);
+        l->setWordWrap(natural > room);
+        const int w = qMin(natural, room);
+        l->setGeometry(16, qMax(top, l == Label1[1] ? 84 : 64), w,
+                       l->heightForWidth(w) > 0 ? l->heightForWidth(w) : l->sizeHint().height());
+        top = l->geometry().bottom() + 1 + 4;
+    }
+}
+
 void frmMain::resizeEvent(QResizeEvent *event) {
     fw::forms::Form::resizeEvent(event);
+    placeLoadingTexts();
     if (picCommand) {
-        picCommand->setGeometry(0, 0, width(), 16);
-        for (QLabel *l : lblSettings) l->resize(width(), l->height());
+        const int bar = commandBarHeight();
+        picCommand->setGeometry(0, 0, width(), bar);
+        for (QLabel *l : lblSettings) l->setGeometry(0, l->y(), width(), bar - l->y());
+        if (objBrowser[0]->y() > 0 && objBrowser[0]->y() != bar) objBrowser[0]->move(0, bar);
     }
     for (QWebEngineView *b : objBrowser) b->resize(qMax(0, width() - b->x()), qMax(0, height() - b->y()));
 }
