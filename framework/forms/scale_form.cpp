@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
@@ -38,7 +39,17 @@ QSize NeededSize(const QWidget *w) {
     }
     if (const auto *b = qobject_cast<const QAbstractButton *>(w)) {
         if (b->text().isEmpty()) return need;
-        return need.expandedTo(b->sizeHint());
+        if (!qobject_cast<const QPushButton *>(b)) return need.expandedTo(b->sizeHint());
+        // A button keeps its drawn size while its text fits: the style's minimum button is
+        // wider than many a design's.
+        QString text = b->text();
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+        int textWidth = 0;
+        for (const QString &line : text.split(u'\n'))
+            textWidth = qMax(textWidth, b->fontMetrics().horizontalAdvance(line));
+        const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+        const int lines = int(text.count(u'\n')) + 1;
+        return need.expandedTo({textWidth + icon + 6, lines * b->fontMetrics().height() + 2});
     }
     if (const auto *g = qobject_cast<const QGroupBox *>(w)) {
         if (g->title().isEmpty()) return need;
