@@ -28,6 +28,16 @@ bool InScrollArea(const QWidget *w) {
     return false;
 }
 
+// The width a button's text and icon need inside its frame.
+int ButtonTextWidth(const QAbstractButton *b) {
+    QString text = b->text();
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    int textWidth = 0;
+    for (const QString &line : text.split(u'\n'))
+        textWidth = qMax(textWidth, b->fontMetrics().horizontalAdvance(line));
+    return textWidth + (b->icon().isNull() ? 0 : b->iconSize().width() + 4) + 8;
+}
+
 // The size a control placed by hand needs for its text; its own size where it has no text.
 QSize NeededSize(const QWidget *w) {
     QSize need = w->size();
@@ -42,14 +52,8 @@ QSize NeededSize(const QWidget *w) {
         if (!qobject_cast<const QPushButton *>(b)) return need.expandedTo(b->sizeHint());
         // A button keeps its drawn size while its text fits: the style's minimum button is
         // wider than many a design's.
-        QString text = b->text();
-        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
-        int textWidth = 0;
-        for (const QString &line : text.split(u'\n'))
-            textWidth = qMax(textWidth, b->fontMetrics().horizontalAdvance(line));
-        const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
-        const int lines = int(text.count(u'\n')) + 1;
-        return need.expandedTo({textWidth + icon + 6, lines * b->fontMetrics().height() + 2});
+        const int lines = int(b->text().count(u'\n')) + 1;
+        return need.expandedTo({ButtonTextWidth(b), lines * b->fontMetrics().height() + 2});
     }
     if (const auto *g = qobject_cast<const QGroupBox *>(w)) {
         if (g->title().isEmpty()) return need;
@@ -88,13 +92,16 @@ bool Fit(QWidget *w, QSet<const QWidget *> &grown) {
         }
     }
     if (w->isWindow()) return childGrew;
+    // A layout may squeeze a button below its size hint: never below its text.
+    if (auto *b = qobject_cast<QPushButton *>(w); b && !Placed(w) && !b->text().isEmpty())
+        b->setMinimumWidth(qMax(b->minimumWidth(), ButtonTextWidth(b)));
     QSize need = Placed(w) ? NeededSize(w) : w->size();
     if (childGrew && !w->layout()) {
         // The container keeps its margin around the children that grew.
         for (QWidget *c : children) {
             if (c->isHidden() || c->x() < 0 || c->y() < 0 || !Placed(c)) continue;
-            const int margin = qBound(0, c->x(), 8);
-            need = need.expandedTo({c->geometry().right() + 1 + margin, c->geometry().bottom() + 1 + margin});
+            need = need.expandedTo({c->geometry().right() + 1 + qBound(0, c->x(), 8),
+                                    c->geometry().bottom() + 1 + qBound(0, c->y(), 8)});
         }
     }
     if (!Placed(w) || (need.width() <= w->width() && need.height() <= w->height())) return false;
@@ -127,8 +134,8 @@ ScaleFactors ScaleForm(QWidget *form, bool resizeForm) {
         for (QObject *o : form->children()) {
             auto *c = qobject_cast<QWidget *>(o);
             if (!c || c->isHidden() || !grown.contains(c) || c->x() < 0 || c->y() < 0) continue;
-            const int margin = qBound(0, c->x(), 8);
-            want = want.expandedTo({c->geometry().right() + 1 + margin, c->geometry().bottom() + 1 + margin});
+            want = want.expandedTo({c->geometry().right() + 1 + qBound(0, c->x(), 8),
+                                    c->geometry().bottom() + 1 + qBound(0, c->y(), 8)});
         }
         if (const QScreen *s = form->screen()) want = want.boundedTo(s->availableGeometry().size());
         if (want != form->size()) {

@@ -21,6 +21,8 @@
 #include "recorder/ui/icons.h"
 #include "recorder/ui/load_settings.h"
 #include "recorder/ui/skip_failure.h"
+#include "recorder/ui/windows/frm_cover_buttons.h"
+#include "recorder/ui/windows/small_window_place.h"
 
 #include <QApplication>
 #include <QDir>
@@ -245,8 +247,13 @@ void frmMain::ShowForms() {
     // The tabs in one row where the screen is wide enough; they wrap into more rows otherwise.
     if (const QScreen *s = screen()) {
         const QRect avail = s->availableGeometry();
+        // The cover window shown beside it needs its room on the screen too; the tabs wrap.
+        const bool coverBeside = ctx_.settings.QuickButtonsVisible && !ctx_.settings.QuickButtonsOldView;
+        const int room = coverBeside ? avail.width() - frmCoverButtons::kWidth - 2 * kBesideGap - 16
+                                     : avail.width() * 95 / 100;
         const int width =
-            qMin(qMax(sizeHint().width(), tbsMain->sizeHint().width() + 16), avail.width() * 95 / 100);
+            qMax(minimumSizeHint().width(), qMin(qMax(sizeHint().width(), tbsMain->sizeHint().width() + 16),
+                                                 qMin(room, avail.width() * 95 / 100)));
         int pageHeight = 0;
         for (int i = 1; i <= 11; ++i) pageHeight = qMax(pageHeight, picOptions[i]->sizeHint().height());
         const int chrome = tbsMain->heightForWidth(width) + txtlblF1->sizeHint().height() +

@@ -81,7 +81,8 @@ inline QStringList ControlFaults(const QWidget *w) {
             needW = hint.width();
             needH = TextHeight(fm, text);
         } else {
-            needW = TextWidth(fm, text) + (b->icon().isNull() ? 0 : b->iconSize().width() + 4) + 4;
+            // The frame and its padding take a few pixels at each side.
+            needW = TextWidth(fm, text) + (b->icon().isNull() ? 0 : b->iconSize().width() + 4) + 8;
             needH = fm.height();
         }
     } else if (const auto *g = qobject_cast<const QGroupBox *>(w)) {
