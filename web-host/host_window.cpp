@@ -340,6 +340,17 @@ void frmMain::Form_Load() {
             chkUseProxy,
             fw::GetSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"), 0).toInt() ? 1 : 0);
         // 4.
+        // The arrows stand either side of the caption in any font: as many blanks between
+        // them as the caption is wide.
+        for (int i : {1, 2}) {
+            QLabel *l = lblSettings[std::size_t(i)];
+            const QString arrow = l->text().left(1);
+            const QFontMetrics fm = l->fontMetrics();
+            const int gap = fm.horizontalAdvance(lblSettings[0]->text()) + 2 * fm.horizontalAdvance(u' ');
+            QString blanks(20, u' ');
+            while (fm.horizontalAdvance(blanks) < gap) blanks += u' ';
+            l->setText(arrow + blanks + arrow);
+        }
         picCommand->setFixedHeight(commandBarHeight());
         objBrowser[0]->move(0, commandBarHeight());
         objBrowser[1]->move(0, 0);
