@@ -5,6 +5,7 @@
 #include "framework/forms/form_registry.h"
 #include "framework/forms/localize_controls.h"
 #include "framework/forms/mouse_pointer.h"
+#include "framework/forms/scale_form.h"
 #include "framework/forms/single_instance.h"
 #include "framework/forms/user_interaction.h"
 #include "framework/help/frm_wizard.h"
@@ -242,7 +243,13 @@ void frmMain::Form_Load() {
                             [this](bool on) { SetCheckValue(chkDelTemp, on ? 1 : 0); });
         chkDelTemp_Click(); // the box may already have shown that value
     });
-    step([&] { LocalizeControls(this); });
+    step([&] {
+        LocalizeControls(this);
+        // The room for the texts is made once they are known.
+        ScaleForm(this, true);
+        cmdStop->adjustSize();
+        cmdStop->move(width() - cmdStop->width() - 12, 12);
+    });
     step([&] { encoder_.FileList = ParseCommandLine(commandLine_); });
     qApp->installEventFilter(this); // the window sees every key first
     tmrStillWorking->SetEnabled(true);

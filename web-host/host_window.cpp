@@ -1,6 +1,7 @@
 #include "web-host/host_window.h"
 
 #include "base/clock.h"
+#include "framework/forms/scale_form.h"
 #include "framework/forms/user_interaction.h"
 #include "framework/hardcore_tools.h"
 #include "framework/registry_settings.h"
@@ -228,7 +229,7 @@ void frmMain::buildControls() {
         objBrowser[std::size_t(i)] = view;
         connect(page, &QWebEnginePage::loadStarted, this, [this, i, view] {
             view->setProperty("busy", true);
-            forwards_[std::size_t(i)].reset(); // the new document gets its own bridge
+            forwards_[std::size_t(i)].reset();     // the new document gets its own bridge
             lastDocument_[std::size_t(i)].reset(); // never the old page for the new one
         });
         connect(page, &QWebEnginePage::loadFinished, this, [this, i, view](bool ok) {
@@ -337,12 +338,25 @@ void frmMain::Form_Load() {
     if (kind_.player) {
         // 2. and 3.
         chkUseProxy->setText(chkUseProxy->text().replace(QLatin1String("\\r\\n"), QLatin1String("\n")));
+        // The panel grows where the font needs more room than the design gave its caption.
+        fw::forms::ScaleForm(picSettings, false);
         fw::forms::SetCheckValue(
             chkUseProxy,
             fw::GetSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"), 0).toInt() ? 1 : 0);
         // 4.
-        picCommand->setFixedHeight(16);
-        objBrowser[0]->move(0, 16);
+        // The arrows stand either side of the caption in any font: as many blanks between
+        // them as the caption is wide.
+        for (int i : {1, 2}) {
+            QLabel *l = lblSettings[std::size_t(i)];
+            const QString arrow = l->text().left(1);
+            const QFontMetrics fm = l->fontMetrics();
+            const int gap = fm.horizontalAdvance(lblSettings[0]->text()) + 2 * fm.horizontalAdvance(u' ');
+            QString blanks(20, u' ');
+            while (fm.horizontalAdvance(blanks) < gap) blanks += u' ';
+            l->setText(arrow + blanks + arrow);
+        }
+        picCommand->setFixedHeight(commandBarHeight());
+        objBrowser[0]->move(0, commandBarHeight());
         objBrowser[1]->move(0, 0);
         objBrowser[2]->move(0, 0);
     } else {
@@ -425,11 +439,35 @@ void frmMain::Form_Unload(bool &) {
     qApp->removeEventFilter(this);
 }
 
+int frmMain::commandBarHeight() const {
+    // 16 pixels as drawn, more where the font needs it.
+    if (!lblSettings[0]) return 16;
+    return qMax(16, lblSettings[0]->fontMetrics().height() + 2);
+}
+
+void frmMain::placeLoadingTexts() {
+    // The waiting texts wrap where the window is narrower than a line of them.
+    int top = 64;
+    for (QLabel *l : Label1) {
+        l->setWordWrap(false);
+        const int natural = l->sizeHint().width();
+        const int room = qMax(40, width() - 2 * 16);
+        l->setWordWrap(natural > room);
+        const int w = qMin(natural, room);
+        l->setGeometry(16, qMax(top, l == Label1[1] ? 84 : 64), w,
+                       l->heightForWidth(w) > 0 ? l->heightForWidth(w) : l->sizeHint().height());
+        top = l->geometry().bottom() + 1 + 4;
+    }
+}
+
 void frmMain::resizeEvent(QResizeEvent *event) {
     fw::forms::Form::resizeEvent(event);
+    placeLoadingTexts();
     if (picCommand) {
-        picCommand->setGeometry(0, 0, width(), 16);
-        for (QLabel *l : lblSettings) l->resize(width(), l->height());
+        const int bar = commandBarHeight();
+        picCommand->setGeometry(0, 0, width(), bar);
+        for (QLabel *l : lblSettings) l->setGeometry(0, l->y(), width(), bar - l->y());
+        if (objBrowser[0]->y() > 0 && objBrowser[0]->y() != bar) objBrowser[0]->move(0, bar);
     }
     for (QWebEngineView *b : objBrowser) b->resize(qMax(0, width() - b->x()), qMax(0, height() - b->y()));
 }

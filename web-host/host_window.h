@@ -108,6 +108,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    int commandBarHeight() const;
+    void placeLoadingTexts();
     void buildControls();
     void placeFromStoredPosition();
     void setOuterSize(int w, int h);

@@ -1,4 +1,5 @@
 #include "framework/forms/dlg_language.h"
+#include "framework/forms/scale_form.h"
 
 #include "framework/forms/localize_controls.h"
 #include "framework/forms/user_interaction.h"
@@ -11,11 +12,27 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace fw::forms {
+
+namespace {
+
+// The item named after the system's language, in English or in the language itself
+// ("english", "deutsch"); -1 when no file is named so.
+int SystemLanguageItem(const QComboBox *list) {
+    const QLocale::Language lang = QLocale::system().language();
+    const QStringList names{QLocale::languageToString(lang), QLocale(lang).nativeLanguageName()};
+    for (int i = 0; i < list->count(); ++i)
+        for (const QString &name : names)
+            if (!name.isEmpty() && list->itemText(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+} // namespace
 
 dlgLanguage::dlgLanguage(const QString &userIniFile, QWidget *alsoLocalize, QWidget *parent)
     : Form(QStringLiteral("dlgLanguage"), parent,
@@ -64,9 +81,15 @@ void dlgLanguage::Form_Load() {
         flist->addItem(f);
         AddListItem(cboLanguage, f.left(f.size() - 5));
     }
+    int chosen = -1;
     for (int i = 0; i < cboLanguage->count(); ++i)
-        if (cboLanguage->itemText(i) == Language()) SetListIndex(cboLanguage, i);
+        if (cboLanguage->itemText(i) == Language()) chosen = i;
+    // OK always has a choice to take: the system's language where a file has it, else the first.
+    if (chosen < 0) chosen = SystemLanguageItem(cboLanguage);
+    if (chosen < 0 && cboLanguage->count() > 0) chosen = 0;
+    if (chosen >= 0) SetListIndex(cboLanguage, chosen);
     LocalizeControls(this);
+    ScaleForm(this, true);
 }
 
 void dlgLanguage::cmdOK_Click() {
@@ -92,6 +115,11 @@ void dlgLanguage::Form_QueryUnload(bool &cancel, int) {
 void dlgLanguage::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape) {
         Unload(vbFormControlMenu);
+        return;
+    }
+    // A plain window has no dialog's default button: Enter presses OK here.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cmdOK->isEnabled()) {
+        cmdOK->click();
         return;
     }
     Form::keyPressEvent(event);

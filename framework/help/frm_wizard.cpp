@@ -2,6 +2,7 @@
 
 #include "framework/forms/form_registry.h"
 #include "framework/forms/localize_controls.h"
+#include "framework/forms/scale_form.h"
 #include "framework/forms/user_interaction.h"
 #include "framework/help/help_bridge.h"
 #include "framework/help/help_origin.h"
@@ -227,6 +228,7 @@ void frmWizard::Form_Load() {
     }
     TitleChanged(QString());
     forms::LocalizeControls(this);
+    forms::ScaleForm(this, false);
     cmdOnOffline->setVisible(false);
     const QString &product = shell::GetVersionInfo().productName;
     localPages_ = ReadLocalPages(settings_.programFolder + u'/' + product + QStringLiteral(".nav"));
@@ -345,8 +347,19 @@ void frmWizard::PlaceBesideCaller() {
     const int left = centre > middle ? area.left() : area.left() + half;
     // The frame takes the half; the client area is what is left inside it.
     const QSize extra = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
-    move(left, area.top());
-    resize(qMax(100, half - extra.width()), qMax(100, area.height() - extra.height()));
+    // A small window that stays on top of everything (the recorder's cover window) would lie
+    // over the help text: the help starts below it.
+    int top = area.top();
+    const QRect side(left, area.top(), half, area.height());
+    for (forms::Form *f : forms::FormRegistry::Instance().LoadedForms()) {
+        if (f == this || f == caller || !f->isVisible() || !(f->windowFlags() & Qt::WindowStaysOnTopHint))
+            continue;
+        const QRect g = f->frameGeometry();
+        if (g.intersects(side) && g.bottom() + 1 + 4 - area.top() <= area.height() / 4)
+            top = qMax(top, g.bottom() + 1 + 4);
+    }
+    move(left, top);
+    resize(qMax(100, half - extra.width()), qMax(100, area.bottom() + 1 - top - extra.height()));
 }
 
 void frmWizard::TitleChanged(const QString &title) {

@@ -3,6 +3,7 @@
 #include "dovrane_fixture.h"
 #include "framework/forms/form_registry.h"
 #include "framework/forms/localize_controls.h"
+#include "framework/forms/tests/text_fit.h"
 #include "offline-encoder/frm_main.h"
 
 #include <QDesktopServices>
@@ -101,6 +102,23 @@ TEST_F(Window, CommandLineFillsTheListWithAbsolutePathsAndWaitsForStart) {
 
     dov::frmMain &empty = Open();
     EXPECT_TRUE(empty.EndedEarly()); // the first window is still open
+}
+
+// Every text of the window fits its control in both languages at 96, 120 and 144 dpi.
+TEST_F(Window, TextsFitInEveryLanguageAndResolution) {
+    for (const char *language : {"english", "deutsch"})
+        for (double dpi : {96.0, 120.0, 144.0}) {
+            fw::forms::testing::FontAtDpi font(dpi);
+            UserIni({}, QByteArray("Language=") + language + "\r\n");
+            fw::ReleaseLocalizer();
+            QPointer<dov::frmMain> w = &Open();
+            QApplication::processEvents();
+            const QStringList faults = fw::forms::testing::TextFaults(w);
+            EXPECT_TRUE(faults.isEmpty()) << language << " at " << dpi << " dpi:\n"
+                                          << faults.join(u'\n').toStdString();
+            w->cmdStop->click();
+            delete w.data();
+        }
 }
 
 // The shipped language files give every text of the window, each key once.

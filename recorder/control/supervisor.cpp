@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kTitleUnknownMessage = 100;
 constexpr int kLostBuffersMessage = 814;
+const QString kSoundLostMessage = QStringLiteral("soundlost");
 constexpr std::int16_t kMaxSecondsSinceChange = 32767;
 constexpr int kTrayTipLength = 63;
 
@@ -225,7 +226,7 @@ void Supervisor::reportLostBuffers() {
     }
     const std::uint64_t rate = std::max<std::uint32_t>(1, capture_.CaptureFormat.nSamplesPerSec);
     const QString text = fw::FormatMsg(kLostBuffersMessage, {maxInUse}) +
-                         QStringLiteral(" (%1 ms of sound lost)").arg(capture_.LostFrames * 1000 / rate);
+                         fw::FormatMsg(kSoundLostMessage, {qulonglong(capture_.LostFrames * 1000 / rate)});
     LogError(text);
     view_.SetStatus(1, text);
     maxInUse = 0;

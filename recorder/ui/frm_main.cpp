@@ -2,6 +2,7 @@
 
 #include "base/convert.h"
 #include "framework/app_globals.h"
+#include "framework/date_in_language.h"
 #include "framework/forms/form_registry.h"
 #include "framework/forms/one_line_list.h"
 #include "framework/forms/single_instance.h"
@@ -284,12 +285,12 @@ void frmMain::tbsMain_Click() {
         const QString caption = fraLogFile->title();
         const int dash = int(caption.indexOf(u'-'));
         const QString shown = dash >= 0 ? caption.mid(dash + 2).trimmed() : QString();
-        const bool readable = QLocale::system().toDate(shown, QLocale::ShortFormat).isValid() ||
+        const bool readable = fw::ReadShortDateInLanguage(shown).isValid() ||
                               QDate::fromString(shown, QStringLiteral("yyyy-MM-dd")).isValid();
-        if (shown == fw::ShortDateText(today) || txtLogFile->toPlainText().isEmpty() || !readable) {
+        if (shown == fw::ShortDateInLanguage(today) || txtLogFile->toPlainText().isEmpty() || !readable) {
             ShowLogFile(fw::app().Paths[fw::LogFilePath] + u'/' + today.toString(QStringLiteral("yyyyMMdd")) +
                         QStringLiteral(".log"));
-            fraLogFile->setTitle(fw::FormatMsg(7010) + QStringLiteral("- ") + fw::ShortDateText(today));
+            fraLogFile->setTitle(fw::FormatMsg(7010) + QStringLiteral("- ") + fw::ShortDateInLanguage(today));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "framework/forms/form_registry.h"
 #include "framework/forms/localize_controls.h"
 #include "framework/forms/mouse_pointer.h"
+#include "framework/forms/scale_form.h"
 #include "framework/forms/single_instance.h"
 #include "framework/forms/tab_strip.h"
 #include "framework/forms/twips.h"
@@ -20,6 +21,8 @@
 #include "recorder/ui/icons.h"
 #include "recorder/ui/load_settings.h"
 #include "recorder/ui/skip_failure.h"
+#include "recorder/ui/windows/frm_cover_buttons.h"
+#include "recorder/ui/windows/small_window_place.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,6 +94,8 @@ void frmMain::Form_Load() {
         }
         LocalizeControls(this);
         LocalizeQualityNames();
+        // The room for the texts is made once they are known.
+        fw::forms::ScaleForm(this, true);
     });
     lblGetWidth->setText(QStringLiteral(" 00,00% "));
     lblStatus[3]->setFixedWidth(lblGetWidth->sizeHint().width());
@@ -242,8 +247,13 @@ void frmMain::ShowForms() {
     // The tabs in one row where the screen is wide enough; they wrap into more rows otherwise.
     if (const QScreen *s = screen()) {
         const QRect avail = s->availableGeometry();
+        // The cover window shown beside it needs its room on the screen too; the tabs wrap.
+        const bool coverBeside = ctx_.settings.QuickButtonsVisible && !ctx_.settings.QuickButtonsOldView;
+        const int room = coverBeside ? avail.width() - frmCoverButtons::kWidth - 2 * kBesideGap - 16
+                                     : avail.width() * 95 / 100;
         const int width =
-            qMin(qMax(sizeHint().width(), tbsMain->sizeHint().width() + 16), avail.width() * 95 / 100);
+            qMax(minimumSizeHint().width(), qMin(qMax(sizeHint().width(), tbsMain->sizeHint().width() + 16),
+                                                 qMin(room, avail.width() * 95 / 100)));
         int pageHeight = 0;
         for (int i = 1; i <= 11; ++i) pageHeight = qMax(pageHeight, picOptions[i]->sizeHint().height());
         const int chrome = tbsMain->heightForWidth(width) + txtlblF1->sizeHint().height() +

@@ -15,10 +15,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace fw::forms;
@@ -250,9 +253,8 @@ TEST(MessageBoxes, MessageLogTakesEveryBoxAndAnswersWithTheDefault) {
     qunsetenv("SONVALE_MESSAGE_LOG");
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(f.readAll()),
-              QStringLiteral("Title\t292\tLine one\\nC:\\\\x\\tend\\n\n"
-                             "T2\t16\tsecond\n"));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("Title\t292\tLine one\\nC:\\\\x\\tend\\n\n"
+                                                             "T2\t16\tsecond\n"));
 }
 
 TEST(MessageBoxes, ClassicFilterBecomesQtFilters) {
@@ -312,10 +314,62 @@ TEST_F(LanguageChooser, OkWithoutChoiceBeepsAndStaysOpen) {
     dlg->Load();
     ASSERT_EQ(dlg->cboLanguage->count(), 2);
     EXPECT_EQ(dlg->cboLanguage->itemText(0), QStringLiteral("deutsch"));
+    SetListIndex(dlg->cboLanguage, -1); // only code can take the choice away
     dlg->cmdOK_Click();
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_TRUE(dlg->IsLoaded());
     delete dlg;
+}
+
+// The dialog opens with the system's language chosen (else the first), and Enter takes it.
+// Each system language runs in a child of this test, which reads it from LANG at start.
+constexpr const char *kExpectedLanguage = "SONVALE_TEST_EXPECTED_LANGUAGE";
+
+TEST_F(LanguageChooser, StartsWithTheSystemsLanguageAndEnterTakesIt) {
+    const QByteArray expected = qgetenv(kExpectedLanguage);
+    if (!expected.isEmpty()) {
+        Lang("aaa", "30010=A\r\n");
+        Lang("deutsch", "30010=Wählen\r\n");
+        Lang("english", "30010=Choose\r\n");
+        QPointer<dlgLanguage> dlg = new dlgLanguage(ini, nullptr);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            shown = dlg->cboLanguage->currentText();
+            QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : dlg->cboLanguage;
+            QTest::keyClick(focus, Qt::Key_Return);
+        });
+        QTimer::singleShot(5000, [&] {
+            if (dlg) dlg->Unload(vbFormCode); // never hangs the run
+        });
+        dlg->ShowModal();
+        EXPECT_EQ(shown, QString::fromUtf8(expected));
+        EXPECT_EQ(fw::Language(), QString::fromUtf8(expected));
+        EXPECT_EQ(::ini::GetString(ini, QStringLiteral("General"), QStringLiteral("Language"), QString()),
+                  QString::fromUtf8(expected));
+        EXPECT_EQ(ui.beeps, 0);
+        return;
+    }
+    const struct {
+        const char *lang;
+        const char *chosen;
+    } cases[] = {
+        {"de_DE.UTF-8", "deutsch"}, {"en_GB.UTF-8", "english"}, {"fr_FR.UTF-8", "aaa"}, {"C", "aaa"}};
+    for (const auto &c : cases) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *v : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) env.remove(QLatin1String(v));
+        env.insert(QStringLiteral("LANG"), QLatin1String(c.lang));
+        env.insert(QLatin1String(kExpectedLanguage), QLatin1String(c.chosen));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=LanguageChooser.StartsWithTheSystemsLanguageAndEnterTakesIt")});
+        ASSERT_TRUE(child.waitForFinished(60000)) << c.lang;
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << c.lang << "\n" << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << c.lang << "\n" << output.toStdString();
+    }
 }
 
 TEST_F(LanguageChooser, ChoiceIsStoredAndLocalizesTheDialogAndTheMainWindow) {

@@ -187,6 +187,22 @@ TEST_F(WizardWindowTest, PagesOutsideTheHelpFolderDriveNothing) {
     }
 }
 
+// A small window that stays on top (the recorder's cover window) in the help's half of the
+// screen: the help starts below it, so that none of its text lies under that window.
+TEST_F(WizardWindowTest, OpensBelowASmallWindowThatStaysOnTop) {
+    const QRect area = main.screen()->availableGeometry();
+    fw::forms::Form cover(QStringLiteral("frmCoverButtons"), nullptr,
+                          Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    cover.setGeometry(area.left() + 150, area.top(), 106, 107);
+    cover.Load();
+    cover.show();
+    frmWizard *w = Open(QStringLiteral("wizard.htm"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->frameGeometry().left(), area.left());
+    EXPECT_FALSE(w->frameGeometry().intersects(cover.frameGeometry()));
+    EXPECT_LE(w->frameGeometry().bottom(), area.bottom());
+}
+
 TEST_F(WizardWindowTest, OpensBesideTheCallerAndStepsThroughTheAssistant) {
     bool trusted = false;
     frmWizard *w = Open(QStringLiteral("wizard.htm"), &trusted);

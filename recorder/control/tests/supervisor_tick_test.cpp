@@ -317,6 +317,30 @@ TEST(FlagsMirrored, WaitingForTheNextSongShowsItsOwnState) {
     EXPECT_EQ(w.view.recordingStates, QList<int>({2}));
 }
 
+// The whole report is in the language chosen, the lost milliseconds included.
+TEST(LostBuffers, ReportIsInTheChosenLanguage) {
+    const struct {
+        const char *language;
+        const char16_t *text;
+    } cases[] = {
+        {"english",
+         u"30 recording buffers were in use at once; some sound may be lost. (650 ms of sound lost)"},
+        {"deutsch",
+         u"30 Aufnahmepuffer waren gleichzeitig belegt; etwas Ton kann verloren sein. (650 ms Ton verloren)"},
+    };
+    for (const auto &c : cases) {
+        World w;
+        fw::SetLanguageFolder(QStringLiteral(SONVALE_SOURCE_DIR "/data"));
+        fw::Language() = QString::fromLatin1(c.language);
+        fw::ReleaseLocalizer();
+        w.capture.MaxBuffersInUse = 30;
+        w.capture.LostStretches = 1;
+        w.capture.LostFrames = 28665;
+        w.tick();
+        EXPECT_EQ(w.view.status[1], QString::fromUtf16(c.text)) << c.language;
+    }
+}
+
 // All slots in use is shown and restarts the statistic, but only lost sound is reported.
 TEST(LostBuffers, OnlySoundReallyLostIsReportedWithItsMilliseconds) {
     World w;
@@ -334,8 +358,8 @@ TEST(LostBuffers, OnlySoundReallyLostIsReportedWithItsMilliseconds) {
     w.capture.LostStretches = 1;
     w.capture.LostFrames = 28665; // 650 ms at 44.1 kHz
     w.tick();
-    EXPECT_EQ(w.view.status[1], QStringLiteral("lost buffers 30 (650 ms of sound lost)"));
-    EXPECT_EQ(w.log(), QStringList({QStringLiteral("ERROR\tlost buffers 30 (650 ms of sound lost)")}));
+    EXPECT_EQ(w.view.status[1], QStringLiteral("lost buffers 30 (650 ms lost)"));
+    EXPECT_EQ(w.log(), QStringList({QStringLiteral("ERROR\tlost buffers 30 (650 ms lost)")}));
     EXPECT_EQ(w.capture.MaxBuffersInUse, 0);
     EXPECT_EQ(w.capture.LostFrames, 0u);
     EXPECT_EQ(w.capture.LostStretches, 0u);

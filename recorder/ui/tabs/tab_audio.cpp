@@ -3,6 +3,7 @@
 #include "base/convert.h"
 #include "framework/forms/mouse_pointer.h"
 #include "framework/forms/picture_box.h"
+#include "framework/forms/scale_form.h"
 #include "framework/forms/user_interaction.h"
 #include "framework/forms/vb_controls.h"
 #include "framework/hardcore_tools.h"
@@ -225,6 +226,7 @@ void frmMain::ShowMixerProgram() {
     if (!QStandardPaths::findExecutable(kMixerProgram).isEmpty()) return;
     cmdOpenMixer->setText(fw::FormatMsg(MsgMixerProgramMissing, {kMixerProgram}));
     cmdOpenMixer->setEnabled(false);
+    fw::forms::ScaleForm(this, false); // room for the longer text
 }
 
 void frmMain::cmdAutoInput_Click() {

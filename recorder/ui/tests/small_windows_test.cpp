@@ -196,6 +196,42 @@ TEST_F(SmallWindows, WithoutAStoredPlaceEachWindowGoesToItsOwnDefault) {
     EXPECT_EQ(bar->size(), QSize(421, 26));
 }
 
+// The main window may move and grow long after the start: the cover window, left where the
+// program put it, keeps beside it and never over its status line or help text.
+TEST_F(SmallWindows, TheCoverWindowKeepsBesideTheMainWindowWhenThatMovesOrGrows) {
+    frmMain &f = Open();
+    frmCoverButtons *cover = LoadedCoverButtons();
+    ASSERT_TRUE(cover);
+    ASSERT_TRUE(cover->isVisible());
+    QTest::qWait(3500); // well after the start
+    const QRect avail = f.screen()->availableGeometry();
+    const int w = avail.width() / 2, h = avail.height() / 2;
+    const struct {
+        const char *what;
+        QRect frame;
+    } steps[] = {
+        {"moved", QRect(avail.left() + 40, avail.top() + 30, w, h)},
+        {"grown", QRect(avail.left() + 40, avail.top() + 30, w + 60, h + 40)},
+        {"moved to the right edge", QRect(avail.right() + 1 - w - 70, avail.top() + 10, w + 60, h + 40)},
+    };
+    for (const auto &s : steps) {
+        f.setGeometry(s.frame);
+        QApplication::processEvents();
+        const QRect main = f.frameGeometry();
+        const QRect small = cover->frameGeometry();
+        EXPECT_FALSE(main.intersects(small)) << s.what;
+        EXPECT_EQ(cover->pos(), BesideWindowPlace(main, small.size(), avail)) << s.what;
+    }
+    // Taken by the user, it stays where it was put.
+    QTest::mousePress(cover, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseRelease(cover, Qt::LeftButton, {}, QPoint(50, 50));
+    const QPoint chosen = cover->pos() + QPoint(0, 20);
+    cover->move(chosen);
+    f.move(f.pos() + QPoint(0, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(cover->pos(), chosen);
+}
+
 TEST_F(SmallWindows, AStoredPlaceIsUsedWhenItFitsAndIgnoredOffTheScreen) {
     Open();
     frmQuickButtons *bar = LoadedQuickButtons();

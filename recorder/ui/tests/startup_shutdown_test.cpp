@@ -1,5 +1,6 @@
 // Start-up switches, single instance, localization of the window, the close request and
 // the order of the shutdown.
+#include "framework/date_in_language.h"
 #include "framework/forms/dlg_language.h"
 #include "framework/forms/tab_strip.h"
 #include "framework/locale_formats.h"
@@ -54,6 +55,25 @@ TEST_F(MainWindowTest, FirstStartAsksForTheLanguage) {
     EXPECT_EQ(f.chkStartStop[0]->text(), QStringLiteral("&Aktuelles Lied aufnehmen"));
     EXPECT_EQ(f.tbsMain->tabText(0), QStringLiteral("Aufnahme"));
     EXPECT_EQ(f.tbsMain->tabToolTip(0), QString()); // localized twice: tabs lose their tool tips
+}
+
+// The chooser opens with a language chosen: Enter alone takes it and the window follows.
+TEST_F(MainWindowTest, FirstStartEnterTakesTheLanguageShown) {
+    UserIni("[General]\r\nLanguage=\r\n", false);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = static_cast<fw::forms::dlgLanguage *>(
+            fw::forms::FormRegistry::Instance().Find(QStringLiteral("dlgLanguage")));
+        ASSERT_NE(dlg, nullptr);
+        shown = dlg->cboLanguage->currentText();
+        QTest::keyClick(dlg->cboLanguage, Qt::Key_Return);
+    });
+    frmMain &f = Open();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(fw::Language(), shown);
+    EXPECT_EQ(Ini(QStringLiteral("General"), QStringLiteral("Language")), shown);
+    EXPECT_EQ(f.tbsMain->tabText(0),
+              shown == u"deutsch" ? QStringLiteral("Aufnahme") : QStringLiteral("Recording"));
 }
 
 TEST_F(MainWindowTest, SwitchesApplyInAnyCaseAndOrder) {
@@ -182,16 +202,56 @@ TEST_F(MainWindowTest, ControlTabWrapsAroundTheTabs) {
     EXPECT_FALSE(f.tmrVU->Enabled());
 }
 
+// The caption's date is written as the locale orders it, its month in the chosen language.
+TEST_F(MainWindowTest, LogCaptionDateIsInTheChosenLanguage) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c()); // the "C" locale names its months: "16 Dec 2026"
+    const struct {
+        const char *language;
+        const char16_t *caption;
+        const char16_t *months[12];
+    } cases[] = {
+        {"english",
+         u"Log file - ",
+         {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"}},
+        {"deutsch",
+         u"Protokoll - ",
+         {u"Jan", u"Feb", u"M\u00E4r", u"Apr", u"Mai", u"Jun", u"Jul", u"Aug", u"Sep", u"Okt", u"Nov",
+          u"Dez"}},
+    };
+    for (const auto &c : cases) {
+        UserIni("[General]\r\nLanguage=" + QByteArray(c.language) + "\r\n[Options]\r\nLogFilePath=" +
+                    logFolder.toUtf8() + "\r\nTempPath=" + tempFolder.toUtf8() + "\r\n",
+                false);
+        fw::ReleaseLocalizer();
+        frmMain &f = Open();
+        f.SelectTab(QStringLiteral("TAB_LOGFILE"));
+        const QDate today = QDate::currentDate();
+        EXPECT_EQ(f.fraLogFile->title(), QString::fromUtf16(c.caption) + QString::number(today.day()) + u' ' +
+                                             QString::fromUtf16(c.months[today.month() - 1]) + u' ' +
+                                             QString::number(today.year()))
+            << c.language;
+        // Opened again the same day, the caption is read back as today's: the log is reloaded.
+        f.txtLogFile->setPlainText(QStringLiteral("stale"));
+        f.SelectTab(QStringLiteral("TAB_ABOUT"));
+        f.SelectTab(QStringLiteral("TAB_LOGFILE"));
+        EXPECT_TRUE(f.txtLogFile->toPlainText().contains(QStringLiteral("START"))) << c.language;
+        delete form.data();
+    }
+    QLocale::setDefault(saved);
+}
+
 TEST_F(MainWindowTest, LogTabShowsTodaysLog) {
     UserIni("");
     frmMain &f = Open();
     f.SelectTab(QStringLiteral("TAB_LOGFILE"));
     EXPECT_TRUE(f.txtLogFile->toPlainText().contains(QStringLiteral("START")));
-    EXPECT_EQ(f.fraLogFile->title(), QStringLiteral("Log file - ") + fw::ShortDateText(QDate::currentDate()));
+    EXPECT_EQ(f.fraLogFile->title(),
+              QStringLiteral("Log file - ") + fw::ShortDateInLanguage(QDate::currentDate()));
 
     // A log of another day stays until the box is empty.
     f.fraLogFile->setTitle(QStringLiteral("Log file - ") +
-                           fw::ShortDateText(QDate::currentDate().addDays(-1)));
+                           fw::ShortDateInLanguage(QDate::currentDate().addDays(-1)));
     f.txtLogFile->setPlainText(QStringLiteral("yesterday"));
     f.SelectTab(QStringLiteral("TAB_ABOUT"));
     f.SelectTab(QStringLiteral("TAB_LOGFILE"));

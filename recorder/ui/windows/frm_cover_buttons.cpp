@@ -3,6 +3,7 @@
 #include "base/convert.h"
 #include "framework/forms/form_registry.h"
 #include "framework/forms/localize_controls.h"
+#include "framework/forms/scale_form.h"
 #include "framework/forms/twips.h"
 #include "framework/forms/vb_controls.h"
 #include "platform/ini/ini.h"
@@ -164,6 +165,7 @@ void frmCoverButtons::BuildControls() {
 
 void frmCoverButtons::Form_Load() {
     fw::forms::LocalizeControls(this);
+    fw::forms::ScaleForm(this, false);
     SkipFailure([&] {
         const QScreen *screen = QGuiApplication::primaryScreen();
         if (!screen) return;
@@ -174,12 +176,12 @@ void frmCoverButtons::Form_Load() {
             move(*stored);
             return;
         }
-        // The window manager places the main window as it first shows it, a moment later:
-        // for that moment this window keeps beside it.
+        // The window manager places the main window a moment after it is shown, and the main
+        // window may grow or move later: this window keeps beside it until someone moves it,
+        // so it never comes to lie over the main window's texts.
         PlaceBesideMain();
         followMain_ = true;
         main_.installEventFilter(this);
-        QTimer::singleShot(kFollowMainMs, this, [this] { StopFollowingMain(); });
     });
     ShownCover = kNoCover;
     tmrHide->SetEnabled(true);
@@ -211,15 +213,17 @@ bool frmCoverButtons::MainPlaceStored() const {
 }
 
 bool frmCoverButtons::eventFilter(QObject *watched, QEvent *event) {
+    // Where the window system put it after the program's own move is still the program's
+    // place; only the user (a press on it) or a switch of design puts it elsewhere.
     if (watched == &main_ && followMain_) {
         const QEvent::Type t = event->type();
-        // Moved since by anyone else (the user, a switch of design): it stays there.
-        if (pos() != placedAt_)
-            StopFollowingMain();
-        else if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::Paint)
-            PlaceBesideMain();
+        if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show) PlaceBesideMain();
     }
     return SmallControlWindow::eventFilter(watched, event);
+}
+
+void frmCoverButtons::PlacedByProgram() {
+    StopFollowingMain();
 }
 
 void frmCoverButtons::StopFollowingMain() {

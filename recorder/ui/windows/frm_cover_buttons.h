@@ -69,6 +69,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void PlacedByProgram() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -95,8 +96,7 @@ private:
     Qt::KeyboardModifiers pressModifiers_;
     QPoint dragOffset_;
     bool dragging_ = false;
-    static constexpr int kFollowMainMs = 3000;
-    bool followMain_ = false; // kept beside the main window while that is first placed
+    bool followMain_ = false; // kept beside the main window until moved elsewhere
     QPoint placedAt_;
     bool mainShifted_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "framework/forms/form_registry.h"
 #include "framework/forms/localize_controls.h"
+#include "framework/forms/scale_form.h"
 #include "framework/forms/vb_controls.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/control_factory.h"
@@ -93,8 +94,9 @@ frmQuickButtons::frmQuickButtons(frmMain &main)
 }
 
 void frmQuickButtons::Form_Load() {
-    setFixedSize(picButtons->size());
     fw::forms::LocalizeControls(this);
+    fw::forms::ScaleForm(this, true);
+    setFixedSize(picButtons->size());
     SkipFailure([&] {
         const QScreen *screen = QGuiApplication::primaryScreen();
         if (!screen) return;

@@ -44,6 +44,7 @@ void SmallControlWindow::SwitchTo(const QString &other, const QString &oldView) 
     main_.ActiveOverlay = next;
     ini::WriteString(main_.Context().settings.UserIniFile, QStringLiteral("QuickButtons"),
                      QStringLiteral("OldView"), oldView);
+    if (auto *small = qobject_cast<SmallControlWindow *>(next)) small->PlacedByProgram();
     next->move(frameGeometry().topLeft());
     next->show();
     hide();

@@ -18,6 +18,8 @@ protected:
     // The other window becomes the one in use, where this one stands; oldView is the
     // [QuickButtons] OldView the next start reads.
     void SwitchTo(const QString &other, const QString &oldView);
+    // The program puts the window at a place of its choosing (the other window's).
+    virtual void PlacedByProgram() {}
 
     frmMain &main_;
 
