@@ -80,6 +80,7 @@ Document Document::parse(QByteArray bytes) {
     const QByteArray &d = doc.data;
     if (doc.encoding == Encoding::Utf8 && d.startsWith("\xEF\xBB\xBF")) doc.bodyStart = 3;
     const bool crLines = EndsLinesWithCr(d, doc.bodyStart);
+    doc.crLines = crLines;
     const qsizetype firstEnd = lineEnd(d, doc.bodyStart, crLines);
     if (firstEnd < d.size()) {
         const bool crlf = firstEnd > doc.bodyStart && d[firstEnd - 1] == '\r' && d[firstEnd] == '\n';
@@ -173,6 +174,11 @@ bool Document::isNamed(const Line &l, const QString &asked) const {
 
 QString Document::value(const Line &l) const {
     return decode(data, l.valueBegin, l.valueEnd);
+}
+
+bool Document::lastLineEnded() const {
+    if (data.size() <= bodyStart) return true;
+    return data.endsWith('\n') || (crLines && data.endsWith('\r'));
 }
 
 qsizetype Document::insertPoint(const Section &s) const {
