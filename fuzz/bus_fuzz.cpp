@@ -169,8 +169,11 @@ private:
 
 class NoDocuments : public desktop::DocumentSource {
 public:
-    QList<desktop::PublishedWindow> windows() override { return {{QStringLiteral("1"), QStringLiteral("c"), {}}}; }
-    void document(const QString &, std::function<void(std::optional<desktop::PublishedDocument>)> done) override {
+    QList<desktop::PublishedWindow> windows() override {
+        return {{QStringLiteral("1"), QStringLiteral("c"), {}}};
+    }
+    void document(const QString &,
+                  std::function<void(std::optional<desktop::PublishedDocument>)> done) override {
         done(std::nullopt);
     }
     bool reload(const QString &, const QString &) override { return false; }
@@ -194,18 +197,21 @@ struct World {
 
 World *world = nullptr;
 
-const QStringList kMembers = {QStringLiteral("GetAll"),     QStringLiteral("Get"),    QStringLiteral("ListWindows"),
-                              QStringLiteral("GetDocument"), QStringLiteral("Reload"), QStringLiteral("Click")};
+const QStringList kMembers = {QStringLiteral("GetAll"),      QStringLiteral("Get"),
+                              QStringLiteral("ListWindows"), QStringLiteral("GetDocument"),
+                              QStringLiteral("Reload"),      QStringLiteral("Click")};
 
 // Lets the reader take everything the other program sent so far: the answer to a call of
 // the reader's comes after all of it, and what arrived waits in the reader's event queue.
 void Settle() {
     QCoreApplication::processEvents();
-    world->reader.call(QDBusMessage::createMethodCall(kPlayerName, kMprisPath, QStringLiteral("org.sonvale.Fuzz"),
+    world->reader.call(QDBusMessage::createMethodCall(kPlayerName, kMprisPath,
+                                                      QStringLiteral("org.sonvale.Fuzz"),
                                                       QStringLiteral("Ping")),
                        QDBus::Block, 2000);
     QCoreApplication::processEvents();
-    world->reader.call(QDBusMessage::createMethodCall(kPlayerName, kMprisPath, QStringLiteral("org.sonvale.Fuzz"),
+    world->reader.call(QDBusMessage::createMethodCall(kPlayerName, kMprisPath,
+                                                      QStringLiteral("org.sonvale.Fuzz"),
                                                       QStringLiteral("Ping")),
                        QDBus::Block, 2000);
     QCoreApplication::processEvents();
@@ -221,7 +227,8 @@ void ReadEverything() {
     if (const auto windows = peers.windows(kPeerName)) {
         FUZZ_CHECK(windows->size() <= 1024);
         for (const desktop::PublishedWindow &w : *windows)
-            FUZZ_CHECK(w.path.size() <= desktop::bus::kMaxTextChars && w.text.size() <= desktop::bus::kMaxTextChars);
+            FUZZ_CHECK(w.path.size() <= desktop::bus::kMaxTextChars &&
+                       w.text.size() <= desktop::bus::kMaxTextChars);
     }
     if (const auto doc = peers.document(kPeerName, QStringLiteral("1.1")))
         FUZZ_CHECK(doc->html.size() <= 4 * 1024 * 1024);
@@ -268,7 +275,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     while (!in.atEnd()) {
         switch (in.byte() % 5) {
         case 0: { // the players' signal, with any arguments
-            QDBusMessage s = QDBusMessage::createSignal(kMprisPath, kProperties, QStringLiteral("PropertiesChanged"));
+            QDBusMessage s =
+                QDBusMessage::createSignal(kMprisPath, kProperties, QStringLiteral("PropertiesChanged"));
             s.setArguments(Values(in));
             world->other.send(s);
             break;
@@ -279,10 +287,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             break;
         }
         case 2: { // a call of our desktop interface, with any arguments
-            const QString member = in.byte() % 8 < kMembers.size() ? kMembers[in.byte() % kMembers.size()] : in.text();
-            QDBusMessage call = QDBusMessage::createMethodCall(world->reader.baseService(),
-                                                               QStringLiteral("/org/sonvale/Desktop1"),
-                                                               QStringLiteral("org.sonvale.Desktop1"), member);
+            const QString member =
+                in.byte() % 8 < kMembers.size() ? kMembers[in.byte() % kMembers.size()] : in.text();
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                world->reader.baseService(), QStringLiteral("/org/sonvale/Desktop1"),
+                QStringLiteral("org.sonvale.Desktop1"), member);
             call.setArguments(Values(in));
             world->other.send(call);
             break;

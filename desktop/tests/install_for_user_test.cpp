@@ -63,8 +63,9 @@ protected:
         QProcess cmake;
         cmake.setProcessEnvironment(UserEnvironment(home_->path()));
         cmake.setProcessChannelMode(QProcess::MergedChannels);
-        cmake.start(QStringLiteral(SONVALE_CMAKE), {QStringLiteral("--install"), QStringLiteral(SONVALE_BUILD_DIR),
-                                                   QStringLiteral("--prefix"), home_->path() + QStringLiteral("/.local")});
+        cmake.start(QStringLiteral(SONVALE_CMAKE),
+                    {QStringLiteral("--install"), QStringLiteral(SONVALE_BUILD_DIR),
+                     QStringLiteral("--prefix"), home_->path() + QStringLiteral("/.local")});
         installed_ = cmake.waitForFinished(300000) && cmake.exitStatus() == QProcess::NormalExit &&
                      cmake.exitCode() == 0;
         output_ = new QString(QString::fromUtf8(cmake.readAll()));
@@ -116,7 +117,8 @@ TEST_F(InstalledForUser, TheHostStartedFromItsEntryRegistersItsPluginAndPublishe
     const QProcessEnvironment env = bus.environment(UserEnvironment(home_->path()));
     // This process reads the registry the installed programs write under that HOME.
     qputenv("SONVALE_REGISTRY_DIR", QFile::encodeName(Home(QStringLiteral(".config/Sonvale/registry"))));
-    ASSERT_FALSE(reg::KeyExists(reg::Hive::ClassesRoot, QStringLiteral("CLSID\\") + kClass)) << "a fresh HOME";
+    ASSERT_FALSE(reg::KeyExists(reg::Hive::ClassesRoot, QStringLiteral("CLSID\\") + kClass))
+        << "a fresh HOME";
 
     const QStringList exec = ExecOf(Home(QStringLiteral(".config/autostart/sonvale-player-host.desktop")));
     ASSERT_FALSE(exec.isEmpty());
@@ -127,13 +129,14 @@ TEST_F(InstalledForUser, TheHostStartedFromItsEntryRegistersItsPluginAndPublishe
     QString hostLog;
     ASSERT_TRUE(WaitForLine(host, QStringLiteral("ready"), &hostLog)) << hostLog.toStdString();
     const auto server =
-        reg::QueryValue(reg::Hive::ClassesRoot, QStringLiteral("CLSID\\") + kClass + QStringLiteral("\\InprocServer32"), QString());
+        reg::QueryValue(reg::Hive::ClassesRoot,
+                        QStringLiteral("CLSID\\") + kClass + QStringLiteral("\\InprocServer32"), QString());
     ASSERT_TRUE(server) << hostLog.toStdString();
     EXPECT_EQ(server->text, Home(QStringLiteral(".local/lib/sonvale/libSonvale4WMP.so")));
 
     QProcess player;
-    ASSERT_FALSE(testsupport::StartReadyHelper(player, QStringLiteral(SONVALE_FAKE_PLAYER), {QStringLiteral("vlc")},
-                                               env)
+    ASSERT_FALSE(testsupport::StartReadyHelper(player, QStringLiteral(SONVALE_FAKE_PLAYER),
+                                               {QStringLiteral("vlc")}, env)
                      .isEmpty());
     player.write(R"(play {"mpris:trackid": {"o": "/t/1"}, "xesam:title": "Installed Song", )"
                  R"("xesam:artist": ["Ann"], "xesam:album": "Record", "xesam:genre": ["Jazz"]})"

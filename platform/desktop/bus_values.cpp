@@ -24,7 +24,8 @@ std::optional<QString> Text(const QVariant &raw) {
 
 std::optional<QString> TextOrPath(const QVariant &raw) {
     const QVariant v = Unwrapped(raw);
-    if (v.userType() == qMetaTypeId<QDBusObjectPath>()) return v.value<QDBusObjectPath>().path().left(kMaxTextChars);
+    if (v.userType() == qMetaTypeId<QDBusObjectPath>())
+        return v.value<QDBusObjectPath>().path().left(kMaxTextChars);
     return Text(v);
 }
 

@@ -80,8 +80,9 @@ QVariantMap Properties(const QDBusConnection &bus, const QString &service, const
     msg.setArguments({iface});
     const QDBusMessage reply = bus.call(msg, QDBus::Block, kReplyTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) return {};
-    const std::optional<QVariantMap> map =
-        reply.signature() == QLatin1String("a{sv}") ? bus::Dict(reply.arguments().constFirst()) : std::nullopt;
+    const std::optional<QVariantMap> map = reply.signature() == QLatin1String("a{sv}")
+                                               ? bus::Dict(reply.arguments().constFirst())
+                                               : std::nullopt;
     if (!map) bus::IgnoreMalformed("player properties", reply);
     return map.value_or(QVariantMap());
 }

@@ -15,7 +15,8 @@ constexpr qsizetype kMaxDocumentChars = 4 * 1024 * 1024;
 
 qsizetype SizeOf(const PublishedDocument &doc) {
     qsizetype n = doc.url.size() + doc.title.size() + doc.html.size();
-    for (const PublishedFrame &f : doc.frames) n += f.path.size() + f.name.size() + f.url.size() + f.html.size();
+    for (const PublishedFrame &f : doc.frames)
+        n += f.path.size() + f.name.size() + f.url.size() + f.html.size();
     return n;
 }
 

@@ -52,9 +52,9 @@ TEST(WebHostBusInterface, CallsOfTheWrongFormAreRefusedAndThePlayerGoesOnServing
         {"unknown method", "Navigate", {page}},
     };
     for (const auto &w : wrong) {
-        QDBusMessage call = QDBusMessage::createMethodCall(peer, QStringLiteral("/org/sonvale/Desktop1"),
-                                                           QStringLiteral("org.sonvale.Desktop1"),
-                                                           QLatin1String(w.method));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(peer, QStringLiteral("/org/sonvale/Desktop1"),
+                                           QStringLiteral("org.sonvale.Desktop1"), QLatin1String(w.method));
         call.setArguments(w.args);
         const QDBusMessage reply = caller.call(call, QDBus::Block, 5000);
         EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << w.what;

@@ -14,9 +14,9 @@ const QString kClass = QStringLiteral("{4DB2DDEA-226A-4791-9F22-D293B7105258}");
 const QString kLibraryName = QStringLiteral("libSonvale4WMP.so");
 
 bool Registered() {
-    const auto server = reg::QueryValue(reg::Hive::ClassesRoot,
-                                        QStringLiteral("CLSID\\") + kClass + QStringLiteral("\\InprocServer32"),
-                                        QString());
+    const auto server =
+        reg::QueryValue(reg::Hive::ClassesRoot,
+                        QStringLiteral("CLSID\\") + kClass + QStringLiteral("\\InprocServer32"), QString());
     if (!server || server->text.isEmpty() || !QFileInfo(server->text).isFile()) return false;
     return reg::KeyExists(reg::Hive::LocalMachine,
                           QStringLiteral("SOFTWARE\\Microsoft\\MediaPlayer\\UIPlugins\\") + kClass) &&
@@ -32,7 +32,8 @@ bool RegisterOwnPluginWhenMissing(const QString &folder) {
     if (!QFileInfo(path).isFile()) return false; // a host without its plug-in beside it
     QString error;
     const std::unique_ptr<com::ServerLibrary> lib = com::ServerLibrary::Load(path, &error);
-    const auto call = lib ? reinterpret_cast<com::DllRegisterServerFn>(lib->Symbol("DllRegisterServer")) : nullptr;
+    const auto call =
+        lib ? reinterpret_cast<com::DllRegisterServerFn>(lib->Symbol("DllRegisterServer")) : nullptr;
     if (!call) {
         qWarning().noquote() << "sonvale-player-host: the plug-in" << path << "cannot be registered:"
                              << (lib ? QStringLiteral("no entry point DllRegisterServer") : error);

@@ -248,8 +248,8 @@ TEST_F(BusDesktop, PeersAndPlayersAreWindowsPlayingFirst) {
 // Players may answer with any types: a value of another type than the interface's gives no
 // text, an answer of another form gives no player, and the other players are read as always.
 TEST_F(BusDesktop, PlayersAnsweringWithWrongTypesGiveNoTexts) {
-    ASSERT_FALSE(start(SONVALE_FAKE_MPRIS_PLAYER, {QStringLiteral("--name"), QStringLiteral("wrong"),
-                                                   QStringLiteral("--wrong-types")})
+    ASSERT_FALSE(start(SONVALE_FAKE_MPRIS_PLAYER,
+                       {QStringLiteral("--name"), QStringLiteral("wrong"), QStringLiteral("--wrong-types")})
                      .isEmpty());
     ASSERT_FALSE(start(SONVALE_FAKE_MPRIS_PLAYER,
                        {QStringLiteral("--name"), QStringLiteral("texts"), QStringLiteral("--identity"),
@@ -264,8 +264,9 @@ TEST_F(BusDesktop, PlayersAnsweringWithWrongTypesGiveNoTexts) {
 
     desktop::Desktop tree({}, QString(), bus.connect(QStringLiteral("desktop")));
     tree.refresh();
-    EXPECT_EQ(Outline(tree), (QStringList{QStringLiteral("MPRIS:Good"), QStringLiteral(" Internet Explorer_Server:"),
-                                          QStringLiteral("MPRIS:"), QStringLiteral(" Internet Explorer_Server:")}));
+    EXPECT_EQ(Outline(tree),
+              (QStringList{QStringLiteral("MPRIS:Good"), QStringLiteral(" Internet Explorer_Server:"),
+                           QStringLiteral("MPRIS:"), QStringLiteral(" Internet Explorer_Server:")}));
     const auto tops = tree.topLevelWindows();
     ASSERT_EQ(tops.size(), 2);
     EXPECT_EQ(tree.document(tree.children(tops[0])[0])->title(), QStringLiteral("Song"));

@@ -8,10 +8,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QRect>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QFile>
+#include <QRect>
 #include <cstdio>
 
 namespace {
@@ -46,7 +46,8 @@ public:
         const QVariantMap &props = iface == QLatin1String("org.mpris.MediaPlayer2") ? root : player;
         if (message.member() == QLatin1String("GetAll") && textDictionary) {
             QMap<QString, QString> texts;
-            for (auto it = props.begin(); it != props.end(); ++it) texts.insert(it.key(), it.value().toString());
+            for (auto it = props.begin(); it != props.end(); ++it)
+                texts.insert(it.key(), it.value().toString());
             connection.send(message.createReply(QVariant::fromValue(texts)));
             return true;
         }

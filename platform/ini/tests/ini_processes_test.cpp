@@ -39,9 +39,8 @@ TEST_F(IniProcesses, ConcurrentWritersLoseNoWrite) {
 // A writing program on files with line ends of every kind: its key reads back, and every
 // key that was there reads as before.
 TEST_F(IniProcesses, WriterKeepsEveryLineWhateverItsLineEnd) {
-    const QByteArray files[] = {"[s]\nA=1\nB=2\r",   "[s]\rA=1\nB=2\r\n", "[s]\rA=1\nB=2",
-                                "[s]\nA=1\r\nB=2",   "[s]\rA=1\rB=2",      "[s]\r\nA=1\nB=2\r",
-                                "[s]\nA=1\nB=2\r\r"};
+    const QByteArray files[] = {"[s]\nA=1\nB=2\r", "[s]\rA=1\nB=2\r\n", "[s]\rA=1\nB=2",    "[s]\nA=1\r\nB=2",
+                                "[s]\rA=1\rB=2",   "[s]\r\nA=1\nB=2\r", "[s]\nA=1\nB=2\r\r"};
     for (const QByteArray &file : files) {
         put(file);
         QProcess writer;

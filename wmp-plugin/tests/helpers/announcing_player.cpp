@@ -124,10 +124,13 @@ void AnnounceMalformed() {
     Send({});
     Send({7, QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Paused")}}, none});
     Send({kPlayer, QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Paused")}}, 5});
-    Send({kPlayer, QVariantMap{{QStringLiteral("PlaybackStatus"), 2}, {QStringLiteral("Metadata"), QStringLiteral("x")}},
+    Send({kPlayer,
+          QVariantMap{{QStringLiteral("PlaybackStatus"), 2},
+                      {QStringLiteral("Metadata"), QStringLiteral("x")}},
           none});
     Send({kPlayer, QVariantMap{{QStringLiteral("Metadata"), QVariant::fromValue(texts)}}, none});
-    Send({kPlayer, QVariantMap{{QStringLiteral("PlaybackStatus"), QVariant::fromValue(QRect(1, 2, 3, 4))}}, none});
+    Send({kPlayer, QVariantMap{{QStringLiteral("PlaybackStatus"), QVariant::fromValue(QRect(1, 2, 3, 4))}},
+          none});
     const QVariantMap oddMeta{{QStringLiteral("xesam:title"), QVariant::fromValue(QPoint(1, 2))},
                               {QStringLiteral("xesam:artist"), QVariant::fromValue(QList<int>{1, 2})},
                               {QStringLiteral("xesam:genre"), QVariant::fromValue(QList<QRect>{QRect()})},

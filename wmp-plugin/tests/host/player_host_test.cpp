@@ -167,9 +167,9 @@ TEST_F(PlayerHost, MalformedMessagesAreIgnoredAndTheHostKeepsPublishing) {
     send.setProcessEnvironment(world.environment());
     send.setProcessChannelMode(QProcess::ForwardedChannels);
     send.start(u"dbus-send"_s, {u"--session"_s, u"--type=signal"_s, u"/org/mpris/MediaPlayer2"_s,
-                               u"org.freedesktop.DBus.Properties.PropertiesChanged"_s,
-                               u"string:org.mpris.MediaPlayer2.Player"_s,
-                               u"dict:string:string:PlaybackStatus,Paused"_s, u"array:string:"_s});
+                                u"org.freedesktop.DBus.Properties.PropertiesChanged"_s,
+                                u"string:org.mpris.MediaPlayer2.Player"_s,
+                                u"dict:string:string:PlaybackStatus,Paused"_s, u"array:string:"_s});
     if (!send.waitForFinished(10000) || send.exitCode() != 0) GTEST_SKIP() << "dbus-send cannot run";
     // The same and worse from the followed player itself, whose answers turn wrong too; and
     // a player that answers wrongly from its start.
