@@ -66,7 +66,7 @@ qsizetype contentEnd(const QByteArray &d, const Line &l) {
 // Inserts whole lines at byte offset at, ending the previous last line first if needed.
 QByteArray insertLines(const Document &doc, qsizetype at, QByteArray text) {
     QByteArray d = doc.data;
-    if (at == d.size() && !doc.lastLineEnded()) text.prepend(doc.eol);
+    if (at == d.size() && at > doc.bodyStart && !d.endsWith('\n') && !d.endsWith('\r')) text.prepend(doc.eol);
     d.insert(at, text);
     return d;
 }

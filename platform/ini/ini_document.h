@@ -31,7 +31,6 @@ struct Document {
     QByteArray data;
     qsizetype bodyStart = 0; // after a UTF-8 byte-order mark
     QByteArray eol = "\r\n"; // the file's own line end (LF, CR LF or CR)
-    bool crLines = false;    // a CR alone ends a line too (the file's first line end is one)
     QList<Line> lines;
     QList<Section> sections; // [0] is the nameless leading section
 
@@ -47,9 +46,6 @@ struct Document {
     // Whether the line's name is asked (case-insensitive).
     bool isNamed(const Line &l, const QString &asked) const;
     QString value(const Line &l) const;
-    // Whether the file's last line has its line end (in a file of LF lines a CR alone is
-    // part of its line, so it ends none).
-    bool lastLineEnded() const;
     // Where a new entry of the section goes: after its last line that is not blank.
     qsizetype insertPoint(const Section &s) const;
 };

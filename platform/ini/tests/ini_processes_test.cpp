@@ -53,7 +53,19 @@ TEST_F(IniProcesses, WriterKeepsEveryLineWhateverItsLineEnd) {
         EXPECT_EQ(ini::GetInt(path(), u"s"_s, u"B"_s, -1), 2) << shown;
         EXPECT_EQ(ini::GetInt(path(), u"s"_s, u"C0"_s, -1), 0) << shown;
         EXPECT_EQ(ini::GetInt(path(), u"s"_s, u"C1"_s, -1), 1) << shown;
-        EXPECT_TRUE(bytes().startsWith(file)) << shown;
+        // Without the two new lines, the file is what it was: no line joined, split or changed.
+        QByteArray rest = bytes();
+        for (const QByteArray line : {QByteArray("C0=0"), QByteArray("C1=1")}) {
+            const qsizetype at = rest.indexOf(line);
+            ASSERT_GE(at, 0) << shown;
+            qsizetype end = at + line.size();
+            end += rest.mid(end, 2) == "\r\n" ? 2 : 1;
+            rest.remove(at, end - at);
+        }
+        // A last line without its end got one, so that the new lines follow it.
+        if (!file.endsWith('\n') && !file.endsWith('\r'))
+            while (rest.endsWith('\n') || rest.endsWith('\r')) rest.chop(1);
+        EXPECT_EQ(rest, file) << shown;
     }
 }
 

@@ -96,9 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Line ends of every kind, mixed, and a last line with or without its own: every
         // line stays as it was, and what is added starts on a line of its own.
         EditCase{"lone_cr_ending_last_line_of_lf_file", "[s]\nA=1\nB=2\r", write(u"s"_s, u"C"_s, u"1"_s),
-                 "[s]\nA=1\nB=2\r\nC=1\n"},
+                 "[s]\nA=1\nB=2\rC=1\n"},
         EditCase{"new_section_after_lone_cr_of_lf_file", "[s]\nA=1\r", write(u"T"_s, u"K"_s, u"v"_s),
-                 "[s]\nA=1\r\n[T]\nK=v\n"},
+                 "[s]\nA=1\r[T]\nK=v\n"},
+        EditCase{"lone_cr_inside_lf_file_ends_its_line", "[s]\nA=1\rB=2\n", write(u"s"_s, u"B"_s, u"9"_s),
+                 "[s]\nA=1\rB=9\n"},
         EditCase{"cr_file_last_line_without_end", "[s]\rA=1", write(u"s"_s, u"B"_s, u"2"_s),
                  "[s]\rA=1\rB=2\r"},
         EditCase{"cr_file_mixed_ends", "[s]\rA=1\nB=2\r\nC=3\r", write(u"s"_s, u"D"_s, u"4"_s),
