@@ -1,4 +1,5 @@
 #include "platform/desktop/bus_windows.h"
+#include "platform/desktop/bus_values.h"
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -57,22 +58,13 @@ QString Escaped(const QString &s) {
     return s.toHtmlEscaped();
 }
 
+// Texts of a player: anything that is not of the type the interface gives reads as empty.
 QStringList TextList(const QVariant &v) {
-    if (v.canConvert<QDBusArgument>()) {
-        QStringList out;
-        v.value<QDBusArgument>() >> out;
-        return out;
-    }
-    if (v.metaType().id() == QMetaType::QStringList) return v.toStringList();
-    const QString s = v.toString();
-    return s.isEmpty() ? QStringList() : QStringList{s};
+    return bus::TextList(v).value_or(QStringList());
 }
 
 QString Text(const QVariant &v) {
-    if (v.metaType().id() == QMetaType::QString) return v.toString();
-    if (v.canConvert<QDBusObjectPath>() && v.userType() == qMetaTypeId<QDBusObjectPath>())
-        return v.value<QDBusObjectPath>().path();
-    return TextList(v).join(QStringLiteral(", "));
+    return bus::TextOrPath(v).value_or(QString());
 }
 
 int StatusRank(const QString &status) {
@@ -87,14 +79,12 @@ QVariantMap Properties(const QDBusConnection &bus, const QString &service, const
                                                       QStringLiteral("GetAll"));
     msg.setArguments({iface});
     const QDBusMessage reply = bus.call(msg, QDBus::Block, kReplyTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
-    QVariantMap map;
-    const QVariant first = reply.arguments().constFirst();
-    if (first.canConvert<QDBusArgument>())
-        first.value<QDBusArgument>() >> map;
-    else
-        map = first.toMap();
-    return map;
+    if (reply.type() != QDBusMessage::ReplyMessage) return {};
+    const std::optional<QVariantMap> map = reply.signature() == QLatin1String("a{sv}")
+                                               ? bus::Dict(reply.arguments().constFirst())
+                                               : std::nullopt;
+    if (!map) bus::IgnoreMalformed("player properties", reply);
+    return map.value_or(QVariantMap());
 }
 
 } // namespace
@@ -138,15 +128,10 @@ std::optional<MprisPlayer> MprisWindows::read(const QString &busName) const {
     if (root.isEmpty() && player.isEmpty()) return std::nullopt;
     MprisPlayer p;
     p.busName = busName;
-    p.identity = root.value(QStringLiteral("Identity")).toString();
-    p.desktopEntry = root.value(QStringLiteral("DesktopEntry")).toString();
-    p.status = player.value(QStringLiteral("PlaybackStatus")).toString();
-    QVariantMap meta;
-    const QVariant m = player.value(QStringLiteral("Metadata"));
-    if (m.canConvert<QDBusArgument>())
-        m.value<QDBusArgument>() >> meta;
-    else
-        meta = m.toMap();
+    p.identity = bus::Text(root.value(QStringLiteral("Identity"))).value_or(QString());
+    p.desktopEntry = bus::Text(root.value(QStringLiteral("DesktopEntry"))).value_or(QString());
+    p.status = bus::Text(player.value(QStringLiteral("PlaybackStatus"))).value_or(QString());
+    const QVariantMap meta = bus::Dict(player.value(QStringLiteral("Metadata"))).value_or(QVariantMap());
     p.url = Text(meta.value(QStringLiteral("xesam:url")));
     p.title = Text(meta.value(QStringLiteral("xesam:title")));
     p.album = Text(meta.value(QStringLiteral("xesam:album")));

@@ -1,9 +1,26 @@
 #include "platform/desktop/desktop_bus_reader.h"
+#include "platform/desktop/bus_values.h"
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 
 namespace desktop {
+
+namespace {
+
+// What a peer may hand over: as many windows as a desktop has, and a document (with its
+// frames) no larger than a document file the fixture desktop reads.
+constexpr qsizetype kMaxWindows = 1024;
+constexpr qsizetype kMaxDocumentChars = 4 * 1024 * 1024;
+
+qsizetype SizeOf(const PublishedDocument &doc) {
+    qsizetype n = doc.url.size() + doc.title.size() + doc.html.size();
+    for (const PublishedFrame &f : doc.frames)
+        n += f.path.size() + f.name.size() + f.url.size() + f.html.size();
+    return n;
+}
+
+} // namespace
 
 DesktopBusReader::DesktopBusReader(QDBusConnection bus) : m_bus(std::move(bus)) {
     RegisterBusTypes();
@@ -30,21 +47,40 @@ QDBusMessage DesktopBusReader::call(const QString &peer, const QString &method,
 }
 
 std::optional<QList<PublishedWindow>> DesktopBusReader::windows(const QString &peer) const {
-    const QDBusReply<QList<PublishedWindow>> reply = call(peer, QStringLiteral("ListWindows"), {});
-    if (!reply.isValid()) return std::nullopt;
-    return reply.value();
+    const QDBusMessage message = call(peer, QStringLiteral("ListWindows"), {});
+    if (message.type() != QDBusMessage::ReplyMessage) return std::nullopt;
+    // QDBusReply reads the windows only when the reply's signature is theirs.
+    const QDBusReply<QList<PublishedWindow>> reply = message;
+    if (!reply.isValid() || reply.value().size() > kMaxWindows) {
+        bus::IgnoreMalformed("window list", message);
+        return std::nullopt;
+    }
+    QList<PublishedWindow> windows = reply.value();
+    for (PublishedWindow &w : windows) {
+        w.path.truncate(bus::kMaxTextChars);
+        w.className.truncate(bus::kMaxTextChars);
+        w.text.truncate(bus::kMaxTextChars);
+    }
+    return windows;
 }
 
 std::optional<PublishedDocument> DesktopBusReader::document(const QString &peer, const QString &path) const {
     const QDBusMessage reply = call(peer, QStringLiteral("GetDocument"), {path});
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("sssa(ssss)"))
+    if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
+    if (reply.signature() != QLatin1String("sssa(ssss)")) {
+        bus::IgnoreMalformed("document", reply);
         return std::nullopt;
+    }
     const QList<QVariant> args = reply.arguments();
     PublishedDocument doc;
     doc.url = args.at(0).toString();
     doc.title = args.at(1).toString();
     doc.html = args.at(2).toString();
     args.at(3).value<QDBusArgument>() >> doc.frames;
+    if (SizeOf(doc) > kMaxDocumentChars) {
+        bus::IgnoreMalformed("document", reply);
+        return std::nullopt;
+    }
     return doc;
 }
 

@@ -1,18 +1,28 @@
 #include "platform/html/document.h"
 #include <QHash>
+#include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
 #include <gumbo.h>
 
 namespace html {
 
 namespace {
 
+// A U+FEFF that starts a text is part of it, as in a browser (getElementById finds an id
+// that starts with one only when asked with it); fromUtf8 alone would drop it.
+QString Utf8(const char *s, qsizetype n) {
+    if (n < 3 || std::memcmp(s, "\xEF\xBB\xBF", 3) != 0) return QString::fromUtf8(s, n);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(QByteArrayView(s, n));
+}
 QString Utf8(const char *s) {
-    return QString::fromUtf8(s);
+    return Utf8(s, qsizetype(std::strlen(s)));
 }
 QString Utf8(const GumboStringPiece &p) {
-    return QString::fromUtf8(p.data, qsizetype(p.length));
+    return Utf8(p.data, qsizetype(p.length));
 }
 
 bool IsSpace(QChar c) {
@@ -83,7 +93,7 @@ bool IsHidden(GumboTag t) {
 class TextBuilder {
 public:
     void text(const char *utf8) {
-        for (QChar c : QString::fromUtf8(utf8)) {
+        for (QChar c : Utf8(utf8)) {
             if (IsSpace(c)) {
                 blank_ = true;
                 continue;
@@ -379,7 +389,7 @@ QString Document::innerHTML(int e) const {
     const std::size_t begin = el.start_pos.offset + el.original_tag.length;
     std::size_t end = el.original_end_tag.length ? el.end_pos.offset : SourceEnd(node(e));
     if (end == std::string::npos || end < begin) end = begin;
-    return QString::fromUtf8(parsed_->source.constData() + begin, qsizetype(end - begin));
+    return Utf8(parsed_->source.constData() + begin, qsizetype(end - begin));
 }
 
 QString Document::innerSource(int e) const {

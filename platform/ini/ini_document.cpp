@@ -42,12 +42,12 @@ QString TrimBlanks(const QString &s) {
 
 namespace {
 
-// The end of the line that starts at pos: its LF (a CR before it is trimmed as a blank), or,
-// in a file whose lines end with a CR alone, the first CR or LF.
-qsizetype lineEnd(const QByteArray &d, qsizetype pos, bool crLines) {
+// The end of the line that starts at pos: its first CR or LF. A CR, an LF and a CR LF each end
+// a line, in any mix, so that no write can join or split the lines it leaves alone.
+qsizetype lineEnd(const QByteArray &d, qsizetype pos) {
     const char *p = d.constData();
     for (qsizetype i = pos; i < d.size(); ++i)
-        if (p[i] == '\n' || (crLines && p[i] == '\r')) return i;
+        if (p[i] == '\n' || p[i] == '\r') return i;
     return d.size();
 }
 
@@ -55,12 +55,6 @@ qsizetype afterLineEnd(const QByteArray &d, qsizetype end) {
     if (end >= d.size()) return d.size();
     if (d[end] == '\r' && end + 1 < d.size() && d[end + 1] == '\n') return end + 2;
     return end + 1;
-}
-
-// Whether the file's first line end is a CR alone (an old Mac editor's file).
-bool EndsLinesWithCr(const QByteArray &d, qsizetype from) {
-    const qsizetype end = lineEnd(d, from, true);
-    return end < d.size() && d[end] == '\r' && (end + 1 >= d.size() || d[end + 1] != '\n');
 }
 
 } // namespace
@@ -79,11 +73,11 @@ Document Document::parse(QByteArray bytes) {
     doc.data = std::move(bytes);
     const QByteArray &d = doc.data;
     if (doc.encoding == Encoding::Utf8 && d.startsWith("\xEF\xBB\xBF")) doc.bodyStart = 3;
-    const bool crLines = EndsLinesWithCr(d, doc.bodyStart);
-    const qsizetype firstEnd = lineEnd(d, doc.bodyStart, crLines);
+    // New lines get the file's first line end.
+    const qsizetype firstEnd = lineEnd(d, doc.bodyStart);
     if (firstEnd < d.size()) {
-        const bool crlf = firstEnd > doc.bodyStart && d[firstEnd - 1] == '\r' && d[firstEnd] == '\n';
-        doc.eol = crLines ? QByteArray("\r") : crlf ? QByteArray("\r\n") : QByteArray("\n");
+        const bool crlf = d[firstEnd] == '\r' && firstEnd + 1 < d.size() && d[firstEnd + 1] == '\n';
+        doc.eol = crlf ? QByteArray("\r\n") : QByteArray(1, d[firstEnd]);
     }
 
     doc.sections.append(Section{});
@@ -91,8 +85,8 @@ Document Document::parse(QByteArray bytes) {
     while (pos < d.size()) {
         Line l;
         l.begin = pos;
-        qsizetype end = lineEnd(d, pos, crLines);
-        l.next = crLines ? afterLineEnd(d, end) : (end < d.size() ? end + 1 : d.size());
+        const qsizetype end = lineEnd(d, pos);
+        l.next = afterLineEnd(d, end);
         qsizetype b = pos, e = end;
         trimSpan(d, b, e);
         if (b == e) {

@@ -1,5 +1,6 @@
 // sonvale-player-host: stands in for the media player beside the desktop's MPRIS players,
 // so the recorder's Media Player source works with them. Ends on SIGTERM or SIGINT.
+#include "wmp-plugin/host/own_plugin.h"
 #include "wmp-plugin/host/player_host.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,7 @@ int main(int argc, char **argv) {
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
 
+    wmp::RegisterOwnPluginWhenMissing(QCoreApplication::applicationDirPath());
     wmp::PlayerHost host(QDBusConnection::sessionBus());
     if (!host.start()) {
         std::fprintf(stderr, "sonvale-player-host: no session bus\n");

@@ -1,18 +1,13 @@
 #include "wmp-plugin/host/media_attributes.h"
 
-#include <QDBusArgument>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
+#include "platform/desktop/bus_values.h"
+
 #include <QUrl>
 
 namespace wmp {
 namespace {
 
-QVariant Unwrapped(QVariant v) {
-    while (v.canConvert<QDBusVariant>() && v.userType() == qMetaTypeId<QDBusVariant>())
-        v = v.value<QDBusVariant>().variant();
-    return v;
-}
+namespace bus = desktop::bus;
 
 QString Capped(const QString &s) {
     return s.left(kMaxAttributeChars);
@@ -20,26 +15,13 @@ QString Capped(const QString &s) {
 
 // A text value; wrong types give nothing.
 QString Text(const QVariantMap &m, const char *key) {
-    const QVariant v = Unwrapped(m.value(QLatin1String(key)));
-    return v.userType() == QMetaType::QString ? Capped(v.toString()) : QString();
+    return Capped(bus::Text(m.value(QLatin1String(key))).value_or(QString()));
 }
 
 // A list of texts joined with "; " (a single text is taken too, as some players send one).
 QString List(const QVariantMap &m, const char *key) {
-    const QVariant v = Unwrapped(m.value(QLatin1String(key)));
-    QStringList items;
-    if (v.userType() == QMetaType::QString) {
-        items << v.toString();
-    } else if (v.userType() == QMetaType::QStringList) {
-        items = v.toStringList().mid(0, kMaxListEntries);
-    } else if (v.userType() == qMetaTypeId<QDBusArgument>()) {
-        const QDBusArgument arg = v.value<QDBusArgument>();
-        if (arg.currentSignature() == QLatin1String("as"))
-            items = qdbus_cast<QStringList>(arg).mid(0, kMaxListEntries);
-    }
-    items.removeAll(QString());
-    for (QString &i : items) i = Capped(i);
-    return Capped(items.join(QStringLiteral("; ")));
+    const QStringList items = bus::TextList(m.value(QLatin1String(key))).value_or(QStringList());
+    return Capped(items.mid(0, kMaxListEntries).join(QStringLiteral("; ")));
 }
 
 QString Year(const QVariantMap &m) {
@@ -52,18 +34,7 @@ QString Year(const QVariantMap &m) {
 
 // mpris:length in microseconds as seconds, with no more decimals than it has.
 QString Duration(const QVariantMap &m) {
-    const QVariant v = Unwrapped(m.value(QStringLiteral("mpris:length")));
-    qlonglong us = 0;
-    switch (v.userType()) {
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-        us = v.toLongLong();
-        break;
-    default:
-        return QString();
-    }
+    const qlonglong us = bus::Integer(m.value(QStringLiteral("mpris:length"))).value_or(0);
     if (us <= 0) return QString();
     QString s = QString::number(double(us) / 1e6, 'f', 3);
     while (s.endsWith(u'0')) s.chop(1);
@@ -72,22 +43,10 @@ QString Duration(const QVariantMap &m) {
 }
 
 QString TrackId(const QVariantMap &m) {
-    const QVariant v = Unwrapped(m.value(QStringLiteral("mpris:trackid")));
-    if (v.userType() == qMetaTypeId<QDBusObjectPath>()) return v.value<QDBusObjectPath>().path();
-    return v.userType() == QMetaType::QString ? v.toString() : QString();
+    return bus::TextOrPath(m.value(QStringLiteral("mpris:trackid"))).value_or(QString());
 }
 
 } // namespace
-
-QVariantMap AsVariantMap(const QVariant &raw) {
-    const QVariant v = Unwrapped(raw);
-    if (v.userType() == QMetaType::QVariantMap) return v.toMap();
-    if (v.userType() == qMetaTypeId<QDBusArgument>()) {
-        const QDBusArgument arg = v.value<QDBusArgument>();
-        if (arg.currentSignature() == QLatin1String("a{sv}")) return qdbus_cast<QVariantMap>(arg);
-    }
-    return {};
-}
 
 MediaItem MediaItemFromMetadata(const QVariantMap &m) {
     MediaItem item;

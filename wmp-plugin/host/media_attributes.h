@@ -22,7 +22,4 @@ struct MediaItem {
 
 MediaItem MediaItemFromMetadata(const QVariantMap &metadata);
 
-// The a{sv} of a D-Bus reply or signal, whichever form QtDBus handed it in.
-QVariantMap AsVariantMap(const QVariant &v);
-
 } // namespace wmp

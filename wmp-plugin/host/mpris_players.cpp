@@ -2,10 +2,10 @@
 
 #include "wmp-plugin/host/media_attributes.h"
 
+#include "platform/desktop/bus_values.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusVariant>
 
 namespace wmp {
 namespace {
@@ -17,10 +17,10 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kBusService = QStringLiteral("org.freedesktop.DBus");
 constexpr int kCallTimeoutMs = 2000;
 
+namespace bus = desktop::bus;
+
 std::optional<std::int32_t> StateOf(const QVariant &v) {
-    const QString s = v.userType() == qMetaTypeId<QDBusVariant>()
-                          ? v.value<QDBusVariant>().variant().toString()
-                          : v.toString();
+    const QString s = bus::Text(v).value_or(QString());
     if (s == QLatin1String("Playing")) return 3;
     if (s == QLatin1String("Paused")) return 2;
     if (s == QLatin1String("Stopped")) return 1;
@@ -34,9 +34,12 @@ MprisPlayers::MprisPlayers(QDBusConnection bus, QObject *parent) : QObject(paren
 bool MprisPlayers::start() {
     if (!bus_.isConnected()) return false;
     bus_.connect(kBusService, QStringLiteral("/org/freedesktop/DBus"), kBusService,
-                 QStringLiteral("NameOwnerChanged"), this, SLOT(nameOwnerChanged(QString, QString, QString)));
+                 QStringLiteral("NameOwnerChanged"), QStringLiteral("sss"), this,
+                 SLOT(nameOwnerChanged(QString, QString, QString)));
+    // Anyone on the bus can send this signal with any arguments: it is taken as a message and
+    // its arguments are read only after their types are checked.
     bus_.connect(QString(), kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
-                 SLOT(propertiesChanged(QString, QVariantMap, QStringList, QDBusMessage)));
+                 SLOT(propertiesChanged(QDBusMessage)));
     const QDBusReply<QStringList> names = bus_.interface()->registeredServiceNames();
     for (const QString &name : names.value()) {
         if (!name.startsWith(kPrefix)) continue;
@@ -91,8 +94,16 @@ void MprisPlayers::readAll(const QString &name) {
         const auto it = players_.find(name);
         if (it == players_.end() || it->second.owner != owner) return; // gone or replaced meanwhile
         MprisPlayer &p = it->second;
-        const QDBusPendingReply<QVariantMap> reply = *w;
-        if (reply.isValid()) apply(p, reply.value());
+        const QDBusMessage reply = w->reply();
+        if (reply.type() == QDBusMessage::ReplyMessage) {
+            const std::optional<QVariantMap> all = reply.signature() == QLatin1String("a{sv}")
+                                                       ? bus::Dict(reply.arguments().constFirst())
+                                                       : std::nullopt;
+            if (all)
+                apply(p, *all);
+            else
+                bus::IgnoreMalformed("player properties", reply);
+        }
         // A player that does not answer still counts: it is on the bus.
         const bool first = !p.ready;
         p.ready = true;
@@ -110,22 +121,36 @@ void MprisPlayers::readProperty(const QString &name, const QString &property) {
         w->deleteLater();
         const auto it = players_.find(name);
         if (it == players_.end() || it->second.owner != owner) return;
-        const QDBusPendingReply<QDBusVariant> reply = *w;
-        if (!reply.isValid()) return;
-        if (apply(it->second, {{property, reply.value().variant()}}) && it->second.ready) Q_EMIT changed();
+        const QDBusMessage reply = w->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage) return;
+        if (reply.signature() != QLatin1String("v")) {
+            bus::IgnoreMalformed("player property", reply);
+            return;
+        }
+        if (apply(it->second, {{property, reply.arguments().constFirst()}}) && it->second.ready)
+            Q_EMIT changed();
     });
 }
 
-void MprisPlayers::propertiesChanged(const QString &interface, const QVariantMap &changedProperties,
-                                     const QStringList &invalidated, const QDBusMessage &message) {
-    if (interface != kPlayerInterface) return;
+void MprisPlayers::propertiesChanged(const QDBusMessage &message) {
+    if (message.signature() != QLatin1String("sa{sv}as")) {
+        bus::IgnoreMalformed("PropertiesChanged signal", message);
+        return;
+    }
+    const QList<QVariant> args = message.arguments();
+    if (args.at(0).toString() != kPlayerInterface) return;
+    const std::optional<QVariantMap> properties = bus::Dict(args.at(1));
+    if (!properties) {
+        bus::IgnoreMalformed("PropertiesChanged signal", message);
+        return;
+    }
+    const QStringList invalidated = args.at(2).toStringList();
     bool any = false;
     for (auto &[name, p] : players_) {
         if (p.owner != message.service()) continue; // only the player's own signals count
-        const bool changedHere = apply(p, changedProperties);
-        for (const QString &property : invalidated)
-            if (property == QLatin1String("PlaybackStatus") || property == QLatin1String("Metadata"))
-                readProperty(name, property);
+        const bool changedHere = apply(p, *properties);
+        for (const QString &property : {QStringLiteral("PlaybackStatus"), QStringLiteral("Metadata")})
+            if (invalidated.contains(property)) readProperty(name, property);
         any = any || (changedHere && p.ready);
     }
     if (any) Q_EMIT changed();
@@ -142,9 +167,9 @@ bool MprisPlayers::apply(MprisPlayer &p, const QVariantMap &properties) {
     }
     const auto meta = properties.constFind(QStringLiteral("Metadata"));
     if (meta != properties.constEnd()) {
-        const QVariantMap m = AsVariantMap(*meta);
-        if (m != p.metadata) {
-            p.metadata = m;
+        const std::optional<QVariantMap> m = bus::Dict(*meta);
+        if (m && *m != p.metadata) {
+            p.metadata = *m;
             changedAny = true;
         }
     }

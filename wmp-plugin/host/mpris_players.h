@@ -37,8 +37,7 @@ Q_SIGNALS:
 
 private Q_SLOTS:
     void nameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
-    void propertiesChanged(const QString &interface, const QVariantMap &changed,
-                           const QStringList &invalidated, const QDBusMessage &message);
+    void propertiesChanged(const QDBusMessage &message);
 
 private:
     void add(const QString &name, const QString &owner);

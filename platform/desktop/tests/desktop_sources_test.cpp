@@ -292,6 +292,41 @@ TEST_F(BusDesktop, PeersAndPlayersAreWindowsPlayingFirst) {
     EXPECT_EQ(tree.document(tree.children(tops[3])[0])->url(), QString());
 }
 
+// Players may answer with any types: a value of another type than the interface's gives no
+// text, an answer of another form gives no player, and the other players are read as always.
+TEST_F(BusDesktop, PlayersAnsweringWithWrongTypesGiveNoTexts) {
+    ASSERT_FALSE(start(SONVALE_FAKE_MPRIS_PLAYER,
+                       {QStringLiteral("--name"), QStringLiteral("wrong"), QStringLiteral("--wrong-types")})
+                     .isEmpty());
+    ASSERT_FALSE(start(SONVALE_FAKE_MPRIS_PLAYER,
+                       {QStringLiteral("--name"), QStringLiteral("texts"), QStringLiteral("--identity"),
+                        QStringLiteral("Texts"), QStringLiteral("--status"), QStringLiteral("Playing"),
+                        QStringLiteral("--text-dictionary")})
+                     .isEmpty());
+    ASSERT_FALSE(start(SONVALE_FAKE_MPRIS_PLAYER,
+                       {QStringLiteral("--name"), QStringLiteral("zzz"), QStringLiteral("--identity"),
+                        QStringLiteral("Good"), QStringLiteral("--status"), QStringLiteral("Paused"),
+                        QStringLiteral("--title"), QStringLiteral("Song")})
+                     .isEmpty());
+
+    desktop::Desktop tree({}, QString(), bus.connect(QStringLiteral("desktop")));
+    tree.refresh();
+    EXPECT_EQ(Outline(tree),
+              (QStringList{QStringLiteral("MPRIS:Good"), QStringLiteral(" Internet Explorer_Server:"),
+                           QStringLiteral("MPRIS:"), QStringLiteral(" Internet Explorer_Server:")}));
+    const auto tops = tree.topLevelWindows();
+    ASSERT_EQ(tops.size(), 2);
+    EXPECT_EQ(tree.document(tree.children(tops[0])[0])->title(), QStringLiteral("Song"));
+    auto wrong = tree.document(tree.children(tops[1])[0]);
+    ASSERT_NE(wrong, nullptr);
+    EXPECT_EQ(wrong->url(), QString());
+    EXPECT_EQ(wrong->title(), QString());
+    for (const char *id : {"title", "artist", "album", "genre", "status", "player", "entry"})
+        EXPECT_EQ(wrong->innerText(wrong->findByIdOrName(QString::fromLatin1(id))[0]), QString()) << id;
+    EXPECT_EQ(wrong->attribute(wrong->findByIdOrName(QStringLiteral("cover"))[0], QStringLiteral("src")),
+              QString());
+}
+
 TEST(BusDesktopAbsent, NoBusMeansNoOutsideWindows) {
     desktop::Desktop tree({}, QString(), std::nullopt);
     tree.refresh();

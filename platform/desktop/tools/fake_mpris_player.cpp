@@ -1,13 +1,17 @@
 // A media player on the session bus for tests: owns org.mpris.MediaPlayer2.<name> and answers
 // the properties of its two interfaces. Prints "ready" once its name is on the bus. With
 // --state, that file's "key=value" lines (title, artist, album, status) are read at each call.
+// --wrong-types: every property of another type than the interface's; --text-dictionary: the
+// answer to GetAll a dictionary of texts instead of variants.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QFile>
+#include <QRect>
 #include <cstdio>
 
 namespace {
@@ -16,6 +20,7 @@ class Player : public QDBusVirtualObject {
 public:
     QVariantMap root, player;
     QString stateFile;
+    bool textDictionary = false;
     QString introspect(const QString &) const override { return {}; }
     void readState() {
         QFile f(stateFile);
@@ -39,6 +44,13 @@ public:
         readState();
         const QString iface = message.arguments().value(0).toString();
         const QVariantMap &props = iface == QLatin1String("org.mpris.MediaPlayer2") ? root : player;
+        if (message.member() == QLatin1String("GetAll") && textDictionary) {
+            QMap<QString, QString> texts;
+            for (auto it = props.begin(); it != props.end(); ++it)
+                texts.insert(it.key(), it.value().toString());
+            connection.send(message.createReply(QVariant::fromValue(texts)));
+            return true;
+        }
         if (message.member() == QLatin1String("GetAll")) {
             connection.send(message.createReply(QVariant(props)));
             return true;
@@ -62,7 +74,10 @@ int main(int argc, char **argv) {
                               QStringLiteral("album"),  QStringLiteral("art"),      QStringLiteral("url"),
                               QStringLiteral("genre"),  QStringLiteral("state")};
     for (const QString &k : keys) p.addOption(QCommandLineOption(k, k, k));
+    p.addOption(QCommandLineOption(QStringLiteral("wrong-types")));
+    p.addOption(QCommandLineOption(QStringLiteral("text-dictionary")));
     p.process(app);
+    qDBusRegisterMetaType<QMap<QString, QString>>();
     Player player;
     player.root.insert(QStringLiteral("Identity"), p.value(QStringLiteral("identity")));
     player.root.insert(QStringLiteral("DesktopEntry"), p.value(QStringLiteral("entry")));
@@ -80,6 +95,19 @@ int main(int argc, char **argv) {
     meta.insert(QStringLiteral("mpris:length"), qlonglong(180000000));
     player.player.insert(QStringLiteral("Metadata"), meta);
     player.stateFile = p.value(QStringLiteral("state"));
+    player.textDictionary = p.isSet(QStringLiteral("text-dictionary"));
+    if (p.isSet(QStringLiteral("wrong-types"))) {
+        player.root.insert(QStringLiteral("Identity"), 5);
+        player.root.insert(QStringLiteral("DesktopEntry"), QStringList{QStringLiteral("entry")});
+        player.player.insert(QStringLiteral("PlaybackStatus"), QVariant::fromValue(QRect(1, 2, 3, 4)));
+        const QVariantMap wrong{{QStringLiteral("xesam:title"), QVariant::fromValue(QList<int>{1, 2})},
+                                {QStringLiteral("xesam:artist"), QVariant::fromValue(QRect(0, 0, 1, 1))},
+                                {QStringLiteral("xesam:genre"), QVariantMap{{QStringLiteral("g"), 1}}},
+                                {QStringLiteral("xesam:album"), 7},
+                                {QStringLiteral("xesam:url"), QByteArray("http://x.test/")},
+                                {QStringLiteral("mpris:artUrl"), true}};
+        player.player.insert(QStringLiteral("Metadata"), wrong);
+    }
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), &player) ||

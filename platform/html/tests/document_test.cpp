@@ -65,6 +65,32 @@ TEST(HtmlDocument, LookupByIdOrNameKeepsDocumentOrderAndStaysUnderItsElement) {
     EXPECT_TRUE(doc->findByIdOrName(QStringLiteral("box"), box).empty()) << "not the element itself";
 }
 
+// U+FEFF is no blank in an id: as in a browser, an id that starts with one is found only when
+// asked with it, and reads back with it.
+TEST(HtmlDocument, AnIdStartingWithU_FEFFIsFoundOnlyWithIt) {
+    auto doc = html::Document::parseOnce(
+        QStringLiteral("http://radio.test/"),
+        QStringLiteral("<html><body><p id=\"\uFEFFnp\">1</p><p id=\"np\">2</p><p name=\"\uFEFF\uFEFFx\">3</p>"
+                       "</body></html>"));
+    const auto texts = [&](const QString &key) {
+        QStringList out;
+        for (int e : doc->findByIdOrName(key)) out << doc->innerText(e);
+        return out;
+    };
+    EXPECT_EQ(texts(QStringLiteral("\uFEFFnp")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(texts(QStringLiteral("np")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(texts(QStringLiteral("\uFEFF\uFEFFx")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(texts(QStringLiteral("x")), QStringList());
+    const int first = doc->findByIdOrName(QStringLiteral("\uFEFFnp")).at(0);
+    EXPECT_EQ(doc->id(first), QStringLiteral("\uFEFFnp"));
+
+    script::ScriptControl sc;
+    ASSERT_TRUE(sc.addObject(QStringLiteral("Doc"), html::DocumentObject(doc), true));
+    const auto v = sc.eval(QStringLiteral("getElementById(ChrW(&HFEFF) & \"np\").innerText"));
+    ASSERT_TRUE(v.has_value()) << qPrintable(sc.error().description);
+    EXPECT_EQ(v->toText(), QStringLiteral("1"));
+}
+
 TEST(HtmlDocument, SnapshotReadsTitleTextsAddressesAndFrames) {
     auto doc = Page();
     EXPECT_EQ(doc->title(), QStringLiteral("Radio Eins"));

@@ -93,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                  u"-"_s},
         ReadCase{"lf_line_ends", kLanguage, u"sec"_s, u"InSection"_s, u"-"_s, 100, u"1"_s},
         ReadCase{"last_line_without_line_end", "[S]\r\nK=v", u"S"_s, u"K"_s, u"-"_s, 100, u"v"_s},
-        ReadCase{"lone_cr_inside_a_line_kept", "[S]\nK=a\rb\n", u"S"_s, u"K"_s, u"-"_s, 100, u"a\rb"_s},
+        // A CR alone ends a line as an LF and a CR LF do, wherever it stands.
+        ReadCase{"lone_cr_ends_a_line", "[S]\nK=a\rb\n", u"S"_s, u"K"_s, u"-"_s, 100, u"a"_s},
+        ReadCase{"line_after_lone_cr_is_read", "[S]\r\nK=a\rL=b\n", u"S"_s, u"L"_s, u"-"_s, 100, u"b"_s},
         ReadCase{"nul_bytes_and_junk", QByteArrayLiteral("\x01\x02junk\0\0\n[S]\n\xFF\xFE=\nK=v\n"), u"S"_s,
                  u"K"_s, u"-"_s, 100, u"v"_s},
         ReadCase{"empty_file", "", u"S"_s, u"K"_s, u"-"_s, 100, u"-"_s}),

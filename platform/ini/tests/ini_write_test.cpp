@@ -93,6 +93,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "[N]\nB=2\n"},
         EditCase{"delete_nameless_section", "a=1\nb=2\n[S]\nK=v\n", deleteSection(QString()), "[S]\nK=v\n"},
         EditCase{"delete_missing_section_changes_nothing", kMixed, deleteSection(u"Nope"_s), kMixed},
+        // Line ends of every kind, mixed, and a last line with or without its own: every
+        // line stays as it was, and what is added starts on a line of its own.
+        EditCase{"lone_cr_ending_last_line_of_lf_file", "[s]\nA=1\nB=2\r", write(u"s"_s, u"C"_s, u"1"_s),
+                 "[s]\nA=1\nB=2\rC=1\n"},
+        EditCase{"new_section_after_lone_cr_of_lf_file", "[s]\nA=1\r", write(u"T"_s, u"K"_s, u"v"_s),
+                 "[s]\nA=1\r[T]\nK=v\n"},
+        EditCase{"lone_cr_inside_lf_file_ends_its_line", "[s]\nA=1\rB=2\n", write(u"s"_s, u"B"_s, u"9"_s),
+                 "[s]\nA=1\rB=9\n"},
+        EditCase{"cr_file_last_line_without_end", "[s]\rA=1", write(u"s"_s, u"B"_s, u"2"_s),
+                 "[s]\rA=1\rB=2\r"},
+        EditCase{"cr_file_mixed_ends", "[s]\rA=1\nB=2\r\nC=3\r", write(u"s"_s, u"D"_s, u"4"_s),
+                 "[s]\rA=1\nB=2\r\nC=3\rD=4\r"},
+        EditCase{"cr_file_mixed_ends_new_key_mid_file", "[s]\rA=1\n[t]\r\nB=2", write(u"s"_s, u"C"_s, u"3"_s),
+                 "[s]\rA=1\nC=3\r[t]\r\nB=2"},
+        EditCase{"cr_file_value_replaced_keeps_its_line_end", "[s]\rA=1\nB=2\r\n",
+                 write(u"s"_s, u"A"_s, u"9"_s), "[s]\rA=9\nB=2\r\n"},
+        EditCase{"crlf_file_with_lf_last_line_without_end", "[s]\r\nA=1\nB=2", write(u"s"_s, u"C"_s, u"3"_s),
+                 "[s]\r\nA=1\nB=2\r\nC=3\r\n"},
+        EditCase{"cr_file_mixed_ends_key_deleted", "[s]\rA=1\nB=2\r\nC=3", deleteKey(u"s"_s, u"B"_s),
+                 "[s]\rA=1\nC=3"},
         // A name that starts with U+FEFF at the start of the file gets a byte-order mark in
         // front, or it would read as one.
         EditCase{"bom_named_key_first_in_file", "", write(QString(), u"\uFEFFk"_s, u"v"_s),

@@ -4,18 +4,24 @@
 //   meta {json}                          announce new Metadata
 //   play {json}                          new Metadata and Playing in one announcement
 //   invalidate {json}                    new Metadata, announced only as invalidated
+//   malformed                            PropertiesChanged signals of every wrong form; until the
+//                                        next play, answers of the wrong types too
 //   quit
+// With "broken" after the name, it answers with the wrong types from the start.
 // JSON strings become s, arrays of strings as, whole numbers x, {"o": path} an object path.
 // Prints "ready" when its name is on the bus and "ok" after each command.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPoint>
+#include <QRect>
 #include <QSocketNotifier>
 #include <cstdio>
 #include <unistd.h>
@@ -51,6 +57,7 @@ class Player : public QDBusVirtualObject {
 public:
     QString status = QStringLiteral("Stopped");
     QVariantMap metadata;
+    bool broken = false;
 
     QVariantMap all() const {
         return {{QStringLiteral("PlaybackStatus"), status},
@@ -61,6 +68,15 @@ public:
     bool handleMessage(const QDBusMessage &m, const QDBusConnection &bus) override {
         if (m.interface() != kProperties) return false;
         const QList<QVariant> args = m.arguments();
+        if (broken && m.member() == QLatin1String("GetAll")) {
+            const QMap<QString, QString> texts{{QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")}};
+            bus.send(m.createReply(QVariant::fromValue(texts)));
+            return true;
+        }
+        if (broken && m.member() == QLatin1String("Get")) {
+            bus.send(m.createReply(QStringLiteral("Playing")));
+            return true;
+        }
         if (m.member() == QLatin1String("GetAll")) {
             bus.send(m.createReply(QVariant::fromValue(all())));
             return true;
@@ -85,6 +101,48 @@ void Announce(const QVariantMap &changed, const QStringList &invalidated) {
     QDBusConnection::sessionBus().send(s);
 }
 
+void Send(const QList<QVariant> &args) {
+    QDBusMessage s = QDBusMessage::createSignal(kPath, kProperties, QStringLiteral("PropertiesChanged"));
+    s.setArguments(args);
+    QDBusConnection::sessionBus().send(s);
+}
+
+QVariant Wrapped(const QVariant &v, int times) {
+    QVariant out = v;
+    for (int i = 0; i < times; ++i) out = QVariant::fromValue(QDBusVariant(out));
+    return out;
+}
+
+// Each signal has a wrong type somewhere a reader could trip over it.
+void AnnounceMalformed() {
+    const QMap<QString, QString> texts{{QStringLiteral("PlaybackStatus"), QStringLiteral("Paused")}};
+    const QStringList none;
+    const QStringList both{QStringLiteral("PlaybackStatus"), QStringLiteral("Metadata")};
+    Send({kPlayer, QVariant::fromValue(texts), none});
+    Send({kPlayer, QVariant::fromValue(texts)});
+    Send({kPlayer});
+    Send({});
+    Send({7, QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Paused")}}, none});
+    Send({kPlayer, QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Paused")}}, 5});
+    Send({kPlayer,
+          QVariantMap{{QStringLiteral("PlaybackStatus"), 2},
+                      {QStringLiteral("Metadata"), QStringLiteral("x")}},
+          none});
+    Send({kPlayer, QVariantMap{{QStringLiteral("Metadata"), QVariant::fromValue(texts)}}, none});
+    Send({kPlayer, QVariantMap{{QStringLiteral("PlaybackStatus"), QVariant::fromValue(QRect(1, 2, 3, 4))}},
+          none});
+    const QVariantMap oddMeta{{QStringLiteral("xesam:title"), QVariant::fromValue(QPoint(1, 2))},
+                              {QStringLiteral("xesam:artist"), QVariant::fromValue(QList<int>{1, 2})},
+                              {QStringLiteral("xesam:genre"), QVariant::fromValue(QList<QRect>{QRect()})},
+                              {QStringLiteral("xesam:album"), QByteArray("\xff\xfe")},
+                              {QStringLiteral("mpris:length"), QStringLiteral("long")},
+                              {QStringLiteral("mpris:trackid"), 12},
+                              {QStringLiteral("xesam:url"), Wrapped(QVariant::fromValue(QList<int>{3}), 30)}};
+    Send({kPlayer, QVariantMap{{QStringLiteral("Metadata"), oddMeta}}, none});
+    Send({kPlayer, QVariantMap{{QStringLiteral("Metadata"), Wrapped(QVariant::fromValue(texts), 3)}}, both});
+    Send({kPlayer, QVariantMap{}, both});
+}
+
 void Say(const char *text) {
     std::printf("%s\n", text);
     std::fflush(stdout);
@@ -96,7 +154,10 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) return 2;
     QDBusConnection bus = QDBusConnection::sessionBus();
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    qDBusRegisterMetaType<QList<QRect>>();
     Player player;
+    player.broken = argc > 2 && qstrcmp(argv[2], "broken") == 0;
     if (!bus.registerVirtualObject(kPath, &player) ||
         !bus.registerService(QStringLiteral("org.mpris.MediaPlayer2.") + QString::fromLocal8Bit(argv[1])))
         return 3;
@@ -122,7 +183,11 @@ int main(int argc, char **argv) {
             } else if (word == "meta") {
                 player.metadata = Metadata(rest);
                 Announce({{QStringLiteral("Metadata"), QVariant::fromValue(player.metadata)}}, {});
+            } else if (word == "malformed") {
+                player.broken = true;
+                AnnounceMalformed();
             } else if (word == "play") {
+                player.broken = false;
                 player.metadata = Metadata(rest);
                 player.status = QStringLiteral("Playing");
                 Announce({{QStringLiteral("Metadata"), QVariant::fromValue(player.metadata)},

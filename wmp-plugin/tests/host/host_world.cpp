@@ -13,10 +13,10 @@ const QString kDataKey =
     QStringLiteral("Software\\Microsoft\\MediaPlayer\\UIPlugins\\{4DB2DDEA-226A-4791-9F22-D293B7105258}");
 }
 
-FakePlayer::FakePlayer(const QProcessEnvironment &env, const QString &name) {
+FakePlayer::FakePlayer(const QProcessEnvironment &env, const QString &name, const QStringList &extra) {
     p_.setProcessEnvironment(env);
     p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p_.start(QStringLiteral(SONVALE_FAKE_PLAYER), {name});
+    p_.start(QStringLiteral(SONVALE_FAKE_PLAYER), QStringList{name} + extra);
     ready_ = p_.waitForStarted(5000) && waitFor("ready");
 }
 
@@ -99,8 +99,12 @@ QString HostWorld::hostLog() {
     return log_;
 }
 
-std::unique_ptr<FakePlayer> HostWorld::player(const QString &name) {
-    return std::make_unique<FakePlayer>(environment(), name);
+std::unique_ptr<FakePlayer> HostWorld::player(const QString &name, const QStringList &extra) {
+    return std::make_unique<FakePlayer>(environment(), name, extra);
+}
+
+bool HostWorld::hostRunning() const {
+    return host_ && host_->state() == QProcess::Running;
 }
 
 int HostWorld::regsvr(const QStringList &args) {

@@ -12,7 +12,7 @@ namespace wmptest {
 // A fake MPRIS player process; send() waits until the player took the command.
 class FakePlayer {
 public:
-    FakePlayer(const QProcessEnvironment &env, const QString &name);
+    FakePlayer(const QProcessEnvironment &env, const QString &name, const QStringList &extra = {});
     ~FakePlayer();
     bool running() const { return ready_; }
     bool send(const QString &command);
@@ -35,9 +35,10 @@ public:
     // The real host on the private bus; waits until it is ready.
     bool startHost();
     void stopHost(); // SIGTERM, then wait
+    bool hostRunning() const;
     // Everything the host wrote to its standard error so far.
     QString hostLog();
-    std::unique_ptr<FakePlayer> player(const QString &name);
+    std::unique_ptr<FakePlayer> player(const QString &name, const QStringList &extra = {});
     // Runs sonvale-regsvr with these arguments; its exit status.
     int regsvr(const QStringList &args);
 

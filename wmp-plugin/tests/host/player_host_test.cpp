@@ -155,6 +155,45 @@ TEST_F(PlayerHost, RefusesAnUnsafeLibraryAndStillRunsTheSafeOne) {
     EXPECT_EQ(log.count(u"started from"_s), 1) << log.toStdString();
 }
 
+// Any program on the bus may send the players' signal with any arguments, and a player may
+// answer with any types: the host ignores what is malformed, says so once, and goes on.
+TEST_F(PlayerHost, MalformedMessagesAreIgnoredAndTheHostKeepsPublishing) {
+    auto vlc = world.player(u"vlc"_s);
+    ASSERT_TRUE(vlc->send(u"play "_s + Track(u"/t/1"_s, u"Before"_s)));
+    ASSERT_TRUE(world.waitForValue(u"Title"_s, u"Before"_s));
+
+    // A dictionary of texts where the dictionary of variants belongs, from a stranger.
+    QProcess send;
+    send.setProcessEnvironment(world.environment());
+    send.setProcessChannelMode(QProcess::ForwardedChannels);
+    send.start(u"dbus-send"_s, {u"--session"_s, u"--type=signal"_s, u"/org/mpris/MediaPlayer2"_s,
+                                u"org.freedesktop.DBus.Properties.PropertiesChanged"_s,
+                                u"string:org.mpris.MediaPlayer2.Player"_s,
+                                u"dict:string:string:PlaybackStatus,Paused"_s, u"array:string:"_s});
+    if (!send.waitForFinished(10000) || send.exitCode() != 0) GTEST_SKIP() << "dbus-send cannot run";
+    // The same and worse from the followed player itself, whose answers turn wrong too; and
+    // a player that answers wrongly from its start.
+    ASSERT_TRUE(vlc->send(u"malformed"_s));
+    auto broken = world.player(u"broken"_s, {u"broken"_s});
+    ASSERT_TRUE(broken->running());
+    QTest::qWait(500);
+    ASSERT_TRUE(world.hostRunning()) << world.hostLog().toStdString();
+    EXPECT_EQ(world.value(u"Status"_s), u"Playing"_s); // no "Paused" was taken from them
+    // Their only well-formed dictionary held no value of its right type: no new track.
+    EXPECT_EQ(world.value(u"Title"_s), u"Before"_s);
+    EXPECT_EQ(world.value(u"Artist"_s), u"Ann"_s);
+
+    ASSERT_TRUE(vlc->send(u"play "_s + Track(u"/t/2"_s, u"After"_s)));
+    ASSERT_TRUE(world.waitForValue(u"Title"_s, u"After"_s));
+    ASSERT_TRUE(vlc->send(u"status Paused"_s));
+    ASSERT_TRUE(world.waitForValue(u"Status"_s, u"Pause"_s));
+    EXPECT_TRUE(world.playerWindowShown());
+    EXPECT_TRUE(world.hostRunning());
+    const QString log = world.hostLog();
+    EXPECT_EQ(log.count(u"ignored a malformed PropertiesChanged signal"_s), 1) << log.toStdString();
+    EXPECT_EQ(log.count(u"ignored a malformed player properties"_s), 1) << log.toStdString();
+}
+
 TEST_F(PlayerHost, EndingTheHostUnloadsThePluginAndWithdrawsTheWindow) {
     auto player = world.player(u"vlc"_s);
     ASSERT_TRUE(player->send(u"play "_s + Track(u"/t/1"_s, u"Song"_s)));
