@@ -195,6 +195,11 @@ void RecorderEngine::MediaDataSwitched(bool on) {
     if (!on) providerFactory_->NewNoSourceProvider(provider_);
 }
 
+void RecorderEngine::HandOverCapture() {
+    // Where songs end at cuts the ring must not lap audio not yet written.
+    waveIn_.HandOverCaptured([this] { writer_.WriteAudioBuffers(false); });
+}
+
 bool RecorderEngine::FinishPendingCut() {
     if (!ctx_.flags.CutPending) return false;
     writer_.WriteAudioBuffers(true);
@@ -203,7 +208,7 @@ bool RecorderEngine::FinishPendingCut() {
 
 void RecorderEngine::CloseWavFile() {
     writer_.WriteRemaining();
-    wav_.CloseWavFile();
+    wav_.CloseWavFileHere();
 }
 
 void RecorderEngine::CloseWaveIn() {
@@ -219,7 +224,7 @@ void RecorderEngine::ReleaseProvider() {
 }
 
 QStringList RecorderEngine::FilesInUseByEncoders() {
-    return jobFiles_ + keptFiles_;
+    return jobFiles_ + keptFiles_ + wav_.KeptFiles;
 }
 
 DeferredReport RecorderEngine::Deferred() {
@@ -227,6 +232,7 @@ DeferredReport RecorderEngine::Deferred() {
     d.DeferredError = errors_.DeferredError;
     d.DeferredErrorCode = errors_.DeferredErrorCode;
     d.DeferredErrorFile = errors_.DeferredErrorFile;
+    d.DeferredErrorSpace = errors_.DeferredErrorSpace;
     if (supervisor_) d.DeferredInfo = supervisor_->state().DeferredInfo;
     return d;
 }
