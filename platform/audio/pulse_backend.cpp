@@ -71,8 +71,8 @@ public:
         }
         int err = 0;
         const QByteArray device = name_.toUtf8();
-        stream_ = pa_simple_new(server.constData(), clientName().constData(), PA_STREAM_RECORD, device.constData(),
-                                "capture", &spec, nullptr, &attr, &err);
+        stream_ = pa_simple_new(server.constData(), clientName().constData(), PA_STREAM_RECORD,
+                                device.constData(), "capture", &spec, nullptr, &attr, &err);
         if (!stream_) {
             if (error) *error = name_ + QStringLiteral(": ") + QString::fromUtf8(pa_strerror(err));
             return false;

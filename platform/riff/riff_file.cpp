@@ -98,7 +98,8 @@ std::int64_t RiffFile::write(const void *data, std::int64_t len) {
         errno = 0;
         const std::int64_t n = file_.write(bytes + done, len - done);
         if (n <= 0) {
-            const bool full = errno == ENOSPC || errno == EDQUOT || file_.error() == QFileDevice::ResourceError;
+            const bool full =
+                errno == ENOSPC || errno == EDQUOT || file_.error() == QFileDevice::ResourceError;
             fail(full ? Status::DiskFull : Status::CannotWrite);
             return -1;
         }

@@ -227,8 +227,10 @@ void WavFile::endAfterWriteError(riff::Status why) {
         WavHandle.close();
         DeleteRecordingFiles(RecordingFolder(), RecordingBaseName);
     }
-    errors_.Remember(!full ? kWavWriteError : keep ? kDiskFullSongKept : kDiskFullNothingKept, int(why), path,
-                     space);
+    errors_.Remember(!full  ? kWavWriteError
+                     : keep ? kDiskFullSongKept
+                            : kDiskFullNothingKept,
+                     int(why), path, space);
     abandonHandle();
     WavBytes = 0;
     TempWavFile.clear();

@@ -110,7 +110,7 @@ private:
     DeferredErrorState &errors_;
     WavFileEvents &events_;
 
-    bool afterPause_ = false; // silence mode: a pause began since the last file was opened
+    bool afterPause_ = false;      // silence mode: a pause began since the last file was opened
     std::int64_t headerBytes_ = 0; // WavBytes when the data size was last written into the file
     riff::RiffFile WavHandle;
     riff::ChunkInfo riffChunk_, fmtChunk_, dataChunk_;

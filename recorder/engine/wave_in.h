@@ -92,8 +92,8 @@ private:
     int NotifyTimerId = 0;
     QTimer reopenTimer_; // retries after a failure
     bool reopenFailureLogged_ = false;
-    bool reopenWanted_ = false;  // the device failed and has not been opened again
-    std::int64_t lostAtMs_ = 0;  // when it failed (monotonic)
+    bool reopenWanted_ = false; // the device failed and has not been opened again
+    std::int64_t lostAtMs_ = 0; // when it failed (monotonic)
     std::uint64_t overrunsSeen_ = 0;
     std::uint64_t lostFramesSeen_ = 0;
     std::function<void()> handOverHook_;

@@ -208,8 +208,8 @@ TEST(CaptureDevices, AChangedDeviceSetSelectsTheFirstAndWarns) {
         {QString(), 0, false, true, false, false},                       // first run: nothing stored
         {names, 1, false, false, false, false},                          // same devices
         {QStringLiteral("a;Unsuitable;C;"), 1, false, true, true, true}, // names compare case-sensitively
-        {names, 2, false, true, true, true},                             // stored index beyond the two entries
-        {QStringLiteral("A;"), 0, true, true, true, false},              // the assistant suppresses the box
+        {names, 2, false, true, true, true},                // stored index beyond the two entries
+        {QStringLiteral("A;"), 0, true, true, true, false}, // the assistant suppresses the box
     };
     for (const Case &c : cases) {
         CaptureHarness h(1);
