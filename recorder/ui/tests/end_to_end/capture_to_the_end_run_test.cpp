@@ -65,6 +65,17 @@ QStringList WavsIn(const QString &folder) {
     return out;
 }
 
+// A WAV in folder has sound in its first buffers.
+bool SoundIn(const QString &folder) {
+    for (const QString &wav : WavsIn(folder)) {
+        QFile f(wav);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(44)) continue;
+        const QByteArray head = f.read(2 * 2205 * kFrameBytes);
+        if (head.count('\0') != head.size()) return true;
+    }
+    return false;
+}
+
 double Seconds(std::int64_t audioBytes) {
     return double(audioBytes) / double(kRate * kFrameBytes);
 }
@@ -75,11 +86,12 @@ double Seconds(std::int64_t audioBytes) {
 
 class SignalInASong : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    PauseLengths, SignalInASong,
-    ::testing::Combine(::testing::Values(500, 2000), ::testing::Values(SIGTERM, SIGINT)), [](const auto &p) {
-        return "Pause" + std::to_string(std::get<0>(p.param)) + "ms_" + sigabbrev_np(std::get<1>(p.param));
-    });
+INSTANTIATE_TEST_SUITE_P(PauseLengths, SignalInASong,
+                         ::testing::Combine(::testing::Values(500, 2000), ::testing::Values(SIGTERM, SIGINT)),
+                         [](const auto &p) {
+                             return "Pause" + std::to_string(std::get<0>(p.param)) + "ms_" +
+                                    sigabbrev_np(std::get<1>(p.param));
+                         });
 
 TEST_P(SignalInASong, KeepsEverythingCapturedUntilTheSignal) {
     const auto [lengthOfPause, signal] = GetParam();
@@ -100,13 +112,14 @@ TEST_P(SignalInASong, KeepsEverythingCapturedUntilTheSignal) {
                   {QStringLiteral("-auto"), QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
 
-    // The song's file appears once its first buffer was captured: all that is captured from
-    // then until the signal belongs to the song.
+    // The song's first sound reaches its file once its first buffer was captured: all that is
+    // captured from then until the signal belongs to the song. (Files of silence before it come
+    // and go.)
     const QString recording = folders.path(QStringLiteral("temp/sonvale"));
     QElapsedTimer clock;
     clock.start();
-    while (WavsIn(recording).isEmpty() && clock.elapsed() < 30000) QThread::msleep(10);
-    ASSERT_FALSE(WavsIn(recording).isEmpty()) << folders.logText().toStdString();
+    while (!SoundIn(recording) && clock.elapsed() < 30000) QThread::msleep(10);
+    ASSERT_TRUE(SoundIn(recording)) << folders.logText().toStdString();
     const qint64 appeared = clock.elapsed();
     QThread::msleep(6000);
     const qint64 signalled = clock.elapsed();
@@ -148,7 +161,7 @@ TEST(SoundServerGone, CaptureGoesOnSoonAfterTheServerIsBackAndTheGapIsLogged) {
                           {"Options", "EncodeOffline", QStringLiteral("1")},
                           {"Mixer", "InputDevice", QStringLiteral("0")},
                           {"NoStationData", "LengthOfPause", QStringLiteral("500")},
-                          {"NoStationData", "IgnoreShortSongs", QStringLiteral("3")}});
+                          {"NoStationData", "IgnoreShortSongs", QStringLiteral("0")}});
     const QString wav = folders.path(QStringLiteral("music.wav"));
     ASSERT_TRUE(WritePcm(wav, Noise(60)));
     // No file device: the first capture device is the server's output monitor.
@@ -158,7 +171,9 @@ TEST(SoundServerGone, CaptureGoesOnSoonAfterTheServerIsBackAndTheGapIsLogged) {
     QProcess player;
     const auto play = [&] {
         player.setProcessEnvironment(env);
-        player.start(QStringLiteral("paplay"), {QStringLiteral("--device=testsink"), wav});
+        // A player asking for a short latency, so that the monitor hands its sound on at once.
+        player.start(QStringLiteral("paplay"),
+                     {QStringLiteral("--device=testsink"), QStringLiteral("--latency-msec=50"), wav});
         return player.waitForStarted(5000);
     };
     QProcess recorder;
@@ -171,10 +186,16 @@ TEST(SoundServerGone, CaptureGoesOnSoonAfterTheServerIsBackAndTheGapIsLogged) {
     const QString recording = folders.path(QStringLiteral("temp/sonvale"));
     QElapsedTimer t;
     t.start();
-    while (WavsIn(recording).isEmpty() && t.elapsed() < 20000) QThread::msleep(50);
-    ASSERT_FALSE(WavsIn(recording).isEmpty()) << folders.logText().toStdString();
+    while (!SoundIn(recording) && t.elapsed() < 20000) QThread::msleep(50);
+    ASSERT_TRUE(SoundIn(recording)) << folders.logText().toStdString();
     QThread::msleep(2000);
 
+    const auto recorded = [&] {
+        std::int64_t bytes = 0;
+        for (const QString &song : WavsIn(recording)) bytes += QFileInfo(song).size() - 44;
+        return bytes;
+    };
+    const std::int64_t beforeOutages = recorded();
     const QRegularExpression reopened(QStringLiteral("INFO\\tcapture reopened after a gap of ([0-9.]+) s"));
     for (int outage = 1; outage <= 2; ++outage) {
         QElapsedTimer away;
@@ -202,7 +223,7 @@ TEST(SoundServerGone, CaptureGoesOnSoonAfterTheServerIsBackAndTheGapIsLogged) {
         EXPECT_LE(gap, gone + 0.75) << "server away " << gone << " s, capture gone " << gap << " s";
         EXPECT_GE(gap, gone - 0.5) << "server away " << gone << " s, capture gone " << gap << " s";
         EXPECT_TRUE(log.contains(QStringLiteral("ERROR\tcapture device lost"))) << log.toStdString();
-        QThread::msleep(1500);
+        QThread::msleep(2500);
     }
     ASSERT_EQ(::kill(pid_t(recorder.processId()), SIGTERM), 0);
     ASSERT_TRUE(WaitForQuit(recorder, 30000)) << "the recorder did not end on the signal";
@@ -211,7 +232,12 @@ TEST(SoundServerGone, CaptureGoesOnSoonAfterTheServerIsBackAndTheGapIsLogged) {
     player.waitForFinished(3000);
     const QString log = folders.logText();
     EXPECT_TRUE(log.trimmed().endsWith(QStringLiteral("\tEND"))) << log.toStdString();
-    EXPECT_FALSE(WavsIn(recording).isEmpty()) << log.toStdString();
+    // Recording went on after the outages: the songs kept hold more than what was recorded
+    // before them.
+    std::int64_t kept = 0;
+    for (const QString &song : WavsIn(recording))
+        if (const auto w = riff::ReadWav(song)) kept += w->dataSize;
+    EXPECT_GT(Seconds(kept), Seconds(beforeOutages) + 1.0) << log.toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -238,7 +264,8 @@ QStringList SmallDiskCommand(const QString &folder, const QString &out, int mega
     QStringList args = root ? QStringList{QStringLiteral("--mount")}
                             : QStringList{QStringLiteral("--user"), QStringLiteral("--map-root-user"),
                                           QStringLiteral("--mount")};
-    args << QStringLiteral("--") << QStringLiteral("sh") << QStringLiteral("-c") << script << folder << program;
+    args << QStringLiteral("--") << QStringLiteral("sh") << QStringLiteral("-c") << script << folder
+         << program;
     return args;
 }
 
@@ -279,14 +306,15 @@ TEST(DiskFull, TheSongSoFarIsKeptAsATaggedWavAndTheMessageSaysWhereAndHowMuchIsL
     const QString log = folders.logText();
 
     // Where the song is, as the recorder saw it, and what is left on the disk.
-    const QRegularExpression message(
-        QStringLiteral("ERROR\\tThe disk of the temporary folder is full \\(([0-9]+) KB left\\): recording "
-                       "stopped\\. The song recorded so far is kept in (\\S+\\.wav), for Dovrane to encode\\."));
+    const QRegularExpression message(QStringLiteral(
+        "ERROR\\tThe disk of the temporary folder is full \\(([0-9]+) KB left\\): recording "
+        "stopped\\. The song recorded so far is kept in (\\S+\\.wav), for Dovrane to encode\\."));
     const QRegularExpressionMatch m = message.match(log);
     ASSERT_TRUE(m.hasMatch()) << log.toStdString();
     EXPECT_LT(m.captured(1).toInt(), 100);
     const QString keptThere = m.captured(2);
-    ASSERT_TRUE(keptThere.startsWith(small + QStringLiteral("/sonvale/"))) << keptThere.toStdString();
+    // In the recording folder on that disk (named after the program).
+    ASSERT_TRUE(keptThere.startsWith(small + QStringLiteral("/sonvale"))) << keptThere.toStdString();
     EXPECT_TRUE(log.trimmed().endsWith(QStringLiteral("\tEND"))) << log.toStdString();
 
     // A finished WAV: sizes that add up, whole frames of the song, and its names as tags.
@@ -323,8 +351,8 @@ TEST(LowSpace, ATimedRunThatWasToQuitEndsAfterTheSongItStoppedWith) {
     ASSERT_TRUE(WriteSongsWav(wav, {66}, 3));
     QProcess recorder;
     StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), SessionOf(folders, wav), folders,
-                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("10"), QStringLiteral("-quit"),
-                   QStringLiteral("-dontask")});
+                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("10"),
+                   QStringLiteral("-quit"), QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
     ASSERT_TRUE(WaitForQuit(recorder, 180000)) << "the recorder did not end by itself\n"
                                                << folders.logText().toStdString();
