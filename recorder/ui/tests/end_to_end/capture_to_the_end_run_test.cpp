@@ -195,7 +195,6 @@ TEST(SoundServerGone, CaptureGoesOnSoonAfterTheServerIsBackAndTheGapIsLogged) {
         for (const QString &song : WavsIn(recording)) bytes += QFileInfo(song).size() - 44;
         return bytes;
     };
-    const std::int64_t beforeOutages = recorded();
     const QRegularExpression reopened(QStringLiteral("INFO\\tcapture reopened after a gap of ([0-9.]+) s"));
     for (int outage = 1; outage <= 2; ++outage) {
         QElapsedTimer away;
@@ -223,8 +222,15 @@ TEST(SoundServerGone, CaptureGoesOnSoonAfterTheServerIsBackAndTheGapIsLogged) {
         EXPECT_LE(gap, gone + 0.75) << "server away " << gone << " s, capture gone " << gap << " s";
         EXPECT_GE(gap, gone - 0.5) << "server away " << gone << " s, capture gone " << gap << " s";
         EXPECT_TRUE(log.contains(QStringLiteral("ERROR\tcapture device lost"))) << log.toStdString();
-        QThread::msleep(2500);
+        // Recording goes on: the song grows again (the restarted server's monitor may hand its
+        // first sound on some time after the stream is open).
+        const std::int64_t atReopen = recorded();
+        QElapsedTimer grow;
+        grow.start();
+        while (recorded() < atReopen + 44100 * kFrameBytes && grow.elapsed() < 15000) QThread::msleep(50);
+        EXPECT_GE(recorded(), atReopen + 44100 * kFrameBytes) << "nothing recorded after outage " << outage;
     }
+    const std::int64_t beforeSignal = recorded();
     ASSERT_EQ(::kill(pid_t(recorder.processId()), SIGTERM), 0);
     ASSERT_TRUE(WaitForQuit(recorder, 30000)) << "the recorder did not end on the signal";
     EXPECT_EQ(recorder.exitCode(), 0);
@@ -232,12 +238,11 @@ TEST(SoundServerGone, CaptureGoesOnSoonAfterTheServerIsBackAndTheGapIsLogged) {
     player.waitForFinished(3000);
     const QString log = folders.logText();
     EXPECT_TRUE(log.trimmed().endsWith(QStringLiteral("\tEND"))) << log.toStdString();
-    // Recording went on after the outages: the songs kept hold more than what was recorded
-    // before them.
+    // The songs kept hold at least what had reached their files.
     std::int64_t kept = 0;
     for (const QString &song : WavsIn(recording))
         if (const auto w = riff::ReadWav(song)) kept += w->dataSize;
-    EXPECT_GT(Seconds(kept), Seconds(beforeOutages) + 1.0) << log.toStdString();
+    EXPECT_GE(kept, beforeSignal) << log.toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------
