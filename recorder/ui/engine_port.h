@@ -26,8 +26,8 @@ struct DeferredReport {
     int DeferredError = 0; // message number of the first temporary-file error
     int DeferredErrorCode = 0;
     QString DeferredErrorFile;
-    QString DeferredErrorSpace; // the free space a disk-full message gives
     int DeferredInfo = 0;       // message number of a disk-space notice
+    QString DeferredErrorSpace; // the free space a disk-full message gives
 };
 
 class EnginePort {
