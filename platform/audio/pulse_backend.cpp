@@ -13,6 +13,8 @@ namespace audio {
 
 namespace {
 
+constexpr int kProbeMs = 1500;
+
 QByteArray clientName() {
     const QString app = QCoreApplication::applicationName();
     return (app.isEmpty() ? QStringLiteral("capture") : app).toUtf8();
@@ -54,10 +56,23 @@ public:
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
         attr.fragsize = static_cast<std::uint32_t>(periodFrames() * 4);
+        // The stream goes to the server that answers now, by its address: asking for the
+        // default server while none runs would start one (a server that went away and is
+        // being tried again must not be replaced by one of ours).
+        QByteArray server;
+        {
+            PulseRequest probe(kProbeMs);
+            const char *address = probe.Ready() ? pa_context_get_server(probe.Context()) : nullptr;
+            if (!address) {
+                if (error) *error = name_ + QStringLiteral(": no sound server answers");
+                return false;
+            }
+            server = address;
+        }
         int err = 0;
         const QByteArray device = name_.toUtf8();
-        stream_ = pa_simple_new(nullptr, clientName().constData(), PA_STREAM_RECORD, device.constData(),
-                                "capture", &spec, nullptr, &attr, &err);
+        stream_ = pa_simple_new(server.constData(), clientName().constData(), PA_STREAM_RECORD,
+                                device.constData(), "capture", &spec, nullptr, &attr, &err);
         if (!stream_) {
             if (error) *error = name_ + QStringLiteral(": ") + QString::fromUtf8(pa_strerror(err));
             return false;

@@ -89,6 +89,21 @@ void WaveInDevice::reset() {
     backlogFrames_.store(0);
 }
 
+bool WaveInDevice::handOverRest() {
+    if (!source_) return false;
+    stopThread();
+    drainBacklog();
+    if (backlog_.empty() && current_ && filledFrames_ > 0) {
+        finish(current_, filledFrames_ * 4, true);
+        current_ = nullptr;
+        filledFrames_ = 0;
+    }
+    backlogFrames_.store(backlog_.frames(), std::memory_order_release);
+    const bool filled = !filled_.empty();
+    notifyFilled();
+    return filled;
+}
+
 void WaveInDevice::close() {
     if (!source_) return;
     reset();

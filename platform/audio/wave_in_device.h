@@ -77,6 +77,11 @@ public:
     // Stops capture and returns every queued slot as done (a partly filled one with its
     // bytes); no notification is given for them.
     void reset();
+    // Stops the capture thread (the device stays open) and hands on what it still holds: the
+    // backlog into the queued slots, then the slot being filled with the bytes it has, told
+    // to the owner as usual. True when a slot was filled: the owner handles and queues those
+    // again and calls once more until nothing is left.
+    bool handOverRest();
     void close();
 
     // Manual mode: reads one period from the source and delivers it on the calling thread.

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 
 namespace riff {
 
@@ -90,13 +91,22 @@ std::int64_t RiffFile::write(const void *data, std::int64_t len) {
         fail(Status::CannotWrite);
         return -1;
     }
-    const std::int64_t n = file_.write(static_cast<const char *>(data), len);
-    if (n != len) {
-        fail(Status::CannotWrite);
-        return -1;
+    // A write the disk took only in part is continued: the next call says why it stopped.
+    const char *bytes = static_cast<const char *>(data);
+    std::int64_t done = 0;
+    while (done < len) {
+        errno = 0;
+        const std::int64_t n = file_.write(bytes + done, len - done);
+        if (n <= 0) {
+            const bool full =
+                errno == ENOSPC || errno == EDQUOT || file_.error() == QFileDevice::ResourceError;
+            fail(full ? Status::DiskFull : Status::CannotWrite);
+            return -1;
+        }
+        done += n;
     }
     fail(Status::Ok);
-    return n;
+    return done;
 }
 
 std::int64_t RiffFile::read(void *data, std::int64_t len) {
@@ -187,6 +197,13 @@ Status RiffFile::patchSize(const ChunkInfo &ck, std::uint32_t size) {
     const bool written = writeU32(size);
     if (!file_.seek(here)) return fail(Status::CannotSeek);
     return fail(written ? Status::Ok : Status::CannotWrite);
+}
+
+Status RiffFile::truncate(std::int64_t size) {
+    if (!file_.isOpen()) return fail(Status::NotOpen);
+    if (size < 0 || !file_.resize(size)) return fail(Status::CannotWrite);
+    if (!file_.seek(size)) return fail(Status::CannotSeek);
+    return fail(Status::Ok);
 }
 
 std::int64_t RiffFile::seek(std::int64_t offset, Origin origin) {

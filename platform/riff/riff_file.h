@@ -32,6 +32,7 @@ enum class Status : int {
     CannotSeek = 5,
     ChunkNotFound = 6,
     TooLarge = 7, // a chunk would pass the 32-bit size limit
+    DiskFull = 8, // a write found no room on the disk (or the user's quota is used up)
 };
 
 struct ChunkInfo {
@@ -83,6 +84,9 @@ public:
     Status patchSize(const ChunkInfo &ck, std::uint32_t size);
     // New position, or -1.
     std::int64_t seek(std::int64_t offset, Origin origin);
+    // Cuts the file to size bytes (what lies beyond is given back to the disk) and puts the
+    // position there.
+    Status truncate(std::int64_t size);
     std::int64_t pos() const { return file_.pos(); }
     std::int64_t size() const { return file_.size(); }
     // The result of the last call.

@@ -39,6 +39,7 @@ QString PrivateFolderProblem(const QString &folder) {
     if (!S_ISDIR(st.st_mode)) return QStringLiteral("it is not a folder");
     if (st.st_uid != ::geteuid()) return QStringLiteral("it belongs to another user");
     if (st.st_mode & S_IWOTH) return QStringLiteral("other users may write to it");
+    if (st.st_mode & S_IWGRP) return QStringLiteral("its group may write to it");
     return {};
 }
 

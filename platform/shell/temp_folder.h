@@ -10,7 +10,7 @@ namespace shell {
 QString UserTempFolder();
 
 // Makes folder (mode 0700, its parents as usual) when missing. "" when it is a folder of this
-// user that no other user may write to; else the reason it must not be used.
+// user that no one else (group or others) may write to; else the reason it must not be used.
 QString PrivateFolderProblem(const QString &folder);
 
 } // namespace shell

@@ -69,10 +69,14 @@ void Supervisor::endAfterBox(const QString &text, int style, bool always) {
     });
 }
 
-// The recording ends with the current song and capture stops at the next song end.
+// The recording ends with the current song and capture stops at the next song end. That
+// disarms a timed recording: a program to end with it ends after this song instead of
+// waiting for a time that no longer counts down.
 void Supervisor::stopForLowSpace(int status, int deferred) {
+    const bool timed = view_.CheckValue(RecordingBox::chkStopRecording1) == 1;
     view_.SetCheckValue(RecordingBox::chkStopRecording0, 1);
     ctx_.flags.QuitRequested = true;
+    if (timed && ctx_.settings.QuitAfterRecording) ctx_.flags.QuitWhenDone = true;
     view_.SetStatus(1, fw::FormatMsg(status));
     state_.DeferredInfo = deferred;
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QtEndian>
 #include <algorithm>
 
@@ -20,6 +21,24 @@ const QStringList kInfoIds = {QStringLiteral("IGNR"), QStringLiteral("IART"), QS
 
 bool IsRecordingFile(const QString &fileName, const QString &base) {
     return fileName.startsWith(base + QLatin1Char('.'));
+}
+
+// What the disk of folder still takes, as the disk-full messages say it.
+QString FreeSpaceText(const QString &folder) {
+    const qint64 bytes = QStorageInfo(folder).bytesAvailable();
+    if (bytes < 0) return QStringLiteral("?");
+    if (bytes < 1048576) return QStringLiteral("%1 KB").arg(bytes / 1024);
+    return QStringLiteral("%1 MB").arg(double(bytes) / 1048576.0, 0, 'f', 1);
+}
+
+// The bytes the tag list takes in the file.
+std::int64_t TagBytes(const QStringList &values) {
+    std::int64_t n = 12; // "LIST", its size, "INFO"
+    for (const QString &v : values) {
+        const std::int64_t len = v.toUtf8().size();
+        n += 8 + len + (len & 1);
+    }
+    return n;
 }
 
 } // namespace
@@ -125,13 +144,7 @@ WavFile::WriteResult WavFile::WriteAudio(const AudioBuffer &buffer) {
         if (!IsOpen()) return WriteResult::Written; // capture to file ended with that song
     }
     if (WavHandle.write(buffer.bytes(), n) < 0) {
-        fileError(kWavWriteError, WavHandle.lastStatus());
-        // Finish what was written as a readable file and never write into it again.
-        WavHandle.ascend(dataChunk_);
-        WavHandle.ascend(riffChunk_);
-        abandonHandle();
-        WavBytes = 0;
-        TempWavFile.clear();
+        endAfterWriteError(WavHandle.lastStatus());
         return WriteResult::WriteFailed;
     }
     WavBytes += n;
@@ -190,6 +203,65 @@ riff::Status WavFile::WriteInfoChunk(const QStringList &ids, const QStringList &
 bool WavFile::CloseWavFile() {
     closeSong(silenceMode());
     return true;
+}
+
+bool WavFile::CloseWavFileHere() {
+    closeSong(false);
+    return true;
+}
+
+// Nothing more is written into the file. A song being recorded is ended after its last
+// buffer written whole, with its sizes and tags, as a kept song is, and stays where it is
+// for the offline encoder (the disk that refused it would refuse its encoded copy too); the
+// message says where. Audio not being recorded is deleted, as its song end would have.
+void WavFile::endAfterWriteError(riff::Status why) {
+    const bool full = why == riff::Status::DiskFull;
+    const QString space = full ? FreeSpaceText(RecordingFolder()) : QString();
+    const QString path = TempWavFile;
+    flags_.CaptureToFile = false;
+    const bool keep = flags_.RecordNow && WavBytes > 0;
+    if (keep) {
+        finishUnendedSong();
+        KeptFiles << path;
+    } else {
+        WavHandle.close();
+        DeleteRecordingFiles(RecordingFolder(), RecordingBaseName);
+    }
+    errors_.Remember(!full  ? kWavWriteError
+                     : keep ? kDiskFullSongKept
+                            : kDiskFullNothingKept,
+                     int(why), path, space);
+    abandonHandle();
+    WavBytes = 0;
+    TempWavFile.clear();
+}
+
+void WavFile::finishUnendedSong() {
+    const STATIONANDSONGDATA &song = media_.RecordedSongData;
+    const bool tagged = !song.Song.isEmpty() && media_.ProvidersEnable;
+    const QStringList values = {song.StationName, song.Artist, song.Album, song.Song};
+    const std::int64_t dataStart = dataChunk_.dwDataOffset;
+    // Tags that find no room get it from the end of the audio: cutting that off gives the
+    // disk back whole blocks of it.
+    const std::int64_t room = (TagBytes(values) + 16384 + 3) / 4 * 4;
+    for (bool retried = false;; retried = true) {
+        riff::ChunkInfo data = dataChunk_;
+        WavHandle.truncate(dataStart + WavBytes);
+        WavHandle.ascend(data);
+        riff::Status st = tagged ? WriteInfoChunk(kInfoIds, values) : riff::Status::Ok;
+        if (st == riff::Status::DiskFull && !retried && WavBytes > room) {
+            WavBytes -= room;
+            continue;
+        }
+        if (st != riff::Status::Ok) { // the audio without tags
+            data = dataChunk_;
+            WavHandle.truncate(dataStart + WavBytes);
+            WavHandle.ascend(data);
+        }
+        break;
+    }
+    WavHandle.ascend(riffChunk_);
+    WavHandle.close();
 }
 
 void WavFile::closeSong(bool trimPause) {

@@ -66,6 +66,9 @@ public:
     bool WriteBufferToWav(const AudioBuffer &buffer, bool endOfSong) override;
     // Ends the current recording (kept and tagged, or deleted). Always true.
     bool CloseWavFile();
+    // As CloseWavFile, for a song cut where capture stands (the program ends): it did not
+    // end in a pause, so no pause is trimmed off.
+    bool CloseWavFileHere();
     // Writes the tag list: parallel ids and UTF-8 values. The result of the first failing call.
     riff::Status WriteInfoChunk(const QStringList &ids, const QStringList &values);
     // Closes the open file unfinished and deletes it and its cover (a recording given up).
@@ -86,12 +89,17 @@ public:
     QString TempWavFile;       // its full path; "" when no file is open
     std::int64_t WavBytes = 0; // audio bytes in the data chunk so far
     std::int64_t MaxDataBytes = kMaxWavDataBytes;
+    // Songs left unfinished by a write error, kept as WAVs for the offline encoder: nothing
+    // may delete them.
+    QStringList KeptFiles;
 
 private:
     bool silenceMode() const { return pause_.EndOfSongDetection == 0; }
     void closeSong(bool trimPause);
     void keepHeaderTrue();
     void fileError(int error, riff::Status code);
+    void endAfterWriteError(riff::Status why);
+    void finishUnendedSong();
     void abandonHandle();
 
     CaptureState &capture_;
@@ -102,7 +110,7 @@ private:
     DeferredErrorState &errors_;
     WavFileEvents &events_;
 
-    bool afterPause_ = false; // silence mode: a pause began since the last file was opened
+    bool afterPause_ = false;      // silence mode: a pause began since the last file was opened
     std::int64_t headerBytes_ = 0; // WavBytes when the data size was last written into the file
     riff::RiffFile WavHandle;
     riff::ChunkInfo riffChunk_, fmtChunk_, dataChunk_;

@@ -14,7 +14,11 @@ namespace {
 
 constexpr int MsgDeviceSetChanged = 901;
 constexpr int MsgNoDevice = 902;
-constexpr int ReopenRetryMs = 2000;
+// A device that went away (a sound server restarted) is tried again soon, so that only
+// the time it was away is missing; one that stays away is tried less often.
+constexpr int ReopenSoonMs = 250;
+constexpr int ReopenLaterMs = 2000;
+constexpr std::int64_t ReopenSoonForMs = 10000;
 
 void log(const QString &level, const QString &text) {
     fw::WriteLog({level, text});
@@ -39,7 +43,7 @@ WaveIn::WaveIn(CaptureSettings &settings, CaptureState &state, LevelPause &level
     frmWaveIn_.setWindowProc([this](QEvent *e) { return WaveInWindowProc(e); });
     systemTimer_.setTimerType(Qt::CoarseTimer);
     QObject::connect(&systemTimer_, &QTimer::timeout, &frmWaveIn_, [this] { BufferTimerProc(); });
-    reopenTimer_.setInterval(ReopenRetryMs);
+    reopenTimer_.setInterval(ReopenSoonMs);
     QObject::connect(&reopenTimer_, &QTimer::timeout, &frmWaveIn_, [this] { reopen(); });
 }
 
@@ -145,6 +149,31 @@ bool WaveIn::OpenWaveIn(int deviceId) {
     return true;
 }
 
+void WaveIn::HandOverCaptured(const std::function<void()> &afterSlots) {
+    if (state_.WaveInHandle == 0) return;
+    const std::intptr_t opening = state_.WaveInHandle;
+    ending_ = false;
+    for (;;) {
+        const std::uint64_t before = handled_;
+        const bool filled = device_.handOverRest();
+        handlePending();
+        if (ending_ || state_.WaveInHandle != opening) return;
+        if (afterSlots) afterSlots();
+        if (!filled && handled_ == before) return;
+    }
+}
+
+// What the device has told and the notification has not yet handled, in fill order.
+void WaveIn::handlePending() {
+    const int method = settings_.PollRecordingBuffers;
+    if (method == 0 || method == 3) {
+        QObject *window = frmWaveIn_.hWnd();
+        QCoreApplication::sendPostedEvents(window, audio::WaveInEvent::dataType());
+    } else {
+        pollLoop();
+    }
+}
+
 void WaveIn::QueueCaptureBuffer(int slot) {
     AudioBuffer &b = state_.CaptureBuffers[slot];
     b.header.dwUser = static_cast<std::uintptr_t>(slot);
@@ -156,9 +185,11 @@ void WaveIn::QueueCaptureBuffer(int slot) {
 bool WaveIn::ProcessCaptureBuffer(int slot) {
     AudioBuffer &b = state_.CaptureBuffers[slot];
     if (!levels_.ProcessAudioBuffer(b)) {
+        ending_ = true;
         view_.UnloadMainWindow();
         return false;
     }
+    ++handled_;
     // The ring may have given the slot another array in exchange for its audio.
     b.header.lpData = b.samples.data();
     b.header.dwFlags.store(0, std::memory_order_relaxed);
@@ -299,21 +330,28 @@ void WaveIn::noteOverruns() {
 
 void WaveIn::captureFailed(const QString &why) {
     log(QStringLiteral("ERROR"), why);
+    if (!reopenWanted_) lostAtMs_ = base::clock().monotonicMs();
+    reopenWanted_ = true;
     // Reopen once the current handler has returned.
     QTimer::singleShot(0, &frmWaveIn_, [this] { reopen(); });
 }
 
 void WaveIn::reopen() {
+    if (!reopenWanted_) return; // closed meanwhile
     closeDevice();
     const bool ok = OpenWaveIn(state_.InputDeviceId);
+    const std::int64_t gapMs = base::clock().monotonicMs() - lostAtMs_;
     if (ok) {
         reopenTimer_.stop();
+        reopenWanted_ = false;
         reopenFailureLogged_ = false;
-        log(QStringLiteral("INFO"), QStringLiteral("capture reopened"));
-    } else {
-        reopenFailureLogged_ = true;
-        if (!reopenTimer_.isActive()) reopenTimer_.start();
+        log(QStringLiteral("INFO"),
+            QStringLiteral("capture reopened after a gap of %1 s").arg(double(gapMs) / 1000.0, 0, 'f', 2));
+        return;
     }
+    reopenFailureLogged_ = true;
+    reopenTimer_.setInterval(gapMs < ReopenSoonForMs ? ReopenSoonMs : ReopenLaterMs);
+    if (!reopenTimer_.isActive()) reopenTimer_.start();
 }
 
 void WaveIn::closeDevice() {
@@ -333,6 +371,7 @@ void WaveIn::closeDevice() {
 
 void WaveIn::CloseWaveIn() {
     reopenTimer_.stop();
+    reopenWanted_ = false;
     reopenFailureLogged_ = false;
     closeDevice();
 }

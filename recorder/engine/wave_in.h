@@ -37,6 +37,11 @@ public:
     // Opens device deviceId (an item data of the list) and starts capturing.
     bool OpenWaveIn(int deviceId);
     void CloseWaveIn();
+    // The program ends: capture stops, and everything captured until now (the slots told
+    // and not yet handled, the device's backlog, the slot it was filling) is handled in
+    // order, as it would have been; afterSlots runs after each batch (the ring writer keeps
+    // up). The device stays open until CloseWaveIn.
+    void HandOverCaptured(const std::function<void()> &afterSlots = {});
 
     void QueueCaptureBuffer(int slot);
     // False when the program is being ended (a temporary file could not be created).
@@ -64,6 +69,7 @@ public:
 
 private:
     void pollLoop();
+    void handlePending();
     void noteOverruns();
     void measureLag();
     void captureFailed(const QString &why);
@@ -77,6 +83,8 @@ private:
     mmTimer &mmTimer_;
     audio::DeviceCatalog &catalog_;
     bool manual_;
+    bool ending_ = false;       // a buffer asked to end the program
+    std::uint64_t handled_ = 0; // slots handled since start
     QList<audio::DeviceInfo> devices_;
     audio::WaveInDevice device_;
     frmWaveIn frmWaveIn_;
@@ -84,6 +92,8 @@ private:
     int NotifyTimerId = 0;
     QTimer reopenTimer_; // retries after a failure
     bool reopenFailureLogged_ = false;
+    bool reopenWanted_ = false; // the device failed and has not been opened again
+    std::int64_t lostAtMs_ = 0; // when it failed (monotonic)
     std::uint64_t overrunsSeen_ = 0;
     std::uint64_t lostFramesSeen_ = 0;
     std::function<void()> handOverHook_;

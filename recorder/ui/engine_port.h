@@ -26,7 +26,8 @@ struct DeferredReport {
     int DeferredError = 0; // message number of the first temporary-file error
     int DeferredErrorCode = 0;
     QString DeferredErrorFile;
-    int DeferredInfo = 0; // message number of a disk-space notice
+    int DeferredInfo = 0;       // message number of a disk-space notice
+    QString DeferredErrorSpace; // the free space a disk-full message gives
 };
 
 class EnginePort {
@@ -75,6 +76,8 @@ public:
     virtual void RestoreSoundScheme() {}
 
     // Shutdown steps of the engine.
+    // Capture stops, and what it captured until now is handled as it would have been.
+    virtual void HandOverCapture() {}
     // A cut still waiting for audio after its mark is done now; true when there was one.
     virtual bool FinishPendingCut() { return false; }
     virtual void CloseWavFile() {}
@@ -82,7 +85,7 @@ public:
     virtual void EncodeFile() {}
     virtual void ReleaseProvider() {}
     // Files that encoder jobs started by this run may still read, and those a failed job
-    // kept; they stay when the temporary folder is cleared.
+    // or a failed write kept; they stay when the temporary folder is cleared.
     virtual QStringList FilesInUseByEncoders() { return {}; }
     virtual DeferredReport Deferred() { return {}; }
     // Polls the capture buffers (the multimedia timer's tick).

@@ -379,6 +379,7 @@ private:
     bool maximizePending_ = false;
     bool bufferFlagChanged_ = false;
     bool endedEarly_ = false;
+    int exitCode_ = 0; // the process's status after the shutdown: not 0 when it refused to start
     bool hideAtStart_ = false;
     bool timersStopped_ = false; // by the shutdown: showing the window starts no meter then
     bool showingLog_ = false;

@@ -57,6 +57,8 @@ void frmMain::Form_Unload(bool &) {
     port_.WindowClosing();
     // No supervisor tick may run inside the shutdown's message boxes.
     StopTimers();
+    // Everything captured until now reaches its song before any song is closed.
+    port_.HandOverCapture();
     // Each song leaves with its own data: a song waiting for its encoder, and one whose cut
     // still waited for audio after its mark, are handed over before the live data are taken
     // over for the song in progress.
@@ -112,7 +114,7 @@ void frmMain::Form_Unload(bool &) {
 
 void frmMain::Form_Released() {
     deleteLater();
-    port_.EndProcess(0);
+    port_.EndProcess(exitCode_);
 }
 
 void frmMain::DeleteTemporaryFolder() {
@@ -130,7 +132,8 @@ void frmMain::DeleteTemporaryFolder() {
 void frmMain::ReportDeferred() {
     const DeferredReport d = port_.Deferred();
     if (d.DeferredError != 0) {
-        const QString text = fw::FormatMsg(d.DeferredError, {d.DeferredErrorFile, d.DeferredErrorCode});
+        const QString text =
+            fw::FormatMsg(d.DeferredError, {d.DeferredErrorFile, d.DeferredErrorCode, d.DeferredErrorSpace});
         fw::WriteLog({QStringLiteral("ERROR"), text});
         MsgBox(text, vbCritical);
     }

@@ -195,6 +195,11 @@ void RecorderWiring::MediaDataSwitched(bool on) {
     if (!on) providerFactory_->NewNoSourceProvider(provider_);
 }
 
+void RecorderWiring::HandOverCapture() {
+    // Where songs end at cuts the ring must not lap audio not yet written.
+    waveIn_.HandOverCaptured([this] { writer_.WriteAudioBuffers(false); });
+}
+
 bool RecorderWiring::FinishPendingCut() {
     if (!ctx_.flags.CutPending) return false;
     writer_.WriteAudioBuffers(true);
@@ -203,7 +208,7 @@ bool RecorderWiring::FinishPendingCut() {
 
 void RecorderWiring::CloseWavFile() {
     writer_.WriteRemaining();
-    wav_.CloseWavFile();
+    wav_.CloseWavFileHere();
 }
 
 void RecorderWiring::CloseWaveIn() {
@@ -219,7 +224,7 @@ void RecorderWiring::ReleaseProvider() {
 }
 
 QStringList RecorderWiring::FilesInUseByEncoders() {
-    return jobFiles_ + keptFiles_;
+    return jobFiles_ + keptFiles_ + wav_.KeptFiles;
 }
 
 DeferredReport RecorderWiring::Deferred() {
@@ -227,6 +232,7 @@ DeferredReport RecorderWiring::Deferred() {
     d.DeferredError = errors_.DeferredError;
     d.DeferredErrorCode = errors_.DeferredErrorCode;
     d.DeferredErrorFile = errors_.DeferredErrorFile;
+    d.DeferredErrorSpace = errors_.DeferredErrorSpace;
     if (supervisor_) d.DeferredInfo = supervisor_->state().DeferredInfo;
     return d;
 }

@@ -49,8 +49,9 @@ public:
     void SaveSoundScheme() override;
     void DisableSoundScheme() override;
     void RestoreSoundScheme() override;
+    void HandOverCapture() override;
     bool FinishPendingCut() override;
-    // The song in progress gets what the ring still holds, then it is closed.
+    // The song in progress gets what the ring still holds, then it is closed where it stands.
     void CloseWavFile() override;
     void CloseWaveIn() override;
     void EncodeFile() override;

@@ -90,8 +90,9 @@ TEST(PrivateFolder, FoldersOthersMayUseAreRefused) {
         return path;
     };
     EXPECT_EQ(shell::PrivateFolderProblem(make("own", 0700)), QString());
-    // A group that may write is the user's own business (user private groups); others are not.
-    EXPECT_EQ(shell::PrivateFolderProblem(make("group", 0770)), QString());
+    // Only the user may write there: not its group either.
+    EXPECT_EQ(shell::PrivateFolderProblem(make("group", 0770)), QStringLiteral("its group may write to it"));
+    EXPECT_EQ(shell::PrivateFolderProblem(make("readers", 0755)), QString());
     EXPECT_EQ(shell::PrivateFolderProblem(make("open", 0777)), QStringLiteral("other users may write to it"));
     const QString file = root.filePath(QStringLiteral("file"));
     QFile(file).open(QIODevice::WriteOnly);

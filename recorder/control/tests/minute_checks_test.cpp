@@ -81,6 +81,33 @@ TEST_F(MinuteChecks, TwoDisksAreTestedEachAgainstItsOwnLimit) {
     }
 }
 
+// Low space disarms a timed recording; a program that was to end with it ends with the song
+// instead (it would wait for a countdown that no longer runs). Without a timed recording, or
+// without "quit after", it goes on as before.
+TEST(LowSpace, ATimedRunThatWasToQuitQuitsAfterTheSong) {
+    struct Case {
+        bool timed, quitAfter, quits;
+    };
+    for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+        World w;
+        w.space.space[kTemp] = FakeFreeSpace::Megabytes(100, QStringLiteral("disk1"));
+        w.space.space[kMusic] = FakeFreeSpace::Megabytes(100, QStringLiteral("disk1"));
+        w.ctx.settings.QuitAfterRecording = c.quitAfter;
+        w.ctx.flags.CaptureToFile = true;
+        w.ticks(2);
+        w.view.Click(B::chkStartStop0);
+        if (c.timed) {
+            w.view.periodText = QStringLiteral("30");
+            w.view.Click(B::chkStopRecording1);
+        }
+        w.ticks(58);
+        EXPECT_EQ(w.supervisor.state().DeferredInfo, 833);
+        EXPECT_TRUE(w.ctx.flags.StopAtEndOfSong);
+        EXPECT_EQ(w.view.values[B::chkStopRecording1], 0);
+        EXPECT_EQ(w.ctx.flags.QuitWhenDone, c.quits) << c.timed << c.quitAfter;
+    }
+}
+
 TEST_F(MinuteChecks, LowSpaceIsNotTestedWhileTheRecordingAlreadyStopsOrNothingIsWritten) {
     setSpace(100, 100, false);
     w.view.Click(B::chkStopRecording0);

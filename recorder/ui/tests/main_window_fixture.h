@@ -35,6 +35,7 @@ public:
     void SaveSoundScheme() override { calls << QStringLiteral("SaveSoundScheme"); }
     void DisableSoundScheme() override { calls << QStringLiteral("DisableSoundScheme"); }
     void RestoreSoundScheme() override { calls << QStringLiteral("RestoreSoundScheme"); }
+    void HandOverCapture() override { calls << QStringLiteral("HandOverCapture"); }
     void CloseWavFile() override { calls << QStringLiteral("CloseWavFile"); }
     void CloseWaveIn() override { calls << QStringLiteral("CloseWaveIn"); }
     void EncodeFile() override { calls << QStringLiteral("EncodeFile"); }

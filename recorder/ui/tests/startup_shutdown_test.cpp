@@ -276,6 +276,21 @@ TEST_F(MainWindowTest, CloseWhileRecordingWaitsForTheEndOfTheSong) {
     EXPECT_EQ(port.ends, 1);
 }
 
+// A full disk: the message at the end says so, with the space left and where the song is.
+TEST_F(MainWindowTest, DiskFullIsReportedWithTheSpaceLeftAndWhereTheSongIs) {
+    port.deferred = {910, 8, QStringLiteral("/home/u/.cache/Sonvale/sonvale/261216170000.wav"), 0,
+                     QStringLiteral("12 KB")};
+    frmMain &f = Open();
+    ASSERT_TRUE(f.Unload());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    const QString text = QStringLiteral(
+        "The disk of the temporary folder is full (12 KB left): recording stopped. The song recorded so far "
+        "is kept in /home/u/.cache/Sonvale/sonvale/261216170000.wav, for Dovrane to encode.");
+    EXPECT_EQ(ui.boxes[0].text, text);
+    EXPECT_EQ(ui.boxes[0].style, fw::forms::vbCritical);
+    EXPECT_TRUE(TodaysLog().contains(QStringLiteral("\tERROR\t") + text));
+}
+
 TEST_F(MainWindowTest, ShutdownRunsInItsOrderWithTimersStoppedBeforeItsMessages) {
     UserIni("DelTempFolder=1\r\nDisableSoundScheme=1\r\nStopApp=1\r\nStopAppName=/opt/tools/stop.sh\r\n"
             "StopAppParams=--now \"a b\"\r\n[Mixer]\r\nAutoUpdate=1\r\n[Providers]\r\nEnable=1\r\n");
@@ -297,15 +312,17 @@ TEST_F(MainWindowTest, ShutdownRunsInItsOrderWithTimersStoppedBeforeItsMessages)
     };
     port.calls.clear();
     ASSERT_TRUE(f.Unload());
-    // The song waiting for its encoder is handed over before the song in progress is closed
-    // (closing that one would give the record the live data).
-    EXPECT_EQ(port.calls,
-              (QStringList{QStringLiteral("EncodeFile"), QStringLiteral("CloseWavFile"),
-                           QStringLiteral("CloseWaveIn"), QStringLiteral("MixerRestoreSnapshot"),
-                           QStringLiteral("RestoreSoundScheme"), QStringLiteral("MsgBox"),
-                           QStringLiteral("MsgBox"), QStringLiteral("ReleaseProvider"),
-                           QStringLiteral("StartProgram /opt/tools/stop.sh [--now \"a b\"] /opt/tools/"),
-                           QStringLiteral("EndProcess 0")}));
+    // What capture still holds reaches its songs first. The song waiting for its encoder is
+    // handed over before the song in progress is closed (closing that one would give the
+    // record the live data).
+    EXPECT_EQ(
+        port.calls,
+        (QStringList{QStringLiteral("HandOverCapture"), QStringLiteral("EncodeFile"),
+                     QStringLiteral("CloseWavFile"), QStringLiteral("CloseWaveIn"),
+                     QStringLiteral("MixerRestoreSnapshot"), QStringLiteral("RestoreSoundScheme"),
+                     QStringLiteral("MsgBox"), QStringLiteral("MsgBox"), QStringLiteral("ReleaseProvider"),
+                     QStringLiteral("StartProgram /opt/tools/stop.sh [--now \"a b\"] /opt/tools/"),
+                     QStringLiteral("EndProcess 0")}));
     EXPECT_FALSE(timersRan);
     EXPECT_EQ(ui.boxes[0].text,
               QStringLiteral("The temporary file /tmp/x.wav could not be written (code 5)."));

@@ -208,8 +208,8 @@ TEST(CaptureDevices, AChangedDeviceSetSelectsTheFirstAndWarns) {
         {QString(), 0, false, true, false, false},                       // first run: nothing stored
         {names, 1, false, false, false, false},                          // same devices
         {QStringLiteral("a;Unsuitable;C;"), 1, false, true, true, true}, // names compare case-sensitively
-        {names, 2, false, true, true, true},                             // stored index beyond the two entries
-        {QStringLiteral("A;"), 0, true, true, true, false},              // the assistant suppresses the box
+        {names, 2, false, true, true, true},                // stored index beyond the two entries
+        {QStringLiteral("A;"), 0, true, true, true, false}, // the assistant suppresses the box
     };
     for (const Case &c : cases) {
         CaptureHarness h(1);
@@ -377,4 +377,66 @@ TEST(CaptureFailure, AVanishedDeviceIsTriedAgainUntilItIsBack) {
     EXPECT_NE(h.capture.WaveInHandle, 0);
     EXPECT_TRUE(h.log.text().contains(QStringLiteral("INFO\tcapture reopened")));
     EXPECT_EQ(h.log.text().count(QStringLiteral("cannot be opened")), 1); // retries stay quiet
+}
+
+// The program ends: what the device captured and the owner has not handled yet (slots told
+// but not handled, the backlog behind them, the slot it was filling) is handled in order
+// before anything closes, whatever the notification method.
+TEST_P(Method, HandingOverAtTheEndLosesNothingCaptured) {
+    CaptureHarness h(GetParam());
+    h.settings.RecordingBuffers = 4;
+    h.catalog.devices = {{QStringLiteral("A"), audio::WAVE_FORMAT_4S16, CountingFrames, 1000}};
+    ASSERT_TRUE(h.open());
+    h.feedSlots(2);
+    h.notify();
+    // Then the owner falls behind: every slot fills and more than 7 slots' worth wait in the
+    // backlog, the last of it less than a slot.
+    std::int64_t fed = h.fedFrames;
+    while (fed < 13 * 2205 + 500) fed += h.waveIn->device().pump();
+    ASSERT_NE(fed % 2205, 0);
+    ASSERT_GT(h.waveIn->device().backlogFrames(), 0);
+    int batches = 0;
+    h.waveIn->HandOverCaptured([&] { ++batches; });
+    EXPECT_EQ(h.received().size(), counting(fed).size()) << GetParam();
+    EXPECT_EQ(h.received(), counting(fed)) << GetParam();
+    EXPECT_GE(batches, 3); // 4 slots at a time
+    EXPECT_EQ(h.waveIn->overruns(), 0u);
+    h.notify(); // nothing is handled twice
+    EXPECT_EQ(h.received(), counting(fed)) << GetParam();
+    h.waveIn->CloseWaveIn();
+    EXPECT_EQ(h.capture.WaveInHandle, 0);
+}
+
+// A device that went away is tried again within a quarter of a second, then less often; the
+// log says how long capture was gone.
+TEST(CaptureFailure, AVanishedDeviceIsTriedAgainSoonAndTheGapIsLogged) {
+    base::FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
+    base::ScopedClock scoped(clock);
+    CaptureHarness h(1);
+    h.catalog.devices = {{QStringLiteral("USB"), audio::WAVE_FORMAT_4S16, CountingFrames, 1000, 3000}};
+    ASSERT_TRUE(h.open());
+    h.catalog.devices[0].name = QStringLiteral("gone");
+    h.feedSlots(2);
+    h.notify();
+    QCoreApplication::sendPostedEvents(); // the first attempt, at once
+    const int first = h.catalog.opened;
+    // Real time passes for the retry timer; the fake clock says how long the device is gone.
+    const auto wait = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    wait(1100);
+    EXPECT_GE(h.catalog.opened - first, 2); // every 250 ms (at least twice, on a busy machine)
+    clock.advanceMs(12000);                 // gone for longer: every 2 s from now on
+    wait(300);
+    const int later = h.catalog.opened;
+    wait(1100);
+    EXPECT_LE(h.catalog.opened - later, 1);
+    h.catalog.devices[0] = {QStringLiteral("USB")};
+    clock.advanceMs(1500);
+    wait(2300);
+    ASSERT_NE(h.capture.WaveInHandle, 0);
+    EXPECT_TRUE(h.log.text().contains(QStringLiteral("INFO\tcapture reopened after a gap of 13.50 s")))
+        << h.log.text().toStdString();
 }

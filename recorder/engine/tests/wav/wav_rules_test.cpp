@@ -1,6 +1,7 @@
 #include "platform/riff/wav_reader.h"
 #include "recorder/engine/tests/wav/wav_fixture.h"
 
+#include <QFileInfo>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -313,10 +314,18 @@ private:
 
 } // namespace
 
-TEST_F(WavRules, WriteErrorClosesTheFileAndOnlyTheFirstErrorIsKept) {
+// A write error ends the song being recorded after its last buffer written whole: sizes and
+// tags as a kept song has them, left in the recording folder (not encoded, never deleted).
+TEST_F(WavRules, WriteErrorKeepsTheSongSoFarAndOnlyTheFirstErrorIsKept) {
+    media.ProvidersEnable = true;
+    media.RecordedSongData.StationName = QStringLiteral("Radio");
+    media.RecordedSongData.Artist = QStringLiteral("Artist");
+    media.RecordedSongData.Album = QStringLiteral("Album");
+    media.RecordedSongData.Song = QStringLiteral("Title");
     ASSERT_TRUE(wav.OpenWavFile());
     const QString path = wav.TempWavFile;
     {
+        // The fourth buffer fits only in part; the tags fit in what it leaves.
         FileSizeLimit limit(44 + 3 * 8820 + 100);
         const engine::AudioBuffer b = Buffer(300, 300);
         for (int i = 0; i < 3; ++i) ASSERT_EQ(wav.WriteAudio(b), WavFile::WriteResult::Written);
@@ -327,14 +336,21 @@ TEST_F(WavRules, WriteErrorClosesTheFileAndOnlyTheFirstErrorIsKept) {
     EXPECT_EQ(errors.DeferredError, 905);
     EXPECT_EQ(errors.DeferredErrorCode, int(riff::Status::CannotWrite));
     EXPECT_EQ(errors.DeferredErrorFile, path);
-    // What was written before the failure is a readable file.
     const auto w = riff::ReadWav(path);
     ASSERT_TRUE(w);
-    EXPECT_GE(w->dataSize, 3u * 8820);
+    EXPECT_EQ(w->dataSize, 3u * 8820);
+    EXPECT_FALSE(w->dataTruncated);
+    EXPECT_EQ(w->riffSize, std::uint32_t(QFileInfo(path).size() - 8));
+    QStringList tags;
+    EXPECT_TRUE(riff::ReadWavInfoTags(path, {QStringLiteral("IART"), QStringLiteral("INAM")}, tags));
+    EXPECT_EQ(tags, (QStringList{QStringLiteral("Artist"), QStringLiteral("Title")}));
+    EXPECT_EQ(wav.KeptFiles, QStringList{path});
+    EXPECT_EQ(events.encodes, 0);
 
     // Nothing more reaches that file, and a later create error does not replace the first.
     EXPECT_TRUE(wav.WriteBufferToWav(Buffer(1, 1), false));
     EXPECT_TRUE(wav.CloseWavFile());
+    EXPECT_EQ(riff::ReadWav(path)->dataSize, 3u * 8820);
     flags.CaptureToFile = true;
     QDir(folder()).removeRecursively();
     QFile blocker(folder());
@@ -344,4 +360,20 @@ TEST_F(WavRules, WriteErrorClosesTheFileAndOnlyTheFirstErrorIsKept) {
     EXPECT_EQ(errors.DeferredError, 905);
     EXPECT_EQ(errors.DeferredErrorCode, int(riff::Status::CannotWrite));
     EXPECT_EQ(errors.DeferredErrorFile, path);
+}
+
+// Audio that is not being recorded (waiting for the next song) is not kept: its song end
+// would have deleted it too.
+TEST_F(WavRules, WriteErrorWhileNotRecordingLeavesNoFile) {
+    flags.RecordNow = false;
+    ASSERT_TRUE(wav.OpenWavFile());
+    {
+        FileSizeLimit limit(44 + 2 * 8820 + 100);
+        const engine::AudioBuffer b = Buffer(300, 300);
+        for (int i = 0; i < 2; ++i) ASSERT_EQ(wav.WriteAudio(b), WavFile::WriteResult::Written);
+        EXPECT_EQ(wav.WriteAudio(b), WavFile::WriteResult::WriteFailed);
+    }
+    EXPECT_EQ(errors.DeferredError, 905);
+    EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
+    EXPECT_TRUE(wav.KeptFiles.isEmpty());
 }

@@ -192,11 +192,14 @@ class RecordingFolder : public ::testing::TestWithParam<FolderCase> {};
 INSTANTIATE_TEST_SUITE_P(Refused, RecordingFolder,
                          ::testing::Values(FolderCase{"writable_by_others", 0777, false,
                                                       "other users may write"},
+                                           FolderCase{"writable_by_its_group", 0770, false,
+                                                      "its group may write"},
                                            FolderCase{"of_another_user", 0700, true, "another user"}),
                          [](const auto &p) { return std::string(p.param.what); });
 
-// A recording folder that is not the user's own, or that others may write to, is refused:
-// the run ends at once with an ERROR in the log and the message, and nothing is recorded.
+// A recording folder that is not the user's own, or that anyone else (group or others) may
+// write to, is refused: the run ends at once with an ERROR in the log and the message, with a
+// status that says it did not start, and nothing is recorded.
 TEST_P(RecordingFolder, NotTheUsersOwnIsRefused) {
     const FolderCase c = GetParam();
     if (c.otherOwner && ::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
@@ -217,7 +220,8 @@ TEST_P(RecordingFolder, NotTheUsersOwnIsRefused) {
     StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders, {QStringLiteral("-auto")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
     ASSERT_TRUE(WaitForQuit(recorder, 30000)) << "the recorder did not end";
-    EXPECT_EQ(recorder.exitCode(), 0);
+    EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(recorder.exitCode(), 0);
     const QString log = folders.logText();
     EXPECT_TRUE(log.contains(QStringLiteral("\tERROR\tThe recording folder ") + recording))
         << log.toStdString();
