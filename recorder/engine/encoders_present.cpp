@@ -6,11 +6,14 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/resource.h>
+
 namespace engine {
 
 namespace {
 
 constexpr int ProbeTimeoutMs = 5000;
+constexpr int kBackgroundNice = 19;
 
 QStringList pathFolders(const QString &pathVariable) {
     return pathVariable.split(QLatin1Char(':'), Qt::SkipEmptyParts);
@@ -74,6 +77,33 @@ const EncodersPresent &EncoderSearch::Result() {
         probe_.reset();
     }
     return found_;
+}
+
+bool EncoderSearch::Done() const {
+    return !probe_ || probe_->state() == QProcess::NotRunning;
+}
+
+void EncoderSearch::WhenDone(QObject *context, std::function<void()> done) {
+    if (Done()) {
+        done();
+        return;
+    }
+    // Either signal may come first (a crash gives both); the answer is given once, after the
+    // signal has returned, since asking for it ends the probe's process object.
+    auto once = std::make_shared<std::function<void()>>(std::move(done));
+    const auto fire = [once, context] {
+        if (!*once) return;
+        QMetaObject::invokeMethod(context, std::move(*once), Qt::QueuedConnection);
+        *once = nullptr;
+    };
+    QObject::connect(probe_.get(), &QProcess::finished, context, fire);
+    QObject::connect(probe_.get(), &QProcess::errorOccurred, context, fire);
+}
+
+void EncoderSearch::InBackground() {
+    if (Done()) return;
+    const qint64 pid = probe_->processId();
+    if (pid > 0) setpriority(PRIO_PROCESS, id_t(pid), kBackgroundNice);
 }
 
 EncodersPresent FindEncoders(const QString &programFolder, const QString &encoderFolder,

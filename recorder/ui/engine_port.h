@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+
+class QObject;
 
 namespace engine {
 class EncoderSearch;
@@ -55,6 +58,11 @@ public:
     virtual bool EncoderPresent(int format);
     // Starts the search that EncoderPresent answers from, ahead of its first question.
     void StartEncoderSearch();
+    // Calls done with EncoderPresent(format) as soon as that needs no wait (at once for the
+    // formats found by their files; WMA when ffmpeg has answered), never after context is gone.
+    virtual void WhenEncoderKnown(int format, QObject *context, std::function<void(bool)> done);
+    // Nobody waits for the slow part of the search: it runs at the lowest priority.
+    void EncoderSearchInBackground();
 
     // The check for a newer version; manual: asked for by the user.
     virtual void CheckForUpdate(bool manual) { (void)manual; }
