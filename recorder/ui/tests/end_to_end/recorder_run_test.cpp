@@ -5,6 +5,8 @@
 #include "recorder/ui/tests/end_to_end/run_support.h"
 #include "tests/support/private_sound_server.h"
 
+#include <QStandardPaths>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -197,6 +199,55 @@ TEST_F(RecorderRun, WavKeptAfterAFailedEncodingStaysWhenTheTemporaryFolderIsClea
     EXPECT_TRUE(log.contains(QStringLiteral("kept ") + wav)) << log.toStdString();
     EXPECT_NEAR(DurationOf(wav), 6, 0.5);
     EXPECT_TRUE(mp3s().isEmpty());
+}
+
+// An encoder on the PATH that fails after writing part of the song, and one that stops early
+// and exits 0: neither leaves a file in the music folder; the WAV stays and the ERROR names it.
+TEST_F(RecorderRun, AFailedEncodingLeavesNoFileInTheMusicFolder) {
+    const QString lame = QStandardPaths::findExecutable(QStringLiteral("lame"));
+    if (lame.isEmpty()) GTEST_SKIP() << "lame missing";
+    const struct {
+        const char *what;
+        QByteArray script;
+        const char *detail;
+    } encoders[] = {
+        {"exits 1 after 20,000 bytes", "for a; do last=$a; done\nhead -c 20000 /dev/zero >\"$last\"\nexit 1\n",
+         "\texit code 1\tkept "},
+        {"encodes two seconds only",
+         "for a; do shift; case \"$a\" in *.wav) head -c 352844 -- \"$a\" >\"$a.part\"; a=\"$a.part\";; esac; "
+         "set -- \"$@\" \"$a\"; done\n\"" +
+             QFile::encodeName(lame) + "\" \"$@\"\n",
+         ", the encoded file is not as long as the recording\tkept "},
+    };
+    const QString bin = path(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), bin + u':' + qEnvironmentVariable("PATH"));
+    for (const auto &e : encoders) {
+        SCOPED_TRACE(e.what);
+        QFile f(bin + QStringLiteral("/lame"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#!/bin/sh\n" + e.script);
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        QDir(path(QStringLiteral("temp/sonvale"))).removeRecursively();
+        QDir(path(QStringLiteral("log"))).removeRecursively();
+        ASSERT_TRUE(run(QStringLiteral(SONVALE_RECORDER), {{3, 0}, {6, 440}, {3, 0}},
+                        {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.1"),
+                         QStringLiteral("-quit"), QStringLiteral("-dontask")},
+                        60, env))
+            << "the recorder did not quit by itself";
+        const QString log = dailyLog();
+        EXPECT_TRUE(QDir(path(QStringLiteral("music"))).isEmpty())
+            << QDir(path(QStringLiteral("music"))).entryList().join(u' ').toStdString();
+        const QStringList left =
+            QDir(path(QStringLiteral("temp/sonvale"))).entryList({QStringLiteral("*.wav")}, QDir::Files);
+        ASSERT_EQ(left.size(), 1) << log.toStdString();
+        const QString wav = path(QStringLiteral("temp/sonvale/")) + left[0];
+        EXPECT_NEAR(DurationOf(wav), 6, 0.5);
+        EXPECT_EQ(log.count(QStringLiteral("\tERROR\t")), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(QLatin1String(e.detail) + wav)) << log.toStdString();
+    }
 }
 
 // Recording armed with "-auto" during the pause the file starts with keeps the song after it.
