@@ -7,6 +7,8 @@
 
 #include <QStandardPaths>
 
+#include <csignal>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -144,6 +146,76 @@ TEST_F(RecorderRun, StoredWmaFormatEncodesWithTheFfmpegFoundAtStart) {
                                << dailyLog().toStdString();
     EXPECT_NEAR(duration(songs[0]), 4, 0.5);
     EXPECT_NEAR(duration(songs[1]), 5, 0.5);
+}
+
+// ffmpeg is asked for its encoders at start. The recording does not wait for its answer when
+// the songs become MP3 (it starts while ffmpeg has not answered yet); with a WMA format chosen
+// the answer comes first, and the song still becomes WMA.
+TEST_F(RecorderRun, TheFirstSampleWaitsForFfmpegOnlyWhenWmaIsChosen) {
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("lame")).isEmpty())
+        GTEST_SKIP() << "ffmpeg or lame missing";
+    const QString bin = path(QStringLiteral("bin"));
+    const QString marks = path(QStringLiteral("marks"));
+    QDir().mkpath(bin);
+    {
+        // Asked for its encoders, it notes that, waits for "go" (a minute at most), then a
+        // second more, notes its answer and gives it; everything else is the real ffmpeg.
+        QFile f(bin + QStringLiteral("/ffmpeg"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray m = QFile::encodeName(marks);
+        f.write("#!/bin/sh\ncase \" $* \" in *\" -encoders \"*)\n"
+                "  echo $$ >'" + m + "/asked'\n"
+                "  i=0; while [ ! -e '" + m + "/go' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                "  sleep 1; : >'" + m + "/answered'\n"
+                "  echo ' A....D wmav2                WMA (Windows Media Audio 2)'; exit 0;;\nesac\n"
+                "exec '" + QFile::encodeName(ffmpeg) + "' \"$@\"\n");
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    QProcessEnvironment env = folders.environment(path(QStringLiteral("songs.wav")));
+    env.insert(QStringLiteral("PATH"), bin + u':' + qEnvironmentVariable("PATH"));
+    ASSERT_TRUE(WriteWav(path(QStringLiteral("songs.wav")), {{2, 0}, {5, 440}, {3, 0}}));
+    const auto mark = [&](const char *name) { return QFileInfo::exists(marks + u'/' + QLatin1String(name)); };
+    for (const bool wma : {false, true}) {
+        SCOPED_TRACE(wma ? "WMA 44 kHz" : "MP3");
+        QDir(marks).removeRecursively();
+        QDir().mkpath(marks);
+        QDir(path(QStringLiteral("music"))).removeRecursively();
+        QDir().mkpath(path(QStringLiteral("music")));
+        QDir(path(QStringLiteral("temp/sonvale"))).removeRecursively();
+        setIni("Options", "Encoder", wma ? QStringLiteral("3") : QStringLiteral("1"));
+        if (wma) QFile(marks + QStringLiteral("/go")).open(QIODevice::WriteOnly);
+        QProcess recorder;
+        StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
+                      {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.1"),
+                       QStringLiteral("-quit"), QStringLiteral("-dontask")});
+        ASSERT_TRUE(recorder.waitForStarted(10000));
+        // The first audio in the temporary WAV (its header alone is 44 bytes).
+        bool recording = false;
+        for (int i = 0; i < 3000 && !recording && recorder.state() == QProcess::Running; ++i) {
+            for (const QFileInfo &w : QDir(path(QStringLiteral("temp/sonvale")))
+                                          .entryInfoList({QStringLiteral("*.wav")}, QDir::Files))
+                recording = recording || w.size() > 1024;
+            if (!recording) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const bool answered = mark("answered");
+        const bool asked = mark("asked");
+        // Still waiting, not given up on (a start-up that waits ends it after a few seconds).
+        QFile askedFile(marks + QStringLiteral("/asked"));
+        const pid_t probe = askedFile.open(QIODevice::ReadOnly) ? pid_t(askedFile.readAll().trimmed().toInt()) : 0;
+        const bool waiting = probe > 0 && ::kill(probe, 0) == 0 && !mark("answered");
+        QFile(marks + QStringLiteral("/go")).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(recording) << dailyLog().toStdString();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(answered, wma) << "ffmpeg's answer came " << (answered ? "before" : "after")
+                                 << " the first sample";
+        EXPECT_EQ(waiting, !wma) << "ffmpeg still waiting at the first sample";
+        ASSERT_TRUE(WaitForQuit(recorder, 60000)) << "the recorder did not quit by itself";
+        const QStringList songs = songsOfType(wma ? QStringLiteral("*.wma") : QStringLiteral("*.mp3"));
+        ASSERT_EQ(songs.size(), 1) << dailyLog().toStdString();
+        EXPECT_NEAR(duration(songs[0]), 5, 0.5);
+        EXPECT_FALSE(dailyLog().contains(QStringLiteral("\tERROR\t"))) << dailyLog().toStdString();
+    }
 }
 
 // An upgrade replaces the program file while the recorder records: the songs still go to the
