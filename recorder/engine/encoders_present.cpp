@@ -19,9 +19,10 @@ QStringList pathFolders(const QString &pathVariable) {
     return pathVariable.split(QLatin1Char(':'), Qt::SkipEmptyParts);
 }
 
-std::unique_ptr<QProcess> StartWmaProbe(const QString &ffmpegPath) {
+std::unique_ptr<QProcess> StartWmaProbe(const QString &ffmpegPath, bool background) {
     auto p = std::make_unique<QProcess>();
     p->setProcessChannelMode(QProcess::MergedChannels);
+    if (background) p->setChildProcessModifier([] { setpriority(PRIO_PROCESS, 0, kBackgroundNice); });
     p->start(ffmpegPath, {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")});
     return p;
 }
@@ -55,13 +56,13 @@ QString FindProgram(const QString &name, const QStringList &folders, const QStri
 }
 
 EncoderSearch::EncoderSearch(const QString &programFolder, const QString &encoderFolder,
-                             const QString &pathVariable) {
+                             const QString &pathVariable, bool background) {
     const QStringList folders{programFolder, encoderFolder};
     found_.ssrc = FindProgram(QStringLiteral("sox"), folders, pathVariable);
     found_.lame = FindProgram(QStringLiteral("lame"), folders, pathVariable);
     found_.oggenc = FindProgram(QStringLiteral("oggenc"), folders, pathVariable);
     ffmpeg_ = FindProgram(QStringLiteral("ffmpeg"), folders, pathVariable);
-    if (!ffmpeg_.isEmpty()) probe_ = StartWmaProbe(ffmpeg_);
+    if (!ffmpeg_.isEmpty()) probe_ = StartWmaProbe(ffmpeg_, background);
 }
 
 EncoderSearch::~EncoderSearch() {

@@ -39,7 +39,10 @@ EncodersPresent FindEncoders(const QString &programFolder, const QString &encode
 // start-up does its other steps meanwhile.
 class EncoderSearch {
 public:
-    EncoderSearch(const QString &programFolder, const QString &encoderFolder, const QString &pathVariable);
+    // background: ffmpeg is asked at the lowest priority from its start (nobody is expected
+    // to wait for its answer).
+    EncoderSearch(const QString &programFolder, const QString &encoderFolder, const QString &pathVariable,
+                  bool background = false);
     ~EncoderSearch(); // an ffmpeg still running is ended
     EncoderSearch(const EncoderSearch &) = delete;
     EncoderSearch &operator=(const EncoderSearch &) = delete;

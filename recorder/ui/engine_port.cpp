@@ -12,10 +12,10 @@ namespace rec {
 EnginePort::EnginePort() = default;
 EnginePort::~EnginePort() = default;
 
-void EnginePort::StartEncoderSearch() {
+void EnginePort::StartEncoderSearch(bool background) {
     if (!encoders_)
         encoders_ = std::make_unique<engine::EncoderSearch>(shell::ProgramFolder(), engine::EncoderFolder(),
-                                                            qEnvironmentVariable("PATH"));
+                                                            qEnvironmentVariable("PATH"), background);
 }
 
 namespace {

@@ -56,8 +56,9 @@ public:
     virtual void UpdateMediaData() {}
     // The external program behind an encoder format is there (WAV 44.1 kHz always is).
     virtual bool EncoderPresent(int format);
-    // Starts the search that EncoderPresent answers from, ahead of its first question.
-    void StartEncoderSearch();
+    // Starts the search that EncoderPresent answers from, ahead of its first question;
+    // background: its slow part runs at the lowest priority from the start.
+    void StartEncoderSearch(bool background = false);
     // Calls done with EncoderPresent(format) as soon as that needs no wait (at once for the
     // formats found by their files; WMA when ffmpeg has answered), never after context is gone.
     virtual void WhenEncoderKnown(int format, QObject *context, std::function<void(bool)> done);
