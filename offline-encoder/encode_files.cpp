@@ -161,8 +161,8 @@ void OfflineEncoder::Finished(const StartedJob &job, const proc::JobStatus &st) 
         const int songExit = i < exits.size() ? exits[i].toInt(&ok) : -1;
         if (ok && songExit == 0) continue;
         const JobSong &song = job.songs[i];
-        fw::WriteLog({QStringLiteral("ERROR"), job.logWord, song.name,
-                      EndDetail(st, ok ? songExit : -1), QStringLiteral("kept ") + song.entry});
+        fw::WriteLog({QStringLiteral("ERROR"), job.logWord, song.name, EndDetail(st, ok ? songExit : -1),
+                      QStringLiteral("kept ") + song.entry});
     }
     // A later job may have been given a name this job's files had before it deleted them.
     bool reused = false;

@@ -28,8 +28,19 @@ QString WithWavPlaceholder(const QString &templ) {
 } // namespace
 
 QStringList SongValues::Parameters() const {
-    return {tempBase, destBase, artist, title,  quality, station, encodeLog,
-            album,    counter,  folder, output, length,  wav.isEmpty() ? tempBase + QStringLiteral(".wav") : wav};
+    return {tempBase,
+            destBase,
+            artist,
+            title,
+            quality,
+            station,
+            encodeLog,
+            album,
+            counter,
+            folder,
+            output,
+            length,
+            wav.isEmpty() ? tempBase + QStringLiteral(".wav") : wav};
 }
 
 QString SongScript(const EncoderTemplates &t, int format, const QString &quality, bool normalize,
@@ -39,10 +50,10 @@ QString SongScript(const EncoderTemplates &t, int format, const QString &quality
     encodeFills[Quality] = {0, quality};
     encodeFills[kWavPlaceholder] = {Wav, {}};
     const proc::TemplateFills normalizeFills{{1, {TempBase, {}}},
-                                            {2, {EncodeLog, {}}},
-                                            {3, {Counter, {}}},
-                                            {4, {Folder, {}}},
-                                            {kWavPlaceholder, {Wav, {}}}};
+                                             {2, {EncodeLog, {}}},
+                                             {3, {Counter, {}}},
+                                             {4, {Folder, {}}},
+                                             {kWavPlaceholder, {Wav, {}}}};
     const QStringList normalizeCommands =
         normalize ? proc::ScriptCommands(WithWavPlaceholder(t.NormalizeCommand), normalizeFills)
                   : QStringList();
@@ -64,17 +75,21 @@ QString SongScript(const EncoderTemplates &t, int format, const QString &quality
             "sonvale_new=1\n"
             "for f in \"$sonvale_dest\".*; do { [ -e \"$f\" ] || [ -L \"$f\" ]; } && sonvale_new=0; done\n"
             "sonvale_remove() {\n"
-            "    for f in \"$sonvale_dest\".*; do { [ -e \"$f\" ] || [ -L \"$f\" ]; } && rm -f -- \"$f\"; done\n"
+            "    for f in \"$sonvale_dest\".*; do { [ -e \"$f\" ] || [ -L \"$f\" ]; } && rm -f -- \"$f\"; "
+            "done\n"
             "}\n");
-    script += QStringLiteral("trap '[ \"$sonvale_done\" = 1 ] || [ \"$sonvale_new\" = 0 ] || sonvale_remove' EXIT\n"
-                             "trap 'exit 129' HUP\ntrap 'exit 130' INT\ntrap 'exit 143' TERM\n");
-    script += TrackedCommands(normalizeCommands) + TrackedCommands(proc::ScriptCommands(encodeTemplate, encodeFills));
+    script +=
+        QStringLiteral("trap '[ \"$sonvale_done\" = 1 ] || [ \"$sonvale_new\" = 0 ] || sonvale_remove' EXIT\n"
+                       "trap 'exit 129' HUP\ntrap 'exit 130' INT\ntrap 'exit 143' TERM\n");
+    script += TrackedCommands(normalizeCommands) +
+              TrackedCommands(proc::ScriptCommands(encodeTemplate, encodeFills));
     script += QStringLiteral("[ \"$sonvale_rc\" -eq 0 ] || exit \"$sonvale_rc\"\n");
     if (outputKnown)
         script += QStringLiteral("[ -s \"$sonvale_out\" ] || exit %1\n").arg(kNoOutputExit);
     else
-        script += QStringLiteral("sonvale_out=\nfor f in \"$sonvale_dest\".*; do [ -s \"$f\" ] && sonvale_out=$f; done\n"
-                                 "[ -n \"$sonvale_out\" ] || exit %1\n")
+        script += QStringLiteral(
+                      "sonvale_out=\nfor f in \"$sonvale_dest\".*; do [ -s \"$f\" ] && sonvale_out=$f; done\n"
+                      "[ -n \"$sonvale_out\" ] || exit %1\n")
                       .arg(kNoOutputExit);
     // An encoder that stopped early (or read a header that lied) leaves a short file: the WAV
     // stays unless the output holds its whole length, counted by its packets, not its header.
@@ -88,7 +103,8 @@ QString SongScript(const EncoderTemplates &t, int format, const QString &quality
             .arg(kShortOutputExit);
     script += QStringLiteral("sonvale_done=1\n");
     if (delTemp)
-        script += QStringLiteral("rm -f -- %1 %2.jpg\n").arg(proc::ParameterRef(Wav), proc::ParameterRef(TempBase));
+        script +=
+            QStringLiteral("rm -f -- %1 %2.jpg\n").arg(proc::ParameterRef(Wav), proc::ParameterRef(TempBase));
     return script + QStringLiteral("exit 0\n");
 }
 

@@ -19,7 +19,8 @@ namespace {
 // The [Options] Encoder of the user INI the settings loader will read is a WMA format.
 bool StoredFormatIsWma(const QString &programFolder) {
     const fw::SettingsFiles files = fw::LocateSettingsFiles(programFolder, QStringLiteral("Sonvale"));
-    const int format = ini::GetInt(files.UserIniFile, QStringLiteral("Options"), QStringLiteral("Encoder"), 0);
+    const int format =
+        ini::GetInt(files.UserIniFile, QStringLiteral("Options"), QStringLiteral("Encoder"), 0);
     return format == WMA44 || format == WMA48;
 }
 

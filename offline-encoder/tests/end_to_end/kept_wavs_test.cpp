@@ -62,8 +62,8 @@ protected:
         QByteArray bytes = testwav::ToneWav(seconds, info);
         if (riffSize != 0) {
             bytes = bytes.left(44 + int(seconds * 44100) * 4);
-            const char le[4] = {char(riffSize & 0xFF), char((riffSize >> 8) & 0xFF), char((riffSize >> 16) & 0xFF),
-                                char(riffSize >> 24)};
+            const char le[4] = {char(riffSize & 0xFF), char((riffSize >> 8) & 0xFF),
+                                char((riffSize >> 16) & 0xFF), char(riffSize >> 24)};
             bytes.replace(4, 4, QByteArray(le, 4));
             bytes.replace(40, 4, QByteArray("\0\0\0\0", 4));
         }
@@ -87,7 +87,8 @@ protected:
         qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
     }
     QStringList music(const QString &sub = {}) const {
-        return QDir(path(QStringLiteral("music/")) + sub).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        return QDir(path(QStringLiteral("music/")) + sub)
+            .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     }
     // Opens the window on the files, presses Start and waits for the job to end.
     void encode(const QStringList &files) {
@@ -172,11 +173,13 @@ TEST_F(KeptWavs, AFailedEncoderLeavesNoFileBehind) {
 // "Up - Case.WAV" is encoded from the file as it is spelled and deleted afterwards with its
 // cover; a WAV with a station but no title goes into the station's subfolder under its own name.
 TEST_F(KeptWavs, WavsOfAnyLetterCaseAndUntitledStationSongsAreEncodedIntoTheirFolders) {
-    ASSERT_TRUE(ini::WriteString(path(QStringLiteral("config/Sonvale/Sonvale.ini")), QStringLiteral("Options"),
-                                 QStringLiteral("UseMusicSubfolder"), QStringLiteral("1")));
+    ASSERT_TRUE(ini::WriteString(path(QStringLiteral("config/Sonvale/Sonvale.ini")),
+                                 QStringLiteral("Options"), QStringLiteral("UseMusicSubfolder"),
+                                 QStringLiteral("1")));
     const QString upper = wav(QStringLiteral("Up - Case"), 1.5, 0, {}, QStringLiteral(".WAV"));
     const QString mixed = wav(QStringLiteral("Mixed - Case"), 1.5, 0, {}, QStringLiteral(".Wav"));
-    const QString untitled = wav(QStringLiteral("Track 7"), 2, 0, {{"IGNR", "Jazz Radio"}, {"IART", "Someone"}});
+    const QString untitled =
+        wav(QStringLiteral("Track 7"), 2, 0, {{"IGNR", "Jazz Radio"}, {"IART", "Someone"}});
     encode({upper, mixed, untitled});
 
     const QString text = log();

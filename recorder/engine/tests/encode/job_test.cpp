@@ -118,7 +118,8 @@ TEST_F(TransferTest, MediaDataReachTheEncoderAsOneArgumentEach) {
         const engine::EncodeResult r = transfer.EncodeFile();
         WaitForEnd(r);
         const QString expected = QStringLiteral("[%1]\n[%1]\n[%1]\n[album=%1]\n[--q=5]\n").arg(v);
-        EXPECT_EQ(enctest::ReadText(r.destBase + QStringLiteral(".args")).toStdString(), expected.toStdString());
+        EXPECT_EQ(enctest::ReadText(r.destBase + QStringLiteral(".args")).toStdString(),
+                  expected.toStdString());
         EXPECT_TRUE(r.output.startsWith(music() + QLatin1Char('/'))) << r.output.toStdString();
         // The printer's text is no audio of the song's length: the recording stays and the
         // unfinished output goes.

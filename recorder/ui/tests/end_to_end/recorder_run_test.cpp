@@ -165,11 +165,18 @@ TEST_F(RecorderRun, TheFirstSampleWaitsForFfmpegOnlyWhenWmaIsChosen) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         const QByteArray m = QFile::encodeName(marks);
         f.write("#!/bin/sh\ncase \" $* \" in *\" -encoders \"*)\n"
-                "  echo $$ >'" + m + "/asked'\n"
-                "  i=0; while [ ! -e '" + m + "/go' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
-                "  sleep 1; : >'" + m + "/answered'\n"
+                "  echo $$ >'" +
+                m +
+                "/asked'\n"
+                "  i=0; while [ ! -e '" +
+                m +
+                "/go' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                "  sleep 1; : >'" +
+                m +
+                "/answered'\n"
                 "  echo ' A....D wmav2                WMA (Windows Media Audio 2)'; exit 0;;\nesac\n"
-                "exec '" + QFile::encodeName(ffmpeg) + "' \"$@\"\n");
+                "exec '" +
+                QFile::encodeName(ffmpeg) + "' \"$@\"\n");
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
     QProcessEnvironment env = folders.environment(path(QStringLiteral("songs.wav")));
@@ -202,7 +209,8 @@ TEST_F(RecorderRun, TheFirstSampleWaitsForFfmpegOnlyWhenWmaIsChosen) {
         const bool asked = mark("asked");
         // Still waiting, not given up on (a start-up that waits ends it after a few seconds).
         QFile askedFile(marks + QStringLiteral("/asked"));
-        const pid_t probe = askedFile.open(QIODevice::ReadOnly) ? pid_t(askedFile.readAll().trimmed().toInt()) : 0;
+        const pid_t probe =
+            askedFile.open(QIODevice::ReadOnly) ? pid_t(askedFile.readAll().trimmed().toInt()) : 0;
         const bool waiting = probe > 0 && ::kill(probe, 0) == 0 && !mark("answered");
         QFile(marks + QStringLiteral("/go")).open(QIODevice::WriteOnly);
         ASSERT_TRUE(recording) << dailyLog().toStdString();
@@ -225,7 +233,8 @@ TEST_F(RecorderRun, ProgramFileReplacedWhileRecordingStillEncodesEverySong) {
     ASSERT_TRUE(MakeShippedProgramFolder(program));
     ASSERT_TRUE(WriteWav(path(QStringLiteral("songs.wav")), {{3, 0}, {6, 440}, {3, 0}, {8, 550}, {3, 0}}));
     QProcess recorder;
-    StartRecorder(recorder, program.program(), folders.environment(path(QStringLiteral("songs.wav"))), folders,
+    StartRecorder(recorder, program.program(), folders.environment(path(QStringLiteral("songs.wav"))),
+                  folders,
                   {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.25"),
                    QStringLiteral("-quit"), QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
@@ -233,8 +242,9 @@ TEST_F(RecorderRun, ProgramFileReplacedWhileRecordingStillEncodesEverySong) {
     // As a package manager does it: the new file is written beside the old and renamed over it.
     const QString next = program.program() + QStringLiteral(".new");
     ASSERT_TRUE(QFile::copy(QStringLiteral(SONVALE_RECORDER), next));
-    ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(program.program()).constData()),
-              0);
+    ASSERT_EQ(
+        std::rename(QFile::encodeName(next).constData(), QFile::encodeName(program.program()).constData()),
+        0);
     ASSERT_TRUE(WaitForQuit(recorder, 90000)) << "the recorder did not quit by itself";
 
     const QString log = dailyLog();
@@ -283,10 +293,11 @@ TEST_F(RecorderRun, AFailedEncodingLeavesNoFileInTheMusicFolder) {
         QByteArray script;
         const char *detail;
     } encoders[] = {
-        {"exits 1 after 20,000 bytes", "for a; do last=$a; done\nhead -c 20000 /dev/zero >\"$last\"\nexit 1\n",
-         "\texit code 1\tkept "},
+        {"exits 1 after 20,000 bytes",
+         "for a; do last=$a; done\nhead -c 20000 /dev/zero >\"$last\"\nexit 1\n", "\texit code 1\tkept "},
         {"encodes two seconds only",
-         "for a; do shift; case \"$a\" in *.wav) head -c 352844 -- \"$a\" >\"$a.part\"; a=\"$a.part\";; esac; "
+         "for a; do shift; case \"$a\" in *.wav) head -c 352844 -- \"$a\" >\"$a.part\"; a=\"$a.part\";; "
+         "esac; "
          "set -- \"$@\" \"$a\"; done\n\"" +
              QFile::encodeName(lame) + "\" \"$@\"\n",
          ", the encoded file is not as long as the recording\tkept "},
