@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTime>
 
 namespace dov {
@@ -24,12 +23,12 @@ QString FileNameOf(const QString &entry) {
     return entry.mid(entry.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString EndDetail(const proc::JobStatus &st, int songExit, const JobSong &song) {
+QString EndDetail(const proc::JobStatus &st, int songExit) {
     if (songExit < 0)
         return st.state == proc::JobState::Crashed ? QStringLiteral("job ended by signal %1").arg(st.exitCode)
                                                    : QStringLiteral("job ended before this song");
     QString what = QStringLiteral("exit code %1").arg(songExit);
-    if (songExit == encoding::kNoOutputExit || (!song.output.isEmpty() && QFileInfo(song.output).size() <= 0))
+    if (songExit == encoding::kNoOutputExit)
         what += QStringLiteral(", no output file");
     else if (songExit == encoding::kShortOutputExit)
         what += QStringLiteral(", the encoded file is not as long as the WAV");
@@ -98,7 +97,7 @@ bool OfflineEncoder::EncodeFiles() {
         const bool named = !name.isEmpty();
         if (!named) name = ownName;
         QString sub;
-        if (named && !t.Station.isEmpty() && s.UseMusicSubfolder) {
+        if (!t.Station.isEmpty() && s.UseMusicSubfolder) {
             sub = encoding::SongSubfolder(s.MusicFolderTemplate, t);
             if (!sub.isEmpty()) sub.prepend(QLatin1Char('/'));
         }
@@ -112,7 +111,8 @@ bool OfflineEncoder::EncodeFiles() {
             song.tempBase, song.destBase, t.Artist,
             t.Title,       *quality,      t.Station,
             encodeLog,     t.Album,       QTime::currentTime().toString(QStringLiteral("hhmmss")),
-            sourceFolder,  song.output,   encoding::PrepareWav(entry)};
+            sourceFolder,  song.output,   encoding::PrepareWav(entry),
+            entry};
         values += v.Parameters();
         job.songs.append(song);
     }
@@ -161,8 +161,8 @@ void OfflineEncoder::Finished(const StartedJob &job, const proc::JobStatus &st) 
         const int songExit = i < exits.size() ? exits[i].toInt(&ok) : -1;
         if (ok && songExit == 0) continue;
         const JobSong &song = job.songs[i];
-        fw::WriteLog({QStringLiteral("ERROR"), job.logWord, song.name,
-                      EndDetail(st, ok ? songExit : -1, song), QStringLiteral("kept ") + song.entry});
+        fw::WriteLog({QStringLiteral("ERROR"), job.logWord, song.name, EndDetail(st, ok ? songExit : -1),
+                      QStringLiteral("kept ") + song.entry});
     }
     // A later job may have been given a name this job's files had before it deleted them.
     bool reused = false;

@@ -66,7 +66,7 @@ QString BatchScript(const QString &songScript) {
                "    sonvale_rc=$?\n"
                "    if [ \"$sonvale_rc\" -ne 0 ]; then\n"
                "        sonvale_failed=1\n"
-               "        printf 'Sonvale Encoder: kept %s.wav (exit code %s)\\n' \"$1\" \"$sonvale_rc\" "
+               "        printf 'Sonvale Encoder: kept %s (exit code %s)\\n' \"${%4}\" \"$sonvale_rc\" "
                ">>\"${%3}\" 2>/dev/null\n"
                "    fi\n"
                "    printf '%s\\n' \"$sonvale_rc\"\n"
@@ -76,7 +76,8 @@ QString BatchScript(const QString &songScript) {
                "exit \"$sonvale_failed\"\n")
                .arg(kJobParamCount)
                .arg(args)
-               .arg(int(EncodeLog));
+               .arg(int(EncodeLog))
+               .arg(int(Wav));
 }
 
 } // namespace dov

@@ -17,7 +17,7 @@ struct CreatedFile {
 CreatedFile CreateExclusive(const QString &folder, const QString &stem, const QString &ext,
                             const QByteArray &bytes);
 
-// The job script around one song's script: each song runs in a subshell with its 11 values,
+// The job script around one song's script: each song runs in a subshell with its 13 values,
 // its output appended to its encode log; a failed song is noted there and the next one goes
 // on. Before each song the job checks that its own file still exists (closing the window
 // deletes it: the job then ends after the song it is encoding). It writes one exit code a

@@ -99,6 +99,33 @@ TEST(Collection, RemovesByIndexOrKey) {
     EXPECT_EQ(col.Count(), 0);
 }
 
+// Keys stay found by their items as a long collection grows, gets items placed in front and
+// loses some; AddNew refuses a key held in any case, and unkeyed items never clash.
+TEST(Collection, KeysFollowTheirItemsThroughGrowthInsertionsAndRemovals) {
+    Collection<int> col;
+    col.Reserve(10);
+    for (int i = 0; i < 500; ++i) EXPECT_TRUE(col.AddNew(i, u"Key "_s + QString::number(i)));
+    EXPECT_FALSE(col.AddNew(-1, u"KEY 7"_s));
+    EXPECT_TRUE(col.AddNew(-2, QString()));
+    EXPECT_TRUE(col.AddNew(-3, QString()));
+    col.Add(1000, u"front"_s, 1);
+    col.Add(1001, u"Ünïcode ß"_s, 0, 2);
+    for (int i = 0; i < 500; i += 3) col.Remove(u"key "_s + QString::number(i));
+    EXPECT_EQ(col.Count(), 504 - 167);
+    EXPECT_EQ(col.Item(1), 1000);
+    EXPECT_EQ(col.Item(2), 1001);
+    EXPECT_EQ(col.Item(u"FRONT"_s), 1000);
+    EXPECT_EQ(col.Item(u"üNÏCODE ß"_s), 1001);
+    for (int i = 0; i < 500; ++i) {
+        if (i % 3 == 0) {
+            EXPECT_FALSE(col.Exists(u"Key "_s + QString::number(i))) << i;
+        } else {
+            EXPECT_EQ(col.Item(u"kEY "_s + QString::number(i)), i) << i;
+        }
+    }
+    EXPECT_TRUE(col.AddNew(3, u"key 3"_s)) << "a removed key can be used again";
+}
+
 TEST(Collection, BadIndexOrKeyIsAnError) {
     Collection<int> col;
     col.Add(1, u"a"_s);

@@ -24,8 +24,12 @@ void LoadList(benchmark::State &state) {
     engine::WatchListSet lists;
     for (auto _ : state) benchmark::DoNotOptimize(lists.LoadWatchList(engine::Exclude));
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    // The time per entry, which stays the same however long the list is.
+    state.counters["per_entry"] =
+        benchmark::Counter(double(state.iterations() * state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(LoadList)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void MatchSong(benchmark::State &state) {
     const ListFolder folder(int(state.range(0)));

@@ -58,8 +58,10 @@ protected:
 // in a folder whose name is hostile too. One job encodes them all.
 TEST_F(JobBuilder, TagsAndPathsReachTheEncoderAsOneArgumentEach) {
     const QString pwned = home.path(QStringLiteral("pwned"));
-    FixedIni("MP3=\"" + printer.toUtf8() + "\" \"%2.mp3\" \"%1\" \"%3\" %4 '%6' album=\"%8\" --q=%5\\r\\n",
-             "MP3=5");
+    FixedIni(
+        "MP3=\"" + printer.toUtf8() +
+            "\" \"%2.mp3\" \"%1\" \"%3\" %4 '%6' album=\"%8\" --q=%5\\r\\ncp \"%2.mp3\" \"%2.args\"\\r\\n",
+        "MP3=5");
     UserIni("Encoder=1\r\nMP3Quality=0\r\nMusicFolderTemplate=%Station%\r\nDelTemp=1\r\n");
     struct Case {
         QByteArray stored;
@@ -100,10 +102,13 @@ TEST_F(JobBuilder, TagsAndPathsReachTheEncoderAsOneArgumentEach) {
         SCOPED_TRACE(v.toStdString());
         const QString expected =
             QStringLiteral("[%1]\n[%2]\n[%2]\n[%2]\n[album=%2]\n[--q=5]\n").arg(files[i].chopped(4), v);
-        EXPECT_EQ(ReadText(songs[i].output).toStdString(), expected.toStdString());
+        EXPECT_EQ(ReadText(songs[i].destBase + QStringLiteral(".args")).toStdString(),
+                  expected.toStdString());
         EXPECT_TRUE(songs[i].output.startsWith(music + u'/')) << songs[i].output.toStdString();
-        // The printer's text is no audio of the WAV's length: the source stays.
+        // The printer's text is no audio of the WAV's length: the source stays and the
+        // unfinished output goes.
         EXPECT_TRUE(QFileInfo::exists(files[i]));
+        EXPECT_FALSE(QFileInfo::exists(songs[i].output));
     }
     EXPECT_FALSE(QFileInfo::exists(pwned));
     EXPECT_TRUE(JobFiles().isEmpty()) << JobFiles().join(u' ').toStdString();
@@ -176,7 +181,8 @@ TEST_F(JobBuilder, FailedFilesKeepTheirSourcesAndTheOthersStillEncode) {
 // Names and values from the tags, else from the file name at its first " - "; files without
 // a title keep their own names, as the recorder's unnamed songs do.
 TEST_F(JobBuilder, NamesComeFromTagsOrTheFileName) {
-    FixedIni("WAV44=\"" + printer.toUtf8() + "\" \"%2.txt\" \"%3\" \"%4\" \"%6\" \"%8\"\\r\\n");
+    FixedIni("WAV44=\"" + printer.toUtf8() +
+             "\" \"%2.txt\" \"%3\" \"%4\" \"%6\" \"%8\"\\r\\ncp \"%2.txt\" \"%2.args\"\\r\\n");
     UserIni("Encoder=0\r\nDelTemp=0\r\n");
     struct Case {
         const char *file;
@@ -193,7 +199,7 @@ TEST_F(JobBuilder, NamesComeFromTagsOrTheFileName) {
          dovtest::Tags({}, QStringLiteral("Art"), QStringLiteral("Alb"), QStringLiteral("Tit")), "Art - Tit",
          "[Art][Tit][][Alb]"},
         {"F - G.wav", {{"IGNR", "Jazz"}}, "Jazz/F - G", "[F][G][Jazz][]"},
-        {"station only.wav", {{"IGNR", "Jazz"}, {"IART", "Solo"}}, "station only", "[Solo][][Jazz][]"},
+        {"station only.wav", {{"IGNR", "Jazz"}, {"IART", "Solo"}}, "Jazz/station only", "[Solo][][Jazz][]"},
         {"quote.wav",
          dovtest::Tags(QStringLiteral("St\"a"), QStringLiteral("A\"B"), {}, QStringLiteral("C/D")),
          "St'a/A'B - C_D", "[A'B][C/D][St'a][]"},
@@ -211,7 +217,8 @@ TEST_F(JobBuilder, NamesComeFromTagsOrTheFileName) {
         const Case &c = cases[i];
         SCOPED_TRACE(c.file);
         EXPECT_EQ(songs[i].destBase, music + u'/' + QString::fromUtf8(c.dest));
-        EXPECT_EQ(ReadText(songs[i].output).remove(u'\n'), QLatin1String(c.values));
+        EXPECT_EQ(ReadText(songs[i].destBase + QStringLiteral(".args")).remove(u'\n'),
+                  QLatin1String(c.values));
         words << QStringLiteral("WAV44\t") + QString::fromUtf8(c.file).chopped(4);
     }
     const QStringList log = LogLines();

@@ -73,8 +73,9 @@ WavSizes CheckWavSizes(const QString &path) {
     std::int64_t end = declaredEnd;
     if (s.declaredData > available) {
         data = available;
-    } else if (riffWrong && !ChunkAt(f, declaredEnd, fileSize, &end)) {
-        // Bytes after the data that are no chunk, in a file never closed: audio.
+    } else if ((riffWrong || s.declaredData == 0) && !ChunkAt(f, declaredEnd, fileSize, &end)) {
+        // Bytes after the data that are no chunk, in a file never closed (or whose header
+        // was written for no audio and never updated): audio.
         data = available;
     }
     data = std::min<std::int64_t>(data - data % align, UINT32_MAX - 1 - s.dataOffset);

@@ -1,8 +1,9 @@
 #pragma once
 // Making a WAV's sizes agree with what the file holds, as players read it: a "data" chunk
 // that claims more than the file holds, or that is the file's last chunk inside a RIFF
-// size that is plainly wrong (past the end of the file, or short of the data chunk), gets
-// the audio to the file's end. Only the two size fields are written; a file whose sizes
+// size that is plainly wrong (past the end of the file, or short of the data chunk), or
+// that claims no audio at all while bytes that are no chunk follow it, gets the audio to
+// the file's end. Only the two size fields are written; a file whose sizes
 // agree is not touched.
 #include <QString>
 #include <cstdint>

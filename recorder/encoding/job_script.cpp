@@ -3,6 +3,8 @@
 #include "platform/process/command_template.h"
 #include "recorder/encoding/job_input.h"
 
+#include <QRegularExpression>
+
 namespace encoding {
 namespace {
 
@@ -14,11 +16,31 @@ QString TrackedCommands(const QStringList &commands) {
     return out;
 }
 
+// The placeholder that "%1.wav" becomes: the WAV as its file is spelled ("Song.WAV" too).
+constexpr int kWavPlaceholder = 9;
+
+QString WithWavPlaceholder(const QString &templ) {
+    static const QRegularExpression wav(QStringLiteral("%1\\.wav(?![A-Za-z0-9])"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return QString(templ).replace(wav, QStringLiteral("%%1").arg(kWavPlaceholder));
+}
+
 } // namespace
 
 QStringList SongValues::Parameters() const {
-    return {tempBase,  destBase, artist,  title,  quality, station,
-            encodeLog, album,    counter, folder, output,  length};
+    return {tempBase,
+            destBase,
+            artist,
+            title,
+            quality,
+            station,
+            encodeLog,
+            album,
+            counter,
+            folder,
+            output,
+            length,
+            wav.isEmpty() ? tempBase + QStringLiteral(".wav") : wav};
 }
 
 QString SongScript(const EncoderTemplates &t, int format, const QString &quality, bool normalize,
@@ -26,24 +48,48 @@ QString SongScript(const EncoderTemplates &t, int format, const QString &quality
     proc::TemplateFills encodeFills;
     for (int p : {TempBase, DestBase, Artist, Title, Station, EncodeLog, Album}) encodeFills[p] = {p, {}};
     encodeFills[Quality] = {0, quality};
-    const proc::TemplateFills normalizeFills{
-        {1, {TempBase, {}}}, {2, {EncodeLog, {}}}, {3, {Counter, {}}}, {4, {Folder, {}}}};
+    encodeFills[kWavPlaceholder] = {Wav, {}};
+    const proc::TemplateFills normalizeFills{{1, {TempBase, {}}},
+                                             {2, {EncodeLog, {}}},
+                                             {3, {Counter, {}}},
+                                             {4, {Folder, {}}},
+                                             {kWavPlaceholder, {Wav, {}}}};
     const QStringList normalizeCommands =
-        normalize ? proc::ScriptCommands(t.NormalizeCommand, normalizeFills) : QStringList();
+        normalize ? proc::ScriptCommands(WithWavPlaceholder(t.NormalizeCommand), normalizeFills)
+                  : QStringList();
     const QString encodeTemplate =
-        format >= 0 && format < kEncoderCount ? t.EncodeCommands[format] : QString();
+        format >= 0 && format < kEncoderCount ? WithWavPlaceholder(t.EncodeCommands[format]) : QString();
 
-    QString script = QStringLiteral("sonvale_rc=0\n") + TrackedCommands(normalizeCommands) +
-                     TrackedCommands(proc::ScriptCommands(encodeTemplate, encodeFills));
+    // What the song's encoder writes goes again when the song fails, however the script ends;
+    // a file that was there before is not the encoder's to remove.
+    const QString dest = proc::ParameterRef(DestBase);
+    QString script = QStringLiteral("sonvale_rc=0\nsonvale_done=0\nsonvale_dest=%1\n").arg(dest);
+    if (outputKnown)
+        script += QStringLiteral("sonvale_out=%1\n"
+                                 "sonvale_new=1\n"
+                                 "{ [ -e \"$sonvale_out\" ] || [ -L \"$sonvale_out\" ]; } && sonvale_new=0\n"
+                                 "sonvale_remove() { rm -f -- \"$sonvale_out\"; }\n")
+                      .arg(proc::ParameterRef(Output));
+    else
+        script += QStringLiteral(
+            "sonvale_new=1\n"
+            "for f in \"$sonvale_dest\".*; do { [ -e \"$f\" ] || [ -L \"$f\" ]; } && sonvale_new=0; done\n"
+            "sonvale_remove() {\n"
+            "    for f in \"$sonvale_dest\".*; do { [ -e \"$f\" ] || [ -L \"$f\" ]; } && rm -f -- \"$f\"; "
+            "done\n"
+            "}\n");
+    script +=
+        QStringLiteral("trap '[ \"$sonvale_done\" = 1 ] || [ \"$sonvale_new\" = 0 ] || sonvale_remove' EXIT\n"
+                       "trap 'exit 129' HUP\ntrap 'exit 130' INT\ntrap 'exit 143' TERM\n");
+    script += TrackedCommands(normalizeCommands) +
+              TrackedCommands(proc::ScriptCommands(encodeTemplate, encodeFills));
     script += QStringLiteral("[ \"$sonvale_rc\" -eq 0 ] || exit \"$sonvale_rc\"\n");
     if (outputKnown)
-        script += QStringLiteral("sonvale_out=%1\n[ -s \"$sonvale_out\" ] || exit %2\n")
-                      .arg(proc::ParameterRef(Output))
-                      .arg(kNoOutputExit);
+        script += QStringLiteral("[ -s \"$sonvale_out\" ] || exit %1\n").arg(kNoOutputExit);
     else
-        script += QStringLiteral("sonvale_out=\nfor f in %1.*; do [ -s \"$f\" ] && sonvale_out=$f; done\n"
-                                 "[ -n \"$sonvale_out\" ] || exit %2\n")
-                      .arg(proc::ParameterRef(DestBase))
+        script += QStringLiteral(
+                      "sonvale_out=\nfor f in \"$sonvale_dest\".*; do [ -s \"$f\" ] && sonvale_out=$f; done\n"
+                      "[ -n \"$sonvale_out\" ] || exit %1\n")
                       .arg(kNoOutputExit);
     // An encoder that stopped early (or read a header that lied) leaves a short file: the WAV
     // stays unless the output holds its whole length, counted by its packets, not its header.
@@ -55,7 +101,10 @@ QString SongScript(const EncoderTemplates &t, int format, const QString &quality
             .arg(proc::ParameterRef(Length))
             .arg(kLengthTolerance)
             .arg(kShortOutputExit);
-    if (delTemp) script += QStringLiteral("rm -f -- %1.wav %1.jpg\n").arg(proc::ParameterRef(TempBase));
+    script += QStringLiteral("sonvale_done=1\n");
+    if (delTemp)
+        script +=
+            QStringLiteral("rm -f -- %1 %2.jpg\n").arg(proc::ParameterRef(Wav), proc::ParameterRef(TempBase));
     return script + QStringLiteral("exit 0\n");
 }
 

@@ -2,6 +2,8 @@
 // The /bin/sh script of one song's encoding: the normalizer and encoder commands filled from
 // the fixed INI's templates, then, only when every command exited 0, the output exists and its
 // length is the WAV's within half a second, the deletion of the temporary WAV and its cover.
+// A song that fails leaves no output behind: what its encoder wrote is removed (a file that
+// was there before the song began is never touched).
 // Every outside value (paths, tags, the log file, the length) reaches the script as a
 // positional parameter, never as shell text; only the fixed INI's quality text is pasted where
 // %5 stands.
@@ -15,7 +17,8 @@ namespace encoding {
 // Positional parameters of a song's script. The encoder template's %1..%8 are parameters
 // 1..8 (%5 is pasted as text); the normalize template's %3 and %4 are 9 and 10; 11 is the
 // file the encoder must leave behind ("" when the template does not tell); 12 the seconds of
-// audio the WAV holds ("" when unknown: the output is then never taken as whole).
+// audio the WAV holds ("" when unknown: the output is then never taken as whole); 13 the WAV
+// as its file is spelled, which a template's "%1.wav" (any letter case) stands for.
 enum JobParam {
     TempBase = 1,
     DestBase,
@@ -28,9 +31,10 @@ enum JobParam {
     Counter,
     Folder,
     Output,
-    Length
+    Length,
+    Wav
 };
-inline constexpr int kJobParamCount = 12;
+inline constexpr int kJobParamCount = 13;
 // The exit code of a song whose commands succeeded but left no output.
 inline constexpr int kNoOutputExit = 70;
 // The exit code of a song whose output is not as long as its WAV.
@@ -44,7 +48,8 @@ struct SongValues {
     QString folder;  // the normalizer's %4
     QString output;  // the file the encoder writes, "" when unknown
     QString length;  // seconds of audio in the WAV (PrepareWav)
-    // The positional parameters 1..12 in order.
+    QString wav;     // the WAV itself; "" = tempBase + ".wav"
+    // The positional parameters 1..13 in order.
     QStringList Parameters() const;
 };
 

@@ -6,19 +6,23 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/resource.h>
+
 namespace engine {
 
 namespace {
 
 constexpr int ProbeTimeoutMs = 5000;
+constexpr int kBackgroundNice = 19;
 
 QStringList pathFolders(const QString &pathVariable) {
     return pathVariable.split(QLatin1Char(':'), Qt::SkipEmptyParts);
 }
 
-std::unique_ptr<QProcess> StartWmaProbe(const QString &ffmpegPath) {
+std::unique_ptr<QProcess> StartWmaProbe(const QString &ffmpegPath, bool background) {
     auto p = std::make_unique<QProcess>();
     p->setProcessChannelMode(QProcess::MergedChannels);
+    if (background) p->setChildProcessModifier([] { setpriority(PRIO_PROCESS, 0, kBackgroundNice); });
     p->start(ffmpegPath, {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")});
     return p;
 }
@@ -52,13 +56,13 @@ QString FindProgram(const QString &name, const QStringList &folders, const QStri
 }
 
 EncoderSearch::EncoderSearch(const QString &programFolder, const QString &encoderFolder,
-                             const QString &pathVariable) {
+                             const QString &pathVariable, bool background) {
     const QStringList folders{programFolder, encoderFolder};
     found_.ssrc = FindProgram(QStringLiteral("sox"), folders, pathVariable);
     found_.lame = FindProgram(QStringLiteral("lame"), folders, pathVariable);
     found_.oggenc = FindProgram(QStringLiteral("oggenc"), folders, pathVariable);
     ffmpeg_ = FindProgram(QStringLiteral("ffmpeg"), folders, pathVariable);
-    if (!ffmpeg_.isEmpty()) probe_ = StartWmaProbe(ffmpeg_);
+    if (!ffmpeg_.isEmpty()) probe_ = StartWmaProbe(ffmpeg_, background);
 }
 
 EncoderSearch::~EncoderSearch() {
@@ -74,6 +78,33 @@ const EncodersPresent &EncoderSearch::Result() {
         probe_.reset();
     }
     return found_;
+}
+
+bool EncoderSearch::Done() const {
+    return !probe_ || probe_->state() == QProcess::NotRunning;
+}
+
+void EncoderSearch::WhenDone(QObject *context, std::function<void()> done) {
+    if (Done()) {
+        done();
+        return;
+    }
+    // Either signal may come first (a crash gives both); the answer is given once, after the
+    // signal has returned, since asking for it ends the probe's process object.
+    auto once = std::make_shared<std::function<void()>>(std::move(done));
+    const auto fire = [once, context] {
+        if (!*once) return;
+        QMetaObject::invokeMethod(context, std::move(*once), Qt::QueuedConnection);
+        *once = nullptr;
+    };
+    QObject::connect(probe_.get(), &QProcess::finished, context, fire);
+    QObject::connect(probe_.get(), &QProcess::errorOccurred, context, fire);
+}
+
+void EncoderSearch::InBackground() {
+    if (Done()) return;
+    const qint64 pid = probe_->processId();
+    if (pid > 0) setpriority(PRIO_PROCESS, id_t(pid), kBackgroundNice);
 }
 
 EncodersPresent FindEncoders(const QString &programFolder, const QString &encoderFolder,

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -38,12 +39,24 @@ EncodersPresent FindEncoders(const QString &programFolder, const QString &encode
 // start-up does its other steps meanwhile.
 class EncoderSearch {
 public:
-    EncoderSearch(const QString &programFolder, const QString &encoderFolder, const QString &pathVariable);
+    // background: ffmpeg is asked at the lowest priority from its start (nobody is expected
+    // to wait for its answer).
+    EncoderSearch(const QString &programFolder, const QString &encoderFolder, const QString &pathVariable,
+                  bool background = false);
     ~EncoderSearch(); // an ffmpeg still running is ended
     EncoderSearch(const EncoderSearch &) = delete;
     EncoderSearch &operator=(const EncoderSearch &) = delete;
     // What was found; the first call waits for ffmpeg's answer.
     const EncodersPresent &Result();
+    // What the file search found, without waiting: the WMA encoder only once Result() had it.
+    const EncodersPresent &Found() const { return found_; }
+    // ffmpeg has answered (or there is none to ask): Result() no longer waits.
+    bool Done() const;
+    // Calls done once ffmpeg has answered (at once when it has), never after context is gone.
+    void WhenDone(QObject *context, std::function<void()> done);
+    // Nobody waits for the answer: ffmpeg runs at the lowest priority, so that it takes no
+    // time from the start of a recording.
+    void InBackground();
 
 private:
     EncodersPresent found_;

@@ -15,7 +15,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -26,10 +25,10 @@ encoding::SongFields Fields(const STATIONANDSONGDATA &song) {
     return {song.StationName, song.Artist, song.Album, song.Song};
 }
 
-QString EndDetail(const proc::JobStatus &st, const EncodeResult &r) {
+QString EndDetail(const proc::JobStatus &st) {
     QString what = st.state == proc::JobState::Crashed ? QStringLiteral("ended by signal %1").arg(st.exitCode)
                                                        : QStringLiteral("exit code %1").arg(st.exitCode);
-    if (!r.output.isEmpty() && QFileInfo(r.output).size() <= 0)
+    if (st.state == proc::JobState::Exited && st.exitCode == encoding::kNoOutputExit)
         what += QStringLiteral(", no output file");
     else if (st.state == proc::JobState::Exited && st.exitCode == encoding::kShortOutputExit)
         what += QStringLiteral(", the encoded file is not as long as the recording");
@@ -142,6 +141,7 @@ bool Transfer::StartJob(EncodeResult &r) {
     }
     const QString script =
         encoding::SongScript(templates, format, *quality, s.Normalize, !r.output.isEmpty(), s.DelTemp);
+    const QString wav = r.tempBase + QStringLiteral(".wav");
     const encoding::SongValues values{r.tempBase,
                                       r.destBase,
                                       song.Artist,
@@ -153,7 +153,8 @@ bool Transfer::StartJob(EncodeResult &r) {
                                       QString::number(SongCounter),
                                       recordingFolder() + QLatin1Char('/'),
                                       r.output,
-                                      encoding::PrepareWav(r.tempBase + QStringLiteral(".wav"))};
+                                      encoding::PrepareWav(wav),
+                                      wav};
     proc::StartOptions opt;
     opt.stdoutFile = encodeLog; // whatever a template does not redirect itself
     r.job = proc::StartShellScript(script, values.Parameters(), opt, &r.launchCode);
@@ -179,7 +180,7 @@ void Transfer::Watch(const EncodeResult &r) {
         destinations_.Release(r.output.isEmpty() ? r.destBase : r.output);
         const bool ok = st.state == proc::JobState::Exited && st.exitCode == 0;
         if (!ok)
-            fw::WriteLog({QStringLiteral("ERROR"), r.tag, r.name, EndDetail(st, r),
+            fw::WriteLog({QStringLiteral("ERROR"), r.tag, r.name, EndDetail(st),
                           QStringLiteral("kept ") + r.tempBase + QStringLiteral(".wav")});
         if (jobEnded) jobEnded(r, ok);
     });

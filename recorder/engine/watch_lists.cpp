@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <optional>
 
@@ -48,11 +47,23 @@ bool WatchListSet::LoadWatchList(int index) {
     const QString path = ListFile(index);
     const std::optional<QByteArray> bytes = ReadAll(path);
     if (!bytes) return false;
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
-    const QStringList lines = QString::fromUtf8(*bytes).split(lineEnd);
-    WatchLists[index].Clear();
-    for (const QString &line : lines)
-        if (!line.isEmpty()) AddEntry(index, line);
+    // Lines end with CR LF, LF or CR; one pass over the text, and room for every line made
+    // ahead, so a long list loads in time proportional to its length.
+    const QString text = QString::fromUtf8(*bytes);
+    vb::Collection<QString> &list = WatchLists[index];
+    list.Clear();
+    list.Reserve(int(text.count(u'\n') + 1));
+    const QChar *chars = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype start = 0, i = 0; i <= size; ++i) {
+        if (i < size && chars[i] != u'\n' && chars[i] != u'\r') continue;
+        if (i > start) {
+            const QString line(chars + start, i - start);
+            list.AddNew(line, line);
+        }
+        if (i + 1 < size && chars[i] == u'\r' && chars[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
     Remember(index, path, *bytes);
     return true;
 }
@@ -77,10 +88,8 @@ bool WatchListSet::RefreshWatchList(int index) {
 }
 
 bool WatchListSet::AddEntry(int index, const QString &pattern) {
-    if ((index != Include && index != Exclude) || pattern.isEmpty() || WatchLists[index].Exists(pattern))
-        return false;
-    WatchLists[index].Add(pattern, pattern);
-    return true;
+    if ((index != Include && index != Exclude) || pattern.isEmpty()) return false;
+    return WatchLists[index].AddNew(pattern, pattern);
 }
 
 bool WatchListSet::Matches(int index, const QString &name) const {

@@ -12,15 +12,24 @@ namespace rec {
 EnginePort::EnginePort() = default;
 EnginePort::~EnginePort() = default;
 
-void EnginePort::StartEncoderSearch() {
+void EnginePort::StartEncoderSearch(bool background) {
     if (!encoders_)
         encoders_ = std::make_unique<engine::EncoderSearch>(shell::ProgramFolder(), engine::EncoderFolder(),
-                                                            qEnvironmentVariable("PATH"));
+                                                            qEnvironmentVariable("PATH"), background);
 }
+
+namespace {
+
+bool IsWma(int format) {
+    return format == WMA44 || format == WMA48;
+}
+
+} // namespace
 
 bool EnginePort::EncoderPresent(int format) {
     StartEncoderSearch();
-    const engine::EncodersPresent &found = encoders_->Result();
+    // Only the WMA encoder is known from ffmpeg's answer; the others from their files.
+    const engine::EncodersPresent &found = IsWma(format) ? encoders_->Result() : encoders_->Found();
     switch (format) {
     case WAV44:
         return true;
@@ -36,6 +45,18 @@ bool EnginePort::EncoderPresent(int format) {
     default:
         return false;
     }
+}
+
+void EnginePort::WhenEncoderKnown(int format, QObject *context, std::function<void(bool)> done) {
+    if (IsWma(format) && encoders_ && !encoders_->Done()) {
+        encoders_->WhenDone(context, [this, format, done] { done(EncoderPresent(format)); });
+        return;
+    }
+    done(EncoderPresent(format));
+}
+
+void EnginePort::EncoderSearchInBackground() {
+    if (encoders_) encoders_->InBackground();
 }
 
 int EnginePort::StartProgram(const QString &file, const QString &parameters, const QString &folder) {

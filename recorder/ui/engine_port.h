@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+
+class QObject;
 
 namespace engine {
 class EncoderSearch;
@@ -54,8 +57,14 @@ public:
     virtual void UpdateMediaData() {}
     // The external program behind an encoder format is there (WAV 44.1 kHz always is).
     virtual bool EncoderPresent(int format);
-    // Starts the search that EncoderPresent answers from, ahead of its first question.
-    void StartEncoderSearch();
+    // Starts the search that EncoderPresent answers from, ahead of its first question;
+    // background: its slow part runs at the lowest priority from the start.
+    void StartEncoderSearch(bool background = false);
+    // Calls done with EncoderPresent(format) as soon as that needs no wait (at once for the
+    // formats found by their files; WMA when ffmpeg has answered), never after context is gone.
+    virtual void WhenEncoderKnown(int format, QObject *context, std::function<void(bool)> done);
+    // Nobody waits for the slow part of the search: it runs at the lowest priority.
+    void EncoderSearchInBackground();
 
     // The check for a newer version; manual: asked for by the user.
     virtual void CheckForUpdate(bool manual) { (void)manual; }

@@ -174,16 +174,27 @@ void frmMain::AddEncoderFolderToPath() {
 }
 
 void frmMain::DetectEncoders() {
-    const struct {
+    struct Format {
         int format;
         QComboBox *list;
-    } formats[] = {
+    };
+    const Format formats[] = {
         {WAV48, nullptr}, {MP3, cmbMP3}, {OggVorbis, cmbOgg}, {WMA44, cmbWMA44}, {WMA48, cmbWMA48}};
-    for (const auto &f : formats)
-        if (port_.EncoderPresent(f.format)) {
-            (*optEncoder)(f.format)->setEnabled(true);
-            if (f.list) f.list->setEnabled(true);
-        }
+    const auto offer = [this](const Format &f, bool present) {
+        if (!present) return;
+        (*optEncoder)(f.format)->setEnabled(true);
+        if (f.list) f.list->setEnabled(true);
+    };
+    // Asking ffmpeg for its WMA encoder takes long on a busy machine: the start-up waits for
+    // the answer only when the songs are to become WMA; otherwise the WMA buttons follow it.
+    const bool wmaChosen = (*optEncoder)(WMA44)->isChecked() || (*optEncoder)(WMA48)->isChecked();
+    if (!wmaChosen) port_.EncoderSearchInBackground();
+    for (const Format &f : formats) {
+        if (wmaChosen)
+            offer(f, port_.EncoderPresent(f.format));
+        else
+            port_.WhenEncoderKnown(f.format, this, [offer, f](bool present) { offer(f, present); });
+    }
 }
 
 void frmMain::ChooseLanguage() {

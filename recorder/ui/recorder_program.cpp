@@ -3,6 +3,8 @@
 #include "framework/forms/localize_controls.h"
 #include "framework/help/frm_wizard.h"
 #include "framework/quit_signals.h"
+#include "framework/settings_files.h"
+#include "platform/ini/ini.h"
 #include "platform/shell/folders.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/recorder_wiring.h"
@@ -12,6 +14,17 @@
 #include <QPointer>
 
 namespace rec {
+namespace {
+
+// The [Options] Encoder of the user INI the settings loader will read is a WMA format.
+bool StoredFormatIsWma(const QString &programFolder) {
+    const fw::SettingsFiles files = fw::LocateSettingsFiles(programFolder, QStringLiteral("Sonvale"));
+    const int format =
+        ini::GetInt(files.UserIniFile, QStringLiteral("Options"), QStringLiteral("Encoder"), 0);
+    return format == WMA44 || format == WMA48;
+}
+
+} // namespace
 
 int RunRecorder(int argc, char **argv, const std::function<void(RecorderWiring &)> &prepare) {
     // The help window's web engine shares its contexts with the widgets.
@@ -30,7 +43,9 @@ int RunRecorder(int argc, char **argv, const std::function<void(RecorderWiring &
     fw::help::InstallHelpWindow(HelpWindowSettings(ctx));
     if (prepare) prepare(port);
     // Asking ffmpeg for its encoders takes a while: it answers while the window is built.
-    port.StartEncoderSearch();
+    // Only a stored WMA format waits for that answer; for any other ffmpeg starts at the
+    // lowest priority, so that it takes no time from the start of the recording.
+    port.StartEncoderSearch(!StoredFormatIsWma(ctx.ProgramFolder));
     auto *window = new frmMain(ctx, port, QApplication::arguments().mid(1));
     window->Load();
     if (window->EndedEarly()) return 0;

@@ -1,6 +1,7 @@
 // The offline encoder's window on WAVs that cannot be trusted: a leftover whose header a kill
-// left wrong is encoded whole, and a song whose encoder stopped early keeps its WAV and cover
-// with an ERROR in the log, though "Delete temporary files after encoding" is on.
+// left wrong is encoded whole, and a song whose encoder stopped early or failed keeps its WAV
+// and cover with an ERROR in the log, though "Delete temporary files after encoding" is on,
+// and leaves no file in the music folder. WAVs spelled ".WAV" encode like any other.
 #include "offline-encoder/frm_main.h"
 #include "platform/ini/ini.h"
 #include "probe.h"
@@ -53,15 +54,20 @@ protected:
     }
 
     QString path(const QString &sub) const { return root.filePath(sub); }
-    QString wav(const QString &name, double seconds, bool unfinishedHeader) {
-        QByteArray bytes = testwav::ToneWav(seconds); // named from its file name
-        if (unfinishedHeader) {
-            // What a killed recorder of earlier versions left: RIFF 4, data 0, no tags.
+    // A WAV with a cover in wavs/. riffSize: the RIFF size a header that was never updated
+    // claims (its data size then says 0); 0 for a finished file.
+    QString wav(const QString &name, double seconds, std::uint32_t riffSize = 0,
+                const QList<QPair<QByteArray, QByteArray>> &info = {},
+                const QString &ext = QStringLiteral(".wav")) {
+        QByteArray bytes = testwav::ToneWav(seconds, info);
+        if (riffSize != 0) {
             bytes = bytes.left(44 + int(seconds * 44100) * 4);
-            bytes.replace(4, 4, QByteArray("\x04\0\0\0", 4));
+            const char le[4] = {char(riffSize & 0xFF), char((riffSize >> 8) & 0xFF),
+                                char((riffSize >> 16) & 0xFF), char(riffSize >> 24)};
+            bytes.replace(4, 4, QByteArray(le, 4));
             bytes.replace(40, 4, QByteArray("\0\0\0\0", 4));
         }
-        const QString file = path(QStringLiteral("wavs/")) + name + QStringLiteral(".wav");
+        const QString file = path(QStringLiteral("wavs/")) + name + ext;
         QFile f(file);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
@@ -69,6 +75,20 @@ protected:
         EXPECT_TRUE(cover.open(QIODevice::WriteOnly));
         cover.write("jpeg");
         return file;
+    }
+    // An encoder on the PATH in place of lame: the shell text given, run with lame's arguments.
+    void fakeLame(const QByteArray &script) {
+        const QString bin = path(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        QFile f(bin + QStringLiteral("/lame"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + script);
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+    }
+    QStringList music(const QString &sub = {}) const {
+        return QDir(path(QStringLiteral("music/")) + sub)
+            .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     }
     // Opens the window on the files, presses Start and waits for the job to end.
     void encode(const QStringList &files) {
@@ -98,43 +118,82 @@ protected:
     QList<std::pair<const char *, QByteArray>> saved;
 };
 
+// Headers that were never updated: a RIFF size short of the data chunk, and one that is right
+// for a file without audio, both with a data size of 0 and the audio after them.
 TEST_F(KeptWavs, ALeftoverWithAWrongHeaderIsEncodedWhole) {
-    const QString file = wav(QStringLiteral("Artist - Song"), 6.5, true);
-    encode({file});
-    const dovtest::Song song = dovtest::Probe(path(QStringLiteral("music/Artist - Song.mp3")));
-    EXPECT_NEAR(song.seconds, 6.5, 0.1) << log().toStdString();
-    EXPECT_FALSE(QFileInfo::exists(file));
-    EXPECT_TRUE(log().contains(file + QStringLiteral(": sizes repaired"))) << log().toStdString();
-    EXPECT_FALSE(log().contains(QStringLiteral("\tERROR\t"))) << log().toStdString();
+    for (const std::uint32_t riffSize : {4u, 36u}) {
+        SCOPED_TRACE(riffSize);
+        const QString file = wav(QStringLiteral("Artist - Song %1").arg(riffSize), 6.5, riffSize);
+        encode({file});
+        const dovtest::Song song =
+            dovtest::Probe(path(QStringLiteral("music/Artist - Song %1.mp3").arg(riffSize)));
+        EXPECT_NEAR(song.seconds, 6.5, 0.1) << log().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_TRUE(log().contains(file + QStringLiteral(": sizes repaired"))) << log().toStdString();
+        EXPECT_FALSE(log().contains(QStringLiteral("\tERROR\t"))) << log().toStdString();
+    }
 }
 
 TEST_F(KeptWavs, ASongWhoseEncoderStoppedEarlyKeepsItsWavAndCover) {
-    // An encoder on the PATH that gives up after two seconds of audio.
-    const QString bin = path(QStringLiteral("bin"));
-    QDir().mkpath(bin);
+    // An encoder that gives up after two seconds of audio.
     const QString lame = QStandardPaths::findExecutable(QStringLiteral("lame"));
-    {
-        QFile f(bin + QStringLiteral("/lame"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n"
-                "for a; do shift; case \"$a\" in *.wav) head -c 352844 -- \"$a\" >\"$TMPDIR/part.wav\"; "
-                "a=\"$TMPDIR/part.wav\";; esac; set -- \"$@\" \"$a\"; done\n"
-                "exec \"" +
-                QFile::encodeName(lame) + "\" \"$@\"\n");
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    }
-    qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
-    const QString whole = wav(QStringLiteral("Artist - Whole"), 1.5, false);
-    const QString cut = wav(QStringLiteral("Artist - Cut"), 6, false);
+    fakeLame("for a; do shift; case \"$a\" in *.wav) head -c 352844 -- \"$a\" >\"$TMPDIR/part.wav\"; "
+             "a=\"$TMPDIR/part.wav\";; esac; set -- \"$@\" \"$a\"; done\n"
+             "exec \"" +
+             QFile::encodeName(lame) + "\" \"$@\"\n");
+    const QString whole = wav(QStringLiteral("Artist - Whole"), 1.5);
+    const QString cut = wav(QStringLiteral("Artist - Cut"), 6);
     encode({whole, cut});
 
     EXPECT_NEAR(dovtest::Probe(path(QStringLiteral("music/Artist - Whole.mp3"))).seconds, 1.5, 0.1);
+    EXPECT_EQ(music(), QStringList{QStringLiteral("Artist - Whole.mp3")}) << "the short MP3 is removed";
     EXPECT_FALSE(QFileInfo::exists(whole));
     EXPECT_TRUE(QFileInfo::exists(cut));
     EXPECT_TRUE(QFileInfo::exists(cut.chopped(4) + QStringLiteral(".jpg")));
     const QString text = log();
     EXPECT_EQ(text.count(QStringLiteral("\tERROR\t")), 1) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("not as long as the WAV\tkept ") + cut)) << text.toStdString();
+}
+
+// An encoder that writes part of a song and fails leaves nothing in the music folder; the WAV
+// and its cover stay, and the log names the WAV.
+TEST_F(KeptWavs, AFailedEncoderLeavesNoFileBehind) {
+    fakeLame("for a; do last=$a; done\nhead -c 20000 /dev/zero >\"$last\"\nexit 1\n");
+    const QString file = wav(QStringLiteral("Artist - Failed"), 2);
+    encode({file});
+    EXPECT_TRUE(music().isEmpty()) << music().join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(QFileInfo::exists(file.chopped(4) + QStringLiteral(".jpg")));
+    const QString text = log();
+    EXPECT_EQ(text.count(QStringLiteral("\tERROR\t")), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\tERROR\tMP3 \tArtist - Failed\texit code 1\tkept ") + file))
+        << text.toStdString();
+}
+
+// "Up - Case.WAV" is encoded from the file as it is spelled and deleted afterwards with its
+// cover; a WAV with a station but no title goes into the station's subfolder under its own name.
+TEST_F(KeptWavs, WavsOfAnyLetterCaseAndUntitledStationSongsAreEncodedIntoTheirFolders) {
+    ASSERT_TRUE(ini::WriteString(path(QStringLiteral("config/Sonvale/Sonvale.ini")),
+                                 QStringLiteral("Options"), QStringLiteral("UseMusicSubfolder"),
+                                 QStringLiteral("1")));
+    const QString upper = wav(QStringLiteral("Up - Case"), 1.5, 0, {}, QStringLiteral(".WAV"));
+    const QString mixed = wav(QStringLiteral("Mixed - Case"), 1.5, 0, {}, QStringLiteral(".Wav"));
+    const QString untitled =
+        wav(QStringLiteral("Track 7"), 2, 0, {{"IGNR", "Jazz Radio"}, {"IART", "Someone"}});
+    encode({upper, mixed, untitled});
+
+    const QString text = log();
+    EXPECT_FALSE(text.contains(QStringLiteral("\tERROR\t"))) << text.toStdString();
+    EXPECT_NEAR(dovtest::Probe(path(QStringLiteral("music/Up - Case.mp3"))).seconds, 1.5, 0.1);
+    EXPECT_NEAR(dovtest::Probe(path(QStringLiteral("music/Mixed - Case.mp3"))).seconds, 1.5, 0.1);
+    const dovtest::Song song = dovtest::Probe(path(QStringLiteral("music/Jazz Radio/Track 7.mp3")));
+    EXPECT_NEAR(song.seconds, 2, 0.1) << music().join(u' ').toStdString();
+    EXPECT_EQ(song.tags.value(QStringLiteral("artist")), QStringLiteral("Someone"));
+    EXPECT_EQ(song.tags.value(QStringLiteral("genre")), QStringLiteral("Jazz Radio"));
+    for (const QString &f : {upper, mixed, untitled}) {
+        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(f.chopped(4) + QStringLiteral(".jpg"))) << f.toStdString();
+    }
 }
 
 } // namespace

@@ -52,6 +52,7 @@ TEST_F(WavRepair, UnfinishedFilesGetTheAudioTheyHold) {
         QByteArray bytes;
     } cases[] = {
         {"created, never updated", Header(4, 0) + audio},
+        {"header written for no audio, never updated", Header(36, 0) + audio},
         {"still open, data size a second behind", Header(kOpenRiffSize, 8820) + audio},
         {"still open, data size up to date", Header(kOpenRiffSize, std::uint32_t(audio.size())) + audio},
         {"claims 4 GiB", Header(0xFFFFFFF0u, 0xFFFFFFF0u) + audio},

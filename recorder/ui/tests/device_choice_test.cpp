@@ -7,6 +7,8 @@
 #include "recorder/ui/windows/frm_cover_buttons.h"
 #include "recorder/ui/windows/small_windows.h"
 
+#include <QTest>
+
 namespace rec::testing {
 namespace {
 
@@ -36,10 +38,13 @@ public:
 
 class DeviceChoice : public MainWindowTest {
 protected:
-    frmMain &OpenWithDevices() {
+    // encoder: the stored [Options] Encoder ("" = none).
+    frmMain &OpenWithDevices(const QString &encoder = {}) {
         fw::forms::SetDontAsk(true);
         UserIni("[Options]\r\nNoStartupInfo=1\r\n[Mixer]\r\nInputDevice=0\r\nInputDeviceNames=Line "
                 "in;Microphone;\r\n");
+        if (!encoder.isEmpty())
+            ini::WriteString(userIni, QStringLiteral("Options"), QStringLiteral("Encoder"), encoder);
         form = new frmMain(ctx, engine, {});
         form->Load();
         // The tests list the devices themselves: the supervisor's second tick, due a few
@@ -110,31 +115,78 @@ TEST_F(DeviceChoice, ADeviceThatCannotBeOpenedLeavesTheRecordingBoxesDisabled) {
     EXPECT_TRUE(BoxesEnabled());
 }
 
-// The program starts the encoder search before its window is built; the formats it finds are
-// offered when the start-up comes to its encoder step.
-TEST_F(DeviceChoice, TheEncoderSearchStartedAheadEnablesTheFormatsFound) {
-    QTemporaryDir bin;
-    const auto program = [&](const char *name, const QByteArray &prints) {
+// Encoders on PATH: lame, and an ffmpeg with a WMA encoder that answers only once the test
+// lets it (or after a minute).
+class EncoderChoice : public DeviceChoice {
+protected:
+    void SetUp() override {
+        DeviceChoice::SetUp();
+        ASSERT_TRUE(bin.isValid());
+        program("lame", "echo LAME\n");
+        program("ffmpeg", "i=0; while [ ! -e '" + QFile::encodeName(go) +
+                              "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                              "printf '%s\\n' ' A....D wmav2                WMA (Windows Media Audio 2)'\n");
+    }
+    void program(const char *name, const QByteArray &script) {
         QFile f(bin.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nprintf '%s\\n' '" + prints + "'\n");
+        f.write("#!/bin/sh\n" + script);
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    };
-    program("lame", "LAME");
-    program("ffmpeg", " A....D wmav2                WMA (Windows Media Audio 2)");
-    const QByteArray savedPath = qgetenv("PATH");
-    qputenv("PATH", bin.path().toLocal8Bit());
-    engine.StartEncoderSearch();
-    frmMain &w = OpenWithDevices();
-    qputenv("PATH", savedPath);
-    EXPECT_TRUE((*w.optEncoder)(MP3)->isEnabled());
-    EXPECT_TRUE(w.cmbMP3->isEnabled());
-    EXPECT_TRUE((*w.optEncoder)(WMA44)->isEnabled());
-    EXPECT_TRUE((*w.optEncoder)(WMA48)->isEnabled());
-    EXPECT_TRUE(w.cmbWMA48->isEnabled());
-    EXPECT_FALSE((*w.optEncoder)(OggVorbis)->isEnabled());
-    EXPECT_FALSE((*w.optEncoder)(WAV48)->isEnabled());
+    }
+    void letFfmpegAnswer() {
+        QFile f(go);
+        f.open(QIODevice::WriteOnly);
+    }
+    // The program's order: the search starts, then the window loads.
+    frmMain &Start(const QString &encoder) {
+        const QByteArray savedPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        engine.StartEncoderSearch();
+        frmMain &w = OpenWithDevices(encoder);
+        qputenv("PATH", savedPath);
+        return w;
+    }
+    void ExpectFilesFound(frmMain &w) {
+        EXPECT_TRUE((*w.optEncoder)(MP3)->isEnabled());
+        EXPECT_TRUE(w.cmbMP3->isEnabled());
+        EXPECT_FALSE((*w.optEncoder)(OggVorbis)->isEnabled());
+        EXPECT_FALSE((*w.optEncoder)(WAV48)->isEnabled());
+    }
+    void ExpectWmaOffered(frmMain &w) {
+        EXPECT_TRUE((*w.optEncoder)(WMA44)->isEnabled());
+        EXPECT_TRUE((*w.optEncoder)(WMA48)->isEnabled());
+        EXPECT_TRUE(w.cmbWMA44->isEnabled());
+        EXPECT_TRUE(w.cmbWMA48->isEnabled());
+    }
+
+    QTemporaryDir bin;
+    const QString go = bin.filePath(QStringLiteral("go"));
+};
+
+// The program starts the encoder search before its window is built; the formats found by
+// their files are offered at the start-up's encoder step. WMA needs ffmpeg's answer, which the
+// start-up does not wait for when the songs are to become MP3: the WMA buttons come with it.
+TEST_F(EncoderChoice, WmaIsOfferedWhenFfmpegAnswersWithoutHoldingUpTheStart) {
+    frmMain &w = Start(QStringLiteral("1"));
+    ExpectFilesFound(w);
+    EXPECT_TRUE((*w.optEncoder)(MP3)->isChecked());
+    EXPECT_FALSE((*w.optEncoder)(WMA44)->isEnabled()) << "ffmpeg has not answered yet";
+    EXPECT_FALSE(w.cmbWMA48->isEnabled());
+    letFfmpegAnswer();
+    for (int i = 0; i < 1000 && !w.cmbWMA48->isEnabled(); ++i) QTest::qWait(10);
+    ExpectWmaOffered(w);
+    EXPECT_TRUE((*w.optEncoder)(MP3)->isChecked()) << "the answer changes no choice";
+}
+
+// With WMA chosen the start-up waits for ffmpeg's answer: the chosen format is offered when
+// the window has loaded.
+TEST_F(EncoderChoice, AChosenWmaFormatIsOfferedWhenTheWindowHasLoaded) {
+    letFfmpegAnswer(); // it answers at once, but not before the start-up asks
+    frmMain &w = Start(QStringLiteral("4"));
+    ExpectFilesFound(w);
+    ExpectWmaOffered(w);
+    EXPECT_TRUE((*w.optEncoder)(WMA48)->isChecked());
 }
 
 } // namespace

@@ -90,7 +90,9 @@ TEST_F(TransferTest, MediaDataReachTheEncoderAsOneArgumentEach) {
     QFile::setPermissions(printer, QFile::permissions(printer) | QFileDevice::ExeOwner);
     // The template puts the values in every quoting context a template may use.
     transfer.templates.EncodeCommands[engine::OggVorbis] =
-        QStringLiteral("\"%1\" \"%3\" %4 '%6' album=\"%8\" --q=%5 >\"%2.ogg\"\\r\\n").arg(printer);
+        QStringLiteral("\"%1\" \"%3\" %4 '%6' album=\"%8\" --q=%5 >\"%2.ogg\"\\r\\n"
+                       "cp \"%2.ogg\" \"%2.args\"\\r\\n")
+            .arg(printer);
     transfer.templates.QualityParams[1] = QStringList{QStringLiteral("5")};
     transfer.settings.OggVorbisQuality = 0;
     transfer.settings.Encoder = engine::OggVorbis;
@@ -116,10 +118,13 @@ TEST_F(TransferTest, MediaDataReachTheEncoderAsOneArgumentEach) {
         const engine::EncodeResult r = transfer.EncodeFile();
         WaitForEnd(r);
         const QString expected = QStringLiteral("[%1]\n[%1]\n[%1]\n[album=%1]\n[--q=5]\n").arg(v);
-        EXPECT_EQ(enctest::ReadText(r.output).toStdString(), expected.toStdString());
+        EXPECT_EQ(enctest::ReadText(r.destBase + QStringLiteral(".args")).toStdString(),
+                  expected.toStdString());
         EXPECT_TRUE(r.output.startsWith(music() + QLatin1Char('/'))) << r.output.toStdString();
-        // The printer's text is no audio of the song's length: the recording stays.
+        // The printer's text is no audio of the song's length: the recording stays and the
+        // unfinished output goes.
         EXPECT_TRUE(QFileInfo::exists(r.tempBase + QStringLiteral(".wav"))) << v.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(r.output)) << v.toStdString();
         QFile::remove(r.tempBase + QStringLiteral(".wav"));
     }
     EXPECT_FALSE(QFileInfo::exists(pwned));

@@ -5,6 +5,10 @@
 #include "recorder/ui/tests/end_to_end/run_support.h"
 #include "tests/support/private_sound_server.h"
 
+#include <QStandardPaths>
+
+#include <csignal>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -144,6 +148,84 @@ TEST_F(RecorderRun, StoredWmaFormatEncodesWithTheFfmpegFoundAtStart) {
     EXPECT_NEAR(duration(songs[1]), 5, 0.5);
 }
 
+// ffmpeg is asked for its encoders at start. The recording does not wait for its answer when
+// the songs become MP3 (it starts while ffmpeg has not answered yet); with a WMA format chosen
+// the answer comes first, and the song still becomes WMA.
+TEST_F(RecorderRun, TheFirstSampleWaitsForFfmpegOnlyWhenWmaIsChosen) {
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("lame")).isEmpty())
+        GTEST_SKIP() << "ffmpeg or lame missing";
+    const QString bin = path(QStringLiteral("bin"));
+    const QString marks = path(QStringLiteral("marks"));
+    QDir().mkpath(bin);
+    {
+        // Asked for its encoders, it notes that, waits for "go" (a minute at most), then a
+        // second more, notes its answer and gives it; everything else is the real ffmpeg.
+        QFile f(bin + QStringLiteral("/ffmpeg"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray m = QFile::encodeName(marks);
+        f.write("#!/bin/sh\ncase \" $* \" in *\" -encoders \"*)\n"
+                "  echo $$ >'" +
+                m +
+                "/asked'\n"
+                "  i=0; while [ ! -e '" +
+                m +
+                "/go' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                "  sleep 1; : >'" +
+                m +
+                "/answered'\n"
+                "  echo ' A....D wmav2                WMA (Windows Media Audio 2)'; exit 0;;\nesac\n"
+                "exec '" +
+                QFile::encodeName(ffmpeg) + "' \"$@\"\n");
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    QProcessEnvironment env = folders.environment(path(QStringLiteral("songs.wav")));
+    env.insert(QStringLiteral("PATH"), bin + u':' + qEnvironmentVariable("PATH"));
+    ASSERT_TRUE(WriteWav(path(QStringLiteral("songs.wav")), {{2, 0}, {5, 440}, {3, 0}}));
+    const auto mark = [&](const char *name) { return QFileInfo::exists(marks + u'/' + QLatin1String(name)); };
+    for (const bool wma : {false, true}) {
+        SCOPED_TRACE(wma ? "WMA 44 kHz" : "MP3");
+        QDir(marks).removeRecursively();
+        QDir().mkpath(marks);
+        QDir(path(QStringLiteral("music"))).removeRecursively();
+        QDir().mkpath(path(QStringLiteral("music")));
+        QDir(path(QStringLiteral("temp/sonvale"))).removeRecursively();
+        setIni("Options", "Encoder", wma ? QStringLiteral("3") : QStringLiteral("1"));
+        if (wma) QFile(marks + QStringLiteral("/go")).open(QIODevice::WriteOnly);
+        QProcess recorder;
+        StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
+                      {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.1"),
+                       QStringLiteral("-quit"), QStringLiteral("-dontask")});
+        ASSERT_TRUE(recorder.waitForStarted(10000));
+        // The first audio in the temporary WAV (its header alone is 44 bytes).
+        bool recording = false;
+        for (int i = 0; i < 3000 && !recording && recorder.state() == QProcess::Running; ++i) {
+            for (const QFileInfo &w : QDir(path(QStringLiteral("temp/sonvale")))
+                                          .entryInfoList({QStringLiteral("*.wav")}, QDir::Files))
+                recording = recording || w.size() > 1024;
+            if (!recording) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const bool answered = mark("answered");
+        const bool asked = mark("asked");
+        // Still waiting, not given up on (a start-up that waits ends it after a few seconds).
+        QFile askedFile(marks + QStringLiteral("/asked"));
+        const pid_t probe =
+            askedFile.open(QIODevice::ReadOnly) ? pid_t(askedFile.readAll().trimmed().toInt()) : 0;
+        const bool waiting = probe > 0 && ::kill(probe, 0) == 0 && !mark("answered");
+        QFile(marks + QStringLiteral("/go")).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(recording) << dailyLog().toStdString();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(answered, wma) << "ffmpeg's answer came " << (answered ? "before" : "after")
+                                 << " the first sample";
+        EXPECT_EQ(waiting, !wma) << "ffmpeg still waiting at the first sample";
+        ASSERT_TRUE(WaitForQuit(recorder, 60000)) << "the recorder did not quit by itself";
+        const QStringList songs = songsOfType(wma ? QStringLiteral("*.wma") : QStringLiteral("*.mp3"));
+        ASSERT_EQ(songs.size(), 1) << dailyLog().toStdString();
+        EXPECT_NEAR(duration(songs[0]), 5, 0.5);
+        EXPECT_FALSE(dailyLog().contains(QStringLiteral("\tERROR\t"))) << dailyLog().toStdString();
+    }
+}
+
 // An upgrade replaces the program file while the recorder records: the songs still go to the
 // recording folder it started with and every one is encoded.
 TEST_F(RecorderRun, ProgramFileReplacedWhileRecordingStillEncodesEverySong) {
@@ -151,7 +233,8 @@ TEST_F(RecorderRun, ProgramFileReplacedWhileRecordingStillEncodesEverySong) {
     ASSERT_TRUE(MakeShippedProgramFolder(program));
     ASSERT_TRUE(WriteWav(path(QStringLiteral("songs.wav")), {{3, 0}, {6, 440}, {3, 0}, {8, 550}, {3, 0}}));
     QProcess recorder;
-    StartRecorder(recorder, program.program(), folders.environment(path(QStringLiteral("songs.wav"))), folders,
+    StartRecorder(recorder, program.program(), folders.environment(path(QStringLiteral("songs.wav"))),
+                  folders,
                   {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.25"),
                    QStringLiteral("-quit"), QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
@@ -159,8 +242,9 @@ TEST_F(RecorderRun, ProgramFileReplacedWhileRecordingStillEncodesEverySong) {
     // As a package manager does it: the new file is written beside the old and renamed over it.
     const QString next = program.program() + QStringLiteral(".new");
     ASSERT_TRUE(QFile::copy(QStringLiteral(SONVALE_RECORDER), next));
-    ASSERT_EQ(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(program.program()).constData()),
-              0);
+    ASSERT_EQ(
+        std::rename(QFile::encodeName(next).constData(), QFile::encodeName(program.program()).constData()),
+        0);
     ASSERT_TRUE(WaitForQuit(recorder, 90000)) << "the recorder did not quit by itself";
 
     const QString log = dailyLog();
@@ -197,6 +281,56 @@ TEST_F(RecorderRun, WavKeptAfterAFailedEncodingStaysWhenTheTemporaryFolderIsClea
     EXPECT_TRUE(log.contains(QStringLiteral("kept ") + wav)) << log.toStdString();
     EXPECT_NEAR(DurationOf(wav), 6, 0.5);
     EXPECT_TRUE(mp3s().isEmpty());
+}
+
+// An encoder on the PATH that fails after writing part of the song, and one that stops early
+// and exits 0: neither leaves a file in the music folder; the WAV stays and the ERROR names it.
+TEST_F(RecorderRun, AFailedEncodingLeavesNoFileInTheMusicFolder) {
+    const QString lame = QStandardPaths::findExecutable(QStringLiteral("lame"));
+    if (lame.isEmpty()) GTEST_SKIP() << "lame missing";
+    const struct {
+        const char *what;
+        QByteArray script;
+        const char *detail;
+    } encoders[] = {
+        {"exits 1 after 20,000 bytes",
+         "for a; do last=$a; done\nhead -c 20000 /dev/zero >\"$last\"\nexit 1\n", "\texit code 1\tkept "},
+        {"encodes two seconds only",
+         "for a; do shift; case \"$a\" in *.wav) head -c 352844 -- \"$a\" >\"$a.part\"; a=\"$a.part\";; "
+         "esac; "
+         "set -- \"$@\" \"$a\"; done\n\"" +
+             QFile::encodeName(lame) + "\" \"$@\"\n",
+         ", the encoded file is not as long as the recording\tkept "},
+    };
+    const QString bin = path(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), bin + u':' + qEnvironmentVariable("PATH"));
+    for (const auto &e : encoders) {
+        SCOPED_TRACE(e.what);
+        QFile f(bin + QStringLiteral("/lame"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#!/bin/sh\n" + e.script);
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        QDir(path(QStringLiteral("temp/sonvale"))).removeRecursively();
+        QDir(path(QStringLiteral("log"))).removeRecursively();
+        ASSERT_TRUE(run(QStringLiteral(SONVALE_RECORDER), {{3, 0}, {6, 440}, {3, 0}},
+                        {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.1"),
+                         QStringLiteral("-quit"), QStringLiteral("-dontask")},
+                        60, env))
+            << "the recorder did not quit by itself";
+        const QString log = dailyLog();
+        EXPECT_TRUE(QDir(path(QStringLiteral("music"))).isEmpty())
+            << QDir(path(QStringLiteral("music"))).entryList().join(u' ').toStdString();
+        const QStringList left =
+            QDir(path(QStringLiteral("temp/sonvale"))).entryList({QStringLiteral("*.wav")}, QDir::Files);
+        ASSERT_EQ(left.size(), 1) << log.toStdString();
+        const QString wav = path(QStringLiteral("temp/sonvale/")) + left[0];
+        EXPECT_NEAR(DurationOf(wav), 6, 0.5);
+        EXPECT_EQ(log.count(QStringLiteral("\tERROR\t")), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(QLatin1String(e.detail) + wav)) << log.toStdString();
+    }
 }
 
 // Recording armed with "-auto" during the pause the file starts with keeps the song after it.
