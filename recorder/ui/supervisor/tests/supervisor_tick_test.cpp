@@ -142,8 +142,8 @@ TEST(ProviderPolling, MediaDataModeLeavesPollingToItsOwnTimer) {
     EXPECT_EQ(p.polls, 0);
 }
 
-// The song change happens before the first tick; the take-over comes more than
-// EncodeDelay \ 1000 + 1 = 6 seconds later.
+// The song change happens before the first tick; the take-over comes with the first tick
+// that sees the title, however short the song.
 struct TakeOver : ::testing::Test {
     void SetUp() override {
         w.identifySource();
@@ -155,9 +155,7 @@ struct TakeOver : ::testing::Test {
     World w;
 };
 
-TEST_F(TakeOver, LatchesTheTitleOncePerSongAfterTheEncodeDelay) {
-    w.ticks(7);
-    EXPECT_TRUE(w.ctx.media.RecordedSongData.Song.isEmpty());
+TEST_F(TakeOver, LatchesTheTitleOncePerSongAtTheFirstTick) {
     w.tick();
     EXPECT_EQ(w.ctx.media.RecordedSongData, w.station);
     EXPECT_TRUE(w.supervisor.state().Latched);
@@ -167,13 +165,13 @@ TEST_F(TakeOver, LatchesTheTitleOncePerSongAfterTheEncodeDelay) {
     EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
 }
 
-TEST_F(TakeOver, WaitsWhileAKeptSongWaitsForItsEncoder) {
+// The kept song waits for its encoder with its own data: the new song need not wait.
+TEST_F(TakeOver, ASongWaitingForItsEncoderKeepsItsOwnData) {
     w.view.encodeTimer = true;
-    w.ticks(12);
-    EXPECT_TRUE(w.ctx.media.RecordedSongData.Song.isEmpty());
-    w.view.encodeTimer = false;
+    w.ctx.media.WaitingSongData.Song = QStringLiteral("Kept");
     w.tick();
     EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
+    EXPECT_EQ(w.ctx.media.WaitingSongData.Song, QStringLiteral("Kept"));
 }
 
 // The song that ended keeps its data, and its keep test its outcome, until its cut closed
