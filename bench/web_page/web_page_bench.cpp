@@ -81,7 +81,8 @@ QByteArray InfoPage(int n) {
 
 class Fixture {
 public:
-    Fixture() {
+    // runaway: the description is a rule that never ends within its limit.
+    explicit Fixture(bool runaway = false) {
         const QDir dir(tmp_.path());
         QByteArray windows;
         for (int i = 1; i <= 12; ++i)
@@ -104,7 +105,9 @@ public:
             defs += "[- Decoy " + QByteArray::number(i) + "]\nName=Decoy " + QByteArray::number(i) +
                     "\nWindow&Doc=MozillaWindowClass;*Radio Drei*;Radio Drei*;https://drei.test/*\n";
         defs += "[- Radio Eins]\nName=Radio Eins\nWindow&Doc=MozillaWindowClass;Radio Eins*;Radio Eins*;"
-                "https://www.radio.test/*\nStation=-4;station\nStationDesc=-4;slogan\nArtist=info;artist\n"
+                "https://www.radio.test/*\nStation=-4;station\nStationDesc=" +
+                QByteArray(runaway ? "-2;Len(Join(Split(Space(5000000), \" \"), String(200, \"y\")))" : "-4;slogan") +
+                "\nArtist=info;artist\n"
                 "Title=info;title;^(.+?)\\s*$\nAlbum=-2;frames(\"info\").document.getElementById(\"album\")."
                 "innerText\n"
                 "Cover=-4;cover\nStatus=-1\n";
@@ -116,10 +119,10 @@ private:
     QTemporaryDir tmp_;
 };
 
-enum class Change { None, Frame, Page };
+enum class Change { None, Frame, Page, FrameWithRunawayRule };
 
 void Poll(benchmark::State &state, Change change) {
-    Fixture fixture;
+    Fixture fixture(change == Change::FrameWithRunawayRule);
     engine::MediaData media;
     engine::LevelState level;
     engine::RecordingFlags flags;
@@ -136,7 +139,7 @@ void Poll(benchmark::State &state, Change change) {
         if (change != Change::None) {
             state.PauseTiming();
             ++n;
-            if (change == Change::Frame)
+            if (change == Change::Frame || change == Change::FrameWithRunawayRule)
                 Write(QDir(fixture.folder()), QStringLiteral("info.html"), InfoPage(n));
             else
                 Write(QDir(fixture.folder()), QStringLiteral("station.html"),
@@ -146,7 +149,9 @@ void Poll(benchmark::State &state, Change change) {
         provider.GetStationData();
         benchmark::DoNotOptimize(media.LiveSongData.Song);
     }
-    if (media.LiveSongData.Artist != QStringLiteral("Die \u00C4rzte") || media.LiveSongData.Album.isEmpty())
+    // Behind a rule that takes the poll's whole time the album waits for a poll with time left.
+    if (media.LiveSongData.Artist != QStringLiteral("Die \u00C4rzte") ||
+        (media.LiveSongData.Album.isEmpty() && change != Change::FrameWithRunawayRule))
         state.SkipWithError("the fields were not read");
 }
 
@@ -163,9 +168,16 @@ void BM_PollNewPage(benchmark::State &state) {
     Poll(state, Change::Page);
 }
 
+// A new song in the frame at every poll, and a rule that runs out of its limit on every new
+// page: the poll's rules together stay within their time.
+void BM_PollNewSongWithRunawayRule(benchmark::State &state) {
+    Poll(state, Change::FrameWithRunawayRule);
+}
+
 } // namespace
 
 BENCHMARK(BM_PollUnchangedPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PollNewSongInFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PollNewPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PollNewSongWithRunawayRule)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_MAIN();
