@@ -60,6 +60,20 @@ TEST(SupervisorStartUp, MissingDeviceEndsTheProgramThere) {
     EXPECT_TRUE(w.supervisor.stopped());
 }
 
+// The box that says why opens after the tick; the program ends when it is closed, and no
+// tick does anything in between.
+TEST(SupervisorStartUp, MissingDeviceEndsTheProgramOnceItsBoxIsClosed) {
+    World w;
+    w.engine.devicesOk = false;
+    w.view.holdBoxes = true;
+    w.ticks(5);
+    EXPECT_EQ(w.view.unloads, 0);
+    EXPECT_EQ(w.engine.audioWrites, 1);
+    EXPECT_EQ(w.engine.deviceFills, 1);
+    w.view.closeHeldBoxes();
+    EXPECT_EQ(w.view.unloads, 1);
+}
+
 TEST(SupervisorStartUp, FirstRunStartsTheScriptAndTheAssistant) {
     World w;
     w.view.noStartupInfo = false;
