@@ -44,6 +44,9 @@ struct MediaData {
     // Where songs end at cuts: the song that begins at the pending cut, as it was known when
     // the cut was marked; it becomes RecordedSongData when the cut is made.
     std::optional<STATIONANDSONGDATA> SongAfterCut;
+    // A cut has just made SongAfterCut the song being recorded: the supervisor takes it as
+    // taken over (and asks the exclude list about it).
+    bool SongBegunAtCut = false;
     // The kept song waiting for its encoder: its own data, whatever plays meanwhile.
     STATIONANDSONGDATA WaitingSongData;
     STATIONANDSONGDATA PreviousSongData; // LiveSongData before the last poll

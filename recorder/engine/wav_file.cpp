@@ -243,6 +243,7 @@ void WavFile::BeginSongAfterCut() {
     if (!media_.SongAfterCut) return;
     media_.RecordedSongData = *media_.SongAfterCut;
     media_.SongAfterCut.reset();
+    media_.SongBegunAtCut = true;
 }
 
 void WavFile::DiscardWavFile() {

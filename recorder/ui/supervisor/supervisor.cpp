@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace rec {
 namespace {
@@ -130,10 +131,15 @@ void Supervisor::takeOverSong() {
     // A kept song waits for its encoder with data of its own, so the new song's data are
     // taken over at once, however short the song. Where songs end at cuts the song before
     // the pending cut is still being written: the cut itself hands over the data it marked.
-    if (state_.Latched || f.CutPending || m.LiveSongData.Song.isEmpty()) return;
-    if (m.RecordedSongData.Song == m.LiveSongData.Song && m.RecordedSongData.Artist == m.LiveSongData.Artist)
-        return;
-    m.RecordedSongData = m.LiveSongData;
+    if (state_.Latched || f.CutPending) return;
+    if (std::exchange(m.SongBegunAtCut, false)) {
+        if (m.RecordedSongData.Song.isEmpty()) return;
+    } else {
+        if (m.LiveSongData.Song.isEmpty()) return;
+        if (m.RecordedSongData.Song == m.LiveSongData.Song && m.RecordedSongData.Artist == m.LiveSongData.Artist)
+            return;
+        m.RecordedSongData = m.LiveSongData;
+    }
     state_.Latched = true;
     if (!f.RecordNow) return;
     bool excluded = false;

@@ -207,6 +207,24 @@ TEST_F(TakeOver, WaitsForTheCutOfTheSongThatEnded) {
     EXPECT_TRUE(w.ctx.flags.StartWithNextSong);
 }
 
+// Where songs end at cuts, the cut itself hands the marked data over: they count as taken
+// over, and the exclude list is asked about them.
+TEST_F(TakeOver, DataHandedOverByACutCountAsTakenOver) {
+    w.tick();
+    w.engine.wavOpen = true;
+    w.engine.excluded = true;
+    w.view.Click(B::chkStartStop0);
+    w.ctx.level.SongChanged = true;
+    w.ctx.media.RecordedSongData.Song = QStringLiteral("Next");
+    w.ctx.media.SongBegunAtCut = true;
+    w.station.Song = QStringLiteral("Next");
+    w.tick();
+    EXPECT_TRUE(w.supervisor.state().Latched);
+    EXPECT_FALSE(w.ctx.media.SongBegunAtCut);
+    EXPECT_FALSE(w.ctx.flags.RecordNow);
+    EXPECT_TRUE(w.ctx.flags.StartWithNextSong);
+}
+
 TEST_F(TakeOver, NeedsATitleThatDiffersFromTheRecordedOne) {
     w.station.Song.clear();
     w.ticks(10);
