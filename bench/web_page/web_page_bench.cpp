@@ -106,7 +106,8 @@ public:
                     "\nWindow&Doc=MozillaWindowClass;*Radio Drei*;Radio Drei*;https://drei.test/*\n";
         defs += "[- Radio Eins]\nName=Radio Eins\nWindow&Doc=MozillaWindowClass;Radio Eins*;Radio Eins*;"
                 "https://www.radio.test/*\nStation=-4;station\nStationDesc=" +
-                QByteArray(runaway ? "-2;Len(Join(Split(Space(5000000), \" \"), String(200, \"y\")))" : "-4;slogan") +
+                QByteArray(runaway ? "-2;Len(Join(Split(Space(5000000), \" \"), String(200, \"y\")))"
+                                   : "-4;slogan") +
                 "\nArtist=info;artist\n"
                 "Title=info;title;^(.+?)\\s*$\nAlbum=-2;frames(\"info\").document.getElementById(\"album\")."
                 "innerText\n"

@@ -72,7 +72,7 @@ private:
     QElapsedTimer pollClock_;
     QSet<const FieldRule *> spentRules_; // of Definitions, which this provider never changes
     QHash<const FieldRule *, QString> lastValues_;
-    DocumentPtr spentOnDocument_;        // the page they ran out on
+    DocumentPtr spentOnDocument_; // the page they ran out on
     desktop::WindowHandle spentOnWindow_ = 0;
     int spentOnIndex_ = 0;
 };

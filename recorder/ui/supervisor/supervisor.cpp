@@ -136,7 +136,8 @@ void Supervisor::takeOverSong() {
         if (m.RecordedSongData.Song.isEmpty()) return;
     } else {
         if (m.LiveSongData.Song.isEmpty()) return;
-        if (m.RecordedSongData.Song == m.LiveSongData.Song && m.RecordedSongData.Artist == m.LiveSongData.Artist)
+        if (m.RecordedSongData.Song == m.LiveSongData.Song &&
+            m.RecordedSongData.Artist == m.LiveSongData.Artist)
             return;
         m.RecordedSongData = m.LiveSongData;
     }

@@ -44,10 +44,10 @@ QByteArray StationPage(int k) {
 
 struct ShortCase {
     const char *name;
-    int mode;        // EndOfSongDetection: 0 pauses, 1 media data
-    double song;     // seconds of every song after the lead-in
-    int after;       // EndOfSongThreshold1: the search window after the mark, ms
-    int songs;       // songs after the lead-in
+    int mode;    // EndOfSongDetection: 0 pauses, 1 media data
+    double song; // seconds of every song after the lead-in
+    int after;   // EndOfSongThreshold1: the search window after the mark, ms
+    int songs;   // songs after the lead-in
 };
 
 std::ostream &operator<<(std::ostream &os, const ShortCase &c) {
@@ -68,7 +68,8 @@ protected:
 
     void run(const ShortCase &c) {
         std::vector<Stretch> programme{{kLeadIn, ToneOf(0)}};
-        for (int k = 1; k <= c.songs; ++k) programme.insert(programme.end(), {{kGap, 0}, {c.song, ToneOf(k)}});
+        for (int k = 1; k <= c.songs; ++k)
+            programme.insert(programme.end(), {{kGap, 0}, {c.song, ToneOf(k)}});
         programme.push_back({30, 0});
         ASSERT_TRUE(WriteWav(path(QStringLiteral("songs.wav")), programme));
         folders.writeUserIni({

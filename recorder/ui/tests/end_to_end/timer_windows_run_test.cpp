@@ -133,9 +133,11 @@ TEST_F(TimerWindowsRun, UnattendedRunsCancelTheTakeOverAndRecordToTheEnd) {
         EXPECT_FALSE(ini::SectionNames(folders.userIni()).contains(QStringLiteral("Radio Eins")));
         EXPECT_FALSE(ini::SectionNames(folders.userIni()).contains(QStringLiteral("MixerRadio Eins")));
         QFile lines(messages);
-        const QString logged = lines.open(QIODevice::ReadOnly) ? QString::fromUtf8(lines.readAll()) : QString();
+        const QString logged =
+            lines.open(QIODevice::ReadOnly) ? QString::fromUtf8(lines.readAll()) : QString();
         // The message log names the dialog and its answer buttons (OK and Cancel).
-        EXPECT_EQ(logged.contains(QStringLiteral("\t1\tSonvale has found a new source: Radio Eins")), messageLog)
+        EXPECT_EQ(logged.contains(QStringLiteral("\t1\tSonvale has found a new source: Radio Eins")),
+                  messageLog)
             << logged.toStdString();
         const QStringList songs = files("music", "*.wav");
         EXPECT_GE(songs.size(), 2) << log.toStdString();
@@ -205,9 +207,9 @@ TEST_F(TimerWindowsRun, DeviceChangedBoxLeftOpenHoldsNothingUp) {
         showSong(1);
         const QProcessEnvironment env = environment(Programme(songs, kGap));
         QProcess recorder;
-        StartRecorder(recorder, program.program(), env, folders,
-                      {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"),
-                       QStringLiteral("-quit")});
+        StartRecorder(
+            recorder, program.program(), env, folders,
+            {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"), QStringLiteral("-quit")});
         ASSERT_TRUE(recorder.waitForStarted(10000));
         QElapsedTimer clock;
         clock.start();
