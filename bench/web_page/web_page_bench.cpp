@@ -86,7 +86,8 @@ QByteArray InfoPage(int n) {
 
 class Fixture {
 public:
-    explicit Fixture(qsizetype pageBytes) : pageBytes_(pageBytes) {
+    // runaway: the description is a rule that never ends within its limit.
+    explicit Fixture(qsizetype pageBytes, bool runaway = false) : pageBytes_(pageBytes) {
         const QDir dir(tmp_.path());
         QByteArray windows;
         for (int i = 1; i <= 12; ++i)
@@ -109,7 +110,10 @@ public:
             defs += "[- Decoy " + QByteArray::number(i) + "]\nName=Decoy " + QByteArray::number(i) +
                     "\nWindow&Doc=MozillaWindowClass;*Radio Drei*;Radio Drei*;https://drei.test/*\n";
         defs += "[- Radio Eins]\nName=Radio Eins\nWindow&Doc=MozillaWindowClass;Radio Eins*;Radio Eins*;"
-                "https://www.radio.test/*\nStation=-4;station\nStationDesc=-4;slogan\nArtist=info;artist\n"
+                "https://www.radio.test/*\nStation=-4;station\nStationDesc=" +
+                QByteArray(runaway ? "-2;Len(Join(Split(Space(5000000), \" \"), String(200, \"y\")))"
+                                   : "-4;slogan") +
+                "\nArtist=info;artist\n"
                 "Title=info;title;^(.+?)\\s*$\nAlbum=-2;frames(\"info\").document.getElementById(\"album\")."
                 "innerText\n"
                 "Cover=-4;cover\nStatus=-1\n";
@@ -123,14 +127,14 @@ private:
     qsizetype pageBytes_;
 };
 
-enum class Change { None, Frame, Page };
+enum class Change { None, Frame, Page, FrameWithRunawayRule };
 constexpr int kPageSizesKb[] = {20, 200, 2000};
 
 // One folder per case and page size, written before any timing starts (main).
 Fixture &FixtureFor(Change change, int kb) {
     static std::map<std::pair<Change, int>, std::unique_ptr<Fixture>> fixtures;
     std::unique_ptr<Fixture> &f = fixtures[{change, kb}];
-    if (!f) f = std::make_unique<Fixture>(qsizetype(kb) * 1000);
+    if (!f) f = std::make_unique<Fixture>(qsizetype(kb) * 1000, change == Change::FrameWithRunawayRule);
     return *f;
 }
 
@@ -152,7 +156,7 @@ void Poll(benchmark::State &state, Change change) {
         if (change != Change::None) {
             state.PauseTiming();
             ++n;
-            if (change == Change::Frame)
+            if (change == Change::Frame || change == Change::FrameWithRunawayRule)
                 Write(QDir(fixture.folder()), QStringLiteral("info.html"), InfoPage(n));
             else
                 Write(QDir(fixture.folder()), QStringLiteral("station.html"),
@@ -162,7 +166,9 @@ void Poll(benchmark::State &state, Change change) {
         provider.GetStationData();
         benchmark::DoNotOptimize(media.LiveSongData.Song);
     }
-    if (media.LiveSongData.Artist != QStringLiteral("Die \u00C4rzte") || media.LiveSongData.Album.isEmpty())
+    // Behind a rule that takes the poll's whole time the album waits for a poll with time left.
+    if (media.LiveSongData.Artist != QStringLiteral("Die \u00C4rzte") ||
+        (media.LiveSongData.Album.isEmpty() && change != Change::FrameWithRunawayRule))
         state.SkipWithError("the fields were not read");
 }
 
@@ -179,18 +185,27 @@ void BM_PollNewPage(benchmark::State &state) {
     Poll(state, Change::Page);
 }
 
+// A new song in the frame at every poll, and a rule that runs out of its limit on every new
+// page: the poll's rules together stay within their time.
+void BM_PollNewSongWithRunawayRule(benchmark::State &state) {
+    Poll(state, Change::FrameWithRunawayRule);
+}
+
 } // namespace
 
+<<<<<<< HEAD
 // The argument is the page size in KB.
 BENCHMARK(BM_PollUnchangedPage)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PollNewSongInFrame)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PollNewPage)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PollNewSongWithRunawayRule)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     for (const Change c : {Change::None, Change::Frame, Change::Page})
         for (const int kb : kPageSizesKb) FixtureFor(c, kb);
+    FixtureFor(Change::FrameWithRunawayRule, 200);
     // A file written moments ago may still change within the file system's clock tick, so
     // the desktop reads it in full at every poll until it is older: the page has been
     // playing for a while when the polls are timed.

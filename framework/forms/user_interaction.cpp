@@ -177,6 +177,15 @@ int DefaultAnswer(int style) {
     return set.buttons[qMin(DefaultIndex(style), int(set.buttons.size()) - 1)].second;
 }
 
+bool CancelUnattendedDialog(const QString &title, const QString &text) {
+    if (g_dontAsk) return true;
+    if (g_interaction) return false; // a test answers dialogs itself
+    UserInteraction *log = MessageLogFromEnvironment();
+    if (!log) return false;
+    log->MessageBox(nullptr, text, vbOKCancel, TitleOr(title));
+    return true;
+}
+
 int MsgBox(const QString &text, int style, const QString &title, QWidget *owner) {
     if (g_dontAsk) return DefaultAnswer(style);
     return MsgBoxAlways(text, style, title, owner);

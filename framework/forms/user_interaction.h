@@ -66,6 +66,11 @@ void SetDontAsk(bool on);
 // The answer the default button gives for style (what MsgBox returns under "-dontask").
 int DefaultAnswer(int style);
 
+// A dialog that waits for the user's choice, opened where nobody attends the run ("-dontask",
+// or the message log): true when it is to be answered with Cancel and not shown. The message
+// log gets the dialog's line (its title, the OK/Cancel style and its text) then.
+bool CancelUnattendedDialog(const QString &title, const QString &text);
+
 // A message box that honours "-dontask". title "" = the program's title.
 int MsgBox(const QString &text, int style = vbOKOnly, const QString &title = {}, QWidget *owner = nullptr);
 // A message box shown even under "-dontask".

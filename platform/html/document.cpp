@@ -427,6 +427,17 @@ std::vector<int> Document::findByTagName(const QString &tag, int under) const {
     return out;
 }
 
+bool Document::sameMarkup(const Document &other) const {
+    if (parsed_ != other.parsed_ || url_ != other.url_ || title_ != other.title_ ||
+        frames_.size() != other.frames_.size())
+        return false;
+    for (qsizetype i = 0; i < frames_.size(); ++i) {
+        const std::shared_ptr<Document> &a = frames_[i].document, &b = other.frames_[i].document;
+        if (bool(a) != bool(b) || (a && !a->sameMarkup(*b))) return false;
+    }
+    return true;
+}
+
 bool Document::reload() const {
     return actions_ && actions_->reload(framePath_);
 }

@@ -108,6 +108,8 @@ public:
 
     bool reload() const;
     bool click(int e) const;
+    // The same markup at the same address, in its frames too: nothing on the page changed.
+    bool sameMarkup(const Document &other) const;
 
 private:
     friend struct FrameBuilder;

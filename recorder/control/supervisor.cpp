@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace rec {
 namespace {
@@ -80,7 +81,9 @@ bool Supervisor::startUpTick() {
     state_.SupervisorTicks = n + 1;
     if (n != 1) return true;
     if (!services_.engine.FillInputDevices()) {
-        unload();
+        // The program ends once the box that says why has been closed.
+        Stop();
+        view_.AfterTick([this] { view_.UnloadMain(); });
         return false;
     }
     if (ctx_.AssistantActive) {
@@ -126,13 +129,19 @@ void Supervisor::probeProviders() {
 void Supervisor::takeOverSong() {
     engine::MediaData &m = ctx_.media;
     engine::RecordingFlags &f = ctx_.flags;
-    if (state_.Latched || state_.SecondsSinceChange <= ctx_.settings.EncodeDelay / 1000 + 1) return;
-    // The song that ended keeps its own data until its file is closed (the cut may wait
-    // longer than the encode delay) and handed to its encoder.
-    if (f.CutPending || view_.EncodeTimerEnabled() || m.LiveSongData.Song.isEmpty()) return;
-    if (m.RecordedSongData.Song == m.LiveSongData.Song && m.RecordedSongData.Artist == m.LiveSongData.Artist)
-        return;
-    m.RecordedSongData = m.LiveSongData;
+    // A kept song waits for its encoder with data of its own, so the new song's data are
+    // taken over at once, however short the song. Where songs end at cuts the song before
+    // the pending cut is still being written: the cut itself hands over the data it marked.
+    if (state_.Latched || f.CutPending) return;
+    if (std::exchange(m.SongBegunAtCut, false)) {
+        if (m.RecordedSongData.Song.isEmpty()) return;
+    } else {
+        if (m.LiveSongData.Song.isEmpty()) return;
+        if (m.RecordedSongData.Song == m.LiveSongData.Song &&
+            m.RecordedSongData.Artist == m.LiveSongData.Artist)
+            return;
+        m.RecordedSongData = m.LiveSongData;
+    }
     state_.Latched = true;
     if (!f.RecordNow) return;
     bool excluded = false;
@@ -261,9 +270,9 @@ void Supervisor::tmrGetMediaData_Timer() {
             services_.engine.MarkSongChange();
             return;
         }
-        // Album and cover that arrive late reach the song being recorded, once it is the
-        // song playing (not the one before while its cut or encoder still waits).
-        engine::STATIONANDSONGDATA &recorded = m.RecordedSongData;
+        // Album and cover that arrive late reach the song playing: the one after a pending
+        // cut, else the song being recorded once it is that song.
+        engine::STATIONANDSONGDATA &recorded = m.SongAfterCut ? *m.SongAfterCut : m.RecordedSongData;
         if (recorded.Song != live.Song || recorded.Artist != live.Artist) return;
         if (live.Album != previous.Album) recorded.Album = live.Album;
         if (live.Cover != previous.Cover) recorded.Cover = live.Cover;

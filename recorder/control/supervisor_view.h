@@ -68,6 +68,9 @@ public:
     // capture and the ring go on while it is open; then runs after it was closed. always:
     // shown also under "-dontask" (otherwise then runs at once there).
     virtual void MsgBoxAfterTick(const QString &text, int style, bool always, std::function<void()> then) = 0;
+    // Runs step after the timer's handler has returned and every box asked for before it was
+    // closed.
+    virtual void AfterTick(std::function<void()> step) = 0;
     // Ends the program through the main window's normal shutdown. Nothing of the supervisor
     // runs after it.
     virtual void UnloadMain() = 0;

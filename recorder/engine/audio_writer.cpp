@@ -175,6 +175,7 @@ bool AudioWriter::cut(bool force) {
         }
         result = wav_.CloseWavFile();
     }
+    wav_.BeginSongAfterCut();
     read_ = next + 1;
     flags_.CutPending = false;
     publish();
@@ -195,6 +196,7 @@ void AudioWriter::MarkSongChange() {
     sync();
     mark_ = write_;
     flags_.CutPending = true;
+    wav_.MarkSongAfterCut();
     publish();
 }
 

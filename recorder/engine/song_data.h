@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 
@@ -40,6 +41,14 @@ using KnownSourceList = vb::Collection<QString>;
 struct MediaData {
     STATIONANDSONGDATA LiveSongData;     // last reading of the current source
     STATIONANDSONGDATA RecordedSongData; // the song being recorded
+    // Where songs end at cuts: the song that begins at the pending cut, as it was known when
+    // the cut was marked; it becomes RecordedSongData when the cut is made.
+    std::optional<STATIONANDSONGDATA> SongAfterCut;
+    // A cut has just made SongAfterCut the song being recorded: the supervisor takes it as
+    // taken over (and asks the exclude list about it).
+    bool SongBegunAtCut = false;
+    // The kept song waiting for its encoder: its own data, whatever plays meanwhile.
+    STATIONANDSONGDATA WaitingSongData;
     STATIONANDSONGDATA PreviousSongData; // LiveSongData before the last poll
 
     // "NoStationData" while no source is identified, "" when the provider in use lost its

@@ -52,11 +52,11 @@ Transfer::Transfer(MediaData &media, RecordingFlags &flags, const PauseSettings 
     : media_(media), flags_(flags), pause_(pause), host_(host) {}
 
 QString Transfer::FillTemplate(const QString &templ) const {
-    return engine::FillTemplate(templ, media_.RecordedSongData, media_.SourceName);
+    return engine::FillTemplate(templ, media_.WaitingSongData, media_.SourceName);
 }
 
 EncodeResult Transfer::EncodeFile() {
-    STATIONANDSONGDATA &song = media_.RecordedSongData;
+    STATIONANDSONGDATA &song = media_.WaitingSongData;
     encoding::SongFields fields = Fields(song);
     encoding::CutLongTags(fields, song.TempFileName + QStringLiteral(".wav"));
     song.StationName = fields.Station;
@@ -80,7 +80,7 @@ EncodeResult Transfer::EncodeFile() {
 }
 
 void Transfer::NameSong(EncodeResult &r) {
-    const STATIONANDSONGDATA &song = media_.RecordedSongData;
+    const STATIONANDSONGDATA &song = media_.WaitingSongData;
     const EncodeSettings &s = settings;
     const QString musicPath = fw::app().Paths[fw::MusicPath];
 
@@ -126,7 +126,7 @@ void Transfer::NameSong(EncodeResult &r) {
 }
 
 bool Transfer::StartJob(EncodeResult &r) {
-    const STATIONANDSONGDATA &song = media_.RecordedSongData;
+    const STATIONANDSONGDATA &song = media_.WaitingSongData;
     const EncodeSettings &s = settings;
     const int format = Format();
     const QString encodeLog = fw::app().Paths[fw::LogFilePath] + QStringLiteral("/encode.log");

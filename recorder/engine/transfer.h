@@ -84,7 +84,7 @@ public:
     QString RecordingFolder; // where the temporary WAVs and covers wait; "" = the recorder's
     long SongCounter = 0;    // songs handed over since start
 
-    // Names the kept recording of RecordedSongData, moves its WAV and cover to that name
+    // Names the kept recording of WaitingSongData, moves its WAV and cover to that name
     // and starts its encoder (or leaves it for the offline encoder).
     EncodeResult EncodeFile();
     QString FillTemplate(const QString &templ) const;

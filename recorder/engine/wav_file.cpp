@@ -291,6 +291,7 @@ void WavFile::closeSong(bool trimPause) {
         if (!song.Cover.isEmpty() && settings_.StoreCoverImage) events_.SaveCoverImage();
         song.Size = WavBytes / capture_.CaptureFormat.nAvgBytesPerSec;
         song.TempFileName = RecordingBaseName;
+        media_.WaitingSongData = song;
         events_.StartEncodeTimer();
     } else {
         WavHandle.close();
@@ -308,6 +309,13 @@ void WavFile::closeSong(bool trimPause) {
     WavBytes = 0;
     TempWavFile.clear();
     if ((flags_.QuitRequested && !flags_.RecordNow) || flags_.QuitWhenDone) flags_.CaptureToFile = false;
+}
+
+void WavFile::BeginSongAfterCut() {
+    if (!media_.SongAfterCut) return;
+    media_.RecordedSongData = *media_.SongAfterCut;
+    media_.SongAfterCut.reset();
+    media_.SongBegunAtCut = true;
 }
 
 void WavFile::DiscardWavFile() {

@@ -76,6 +76,11 @@ public:
     // The next file opened holds the current song even after a pause (a song that was
     // skipped before it began), not the next song that recording waits for.
     void NextFileIsCurrentSong() { afterPause_ = false; }
+    // A song change is marked where songs end at cuts: the song after the cut is the one
+    // playing now.
+    void MarkSongAfterCut() { media_.SongAfterCut = media_.LiveSongData; }
+    // The cut is made: the song after it is the song being recorded from now on.
+    void BeginSongAfterCut();
 
     enum class WriteResult { Written, OpenFailed, WriteFailed };
     // Appends a buffer's recorded bytes to the open file (the ring writer's path). A song that

@@ -1,7 +1,9 @@
 #include "recorder/providers/provider_msie.h"
 #include "base/convert.h"
 #include "base/text.h"
+#include "framework/log.h"
 #include "platform/html/script_objects.h"
+#include "platform/script/script_error.h"
 #include "recorder/providers/convert_codes.h"
 #include "recorder/providers/new_source_rule.h"
 #include "recorder/providers/skip_errors.h"
@@ -18,7 +20,12 @@ struct ReadError : std::runtime_error {
 
 // Statements each script evaluation may run: page text never runs unbounded.
 constexpr qint64 kScriptStepLimit = 200000;
-constexpr int kScriptTimeoutMs = 1000;
+// All page rules of one poll together, so a slow rule (or a slow machine) never holds the
+// window thread long enough to delay the polls that find song changes.
+constexpr qint64 kPollScriptBudgetMs = 150;
+// A rule that runs out with at least this much of the budget left has run out by itself;
+// with less, the rules before it used the time.
+constexpr qint64 kRuleOwnShareMs = 100;
 
 bool Numeric(const QString &text) {
     return vb::IsNumeric(text);
@@ -30,7 +37,8 @@ clsProviderMSIE::clsProviderMSIE(ProviderContext &ctx, WebPageEnvironment env)
     : clsProvider(ctx, SourceProvider{}), env_(std::move(env)) {
     ScriptEngine.setLanguage(QStringLiteral("VBScript"));
     ScriptEngine.setStepLimit(kScriptStepLimit);
-    ScriptEngine.setTimeout(kScriptTimeoutMs);
+    ScriptEngine.setTimeout(int(kPollScriptBudgetMs));
+    BeginPoll();
     ctx_.media.MixerSection = engine::kMixerSectionPrefix;
     Definitions = env_.definitions->Definitions(env_.definitionsFile);
     DetectPage();
@@ -67,6 +75,7 @@ bool clsProviderMSIE::DetectPage() {
             if (MatchedWindow) found = i + 1;
         }
         if (!found) return false;
+        ForgetSpentRulesIfThePageChanged(found);
         ScriptEngine.reset();
         if (MatchedDocument) {
             if (!ScriptEngine.addObject(QStringLiteral("Doc"), html::DocumentObject(MatchedDocument), true))
@@ -168,9 +177,7 @@ QString clsProviderMSIE::ReadField(const FieldRule &rule, bool cover) {
         if (!MatchedDocument) throw ReadError("no document");
         value = MatchedDocument->title();
     } else if (kind == -2) {
-        const std::optional<script::Value> v = ScriptEngine.eval(rule.Selector);
-        if (!v) throw ReadError("script error");
-        value = v->toText();
+        value = EvalRule(rule);
     } else if (kind == -3) {
         if (MatchedWindow) value = vb::Trim(ReadWindowText(env_.desktop.text(MatchedWindow)));
     } else if (kind == -4) {
@@ -184,6 +191,41 @@ QString clsProviderMSIE::ReadField(const FieldRule &rule, bool cover) {
     if (!rule.Pattern.isEmpty()) value = ApplyPattern(rule.Pattern, value);
     if (!cover) value = ConvertCodes(value);
     return value;
+}
+
+void clsProviderMSIE::ForgetSpentRulesIfThePageChanged(int found) {
+    const bool samePage = found == spentOnIndex_ && MatchedWindow == spentOnWindow_ &&
+                          bool(MatchedDocument) == bool(spentOnDocument_) &&
+                          (!MatchedDocument || MatchedDocument->sameMarkup(*spentOnDocument_));
+    if (!samePage) spentRules_.clear();
+    spentOnIndex_ = found;
+    spentOnWindow_ = MatchedWindow;
+    spentOnDocument_ = MatchedDocument;
+}
+
+QString clsProviderMSIE::EvalRule(const FieldRule &rule) {
+    // It would run out again: it ends as it did, at no cost.
+    if (spentRules_.contains(&rule)) throw ReadError("script ran out of its limit");
+    // A rule the poll has no time left for keeps the value it gave last: a title missing
+    // for one poll would count as a new song.
+    const qint64 left = kPollScriptBudgetMs - (pollClock_.isValid() ? pollClock_.elapsed() : 0);
+    if (left <= 0) return lastValues_.value(&rule);
+    ScriptEngine.setTimeout(int(left));
+    const std::optional<script::Value> v = ScriptEngine.eval(rule.Selector);
+    if (v) {
+        const QString text = v->toText();
+        lastValues_.insert(&rule, text);
+        return text;
+    }
+    if (ScriptEngine.error().number != script::err::Timeout) throw ReadError("script error");
+    if (left < kRuleOwnShareMs) return lastValues_.value(&rule);
+    spentRules_.insert(&rule);
+    lastValues_.remove(&rule);
+    fw::WriteLog({QStringLiteral("ERROR"),
+                  QStringLiteral("page rule \"%1\" of \"%2\" stopped at its limit; it is not run again "
+                                 "until the page changes")
+                      .arg(rule.Selector.left(80), Matched().Name)});
+    throw ReadError("script ran out of its limit");
 }
 
 bool clsProviderMSIE::ReadStationFields() {
@@ -222,6 +264,7 @@ bool clsProviderMSIE::ReadSongFields() {
 }
 
 void clsProviderMSIE::GetStationData() {
+    BeginPoll();
     if (DetectPage())
         ReadSongFields();
     else
@@ -229,10 +272,12 @@ void clsProviderMSIE::GetStationData() {
 }
 
 void clsProviderMSIE::GetSongData() {
+    BeginPoll();
     ReadSongFields();
 }
 
 bool clsProviderMSIE::RestartRadio() {
+    ScriptEngine.setTimeout(int(kPollScriptBudgetMs));
     try {
         const PageDefinition &d = Matched();
         if (!d.Restart.Selector.isEmpty() && !ScriptEngine.eval(d.Restart.Selector)) {

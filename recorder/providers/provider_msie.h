@@ -10,6 +10,10 @@
 #include "recorder/providers/page_search.h"
 #include "recorder/providers/provider.h"
 
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+
 #include <memory>
 
 namespace providers {
@@ -50,6 +54,12 @@ private:
     // or name; -1 for none or several.
     int SelectElement(const DocumentPtr &doc, int body, const QString &selector);
     QString ApplyPattern(const QString &pattern, const QString &text);
+    // A poll begins: its page rules share one time budget from now.
+    void BeginPoll() { pollClock_.start(); }
+    // A script rule's value within the poll's budget; a rule that ran out of its limit is
+    // not evaluated again until the page changes (it ends in the same error meanwhile).
+    QString EvalRule(const FieldRule &rule);
+    void ForgetSpentRulesIfThePageChanged(int found);
     const PageDefinition &Matched() const;
 
     WebPageEnvironment env_;
@@ -59,6 +69,12 @@ private:
     desktop::WindowHandle MatchedWindow = 0;
     script::ScriptControl ScriptEngine;
     std::shared_ptr<script::RegExp> pattern_;
+    QElapsedTimer pollClock_;
+    QSet<const FieldRule *> spentRules_; // of Definitions, which this provider never changes
+    QHash<const FieldRule *, QString> lastValues_;
+    DocumentPtr spentOnDocument_; // the page they ran out on
+    desktop::WindowHandle spentOnWindow_ = 0;
+    int spentOnIndex_ = 0;
 };
 
 } // namespace providers

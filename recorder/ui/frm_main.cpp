@@ -11,6 +11,7 @@
 #include "framework/locale_formats.h"
 #include "framework/localizer.h"
 #include "platform/ini/ini.h"
+#include "recorder/ui/after_tick_boxes.h"
 #include "recorder/ui/control_factory.h"
 #include "recorder/ui/level_meter.h"
 #include "recorder/ui/skip_failure.h"
@@ -153,6 +154,7 @@ void frmMain::BuildWindow() {
     tmrEncodeFile->setSingleShot(false);
     tmrVU = new fw::forms::VbTimer(this, QStringLiteral("tmrVU"), 200);
     tmrMsgBox = new fw::forms::VbTimer(this, QStringLiteral("tmrMsgBox"), 1000);
+    afterTick_ = new AfterTickBoxes(*this);
 }
 
 void frmMain::BuildHiddenControls() {

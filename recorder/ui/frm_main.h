@@ -34,6 +34,7 @@ class TabStrip;
 
 namespace rec {
 
+class AfterTickBoxes;
 class LevelMeter;
 class StationBrowser;
 
@@ -47,6 +48,8 @@ public:
     RecorderContext &Context() { return ctx_; }
     EnginePort &Port() { return port_; }
     LevelMeter &Meter() { return *meter_; }
+    // Boxes and dialogs the timers, capture and the media-data poll open.
+    AfterTickBoxes &AfterTick() { return *afterTick_; }
     bool EndedEarly() const { return endedEarly_; }
 
     // Public procedures (also callable by name from help pages).
@@ -370,6 +373,7 @@ private:
     EnginePort &port_;
     CommandLine commandLine_;
     std::unique_ptr<LevelMeter> meter_;
+    AfterTickBoxes *afterTick_ = nullptr;
     std::unique_ptr<fw::forms::SingleInstance> instance_;
     QStackedLayout *pages_ = nullptr;
     QStringList tabKeys_, tabTags_;

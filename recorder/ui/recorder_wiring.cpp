@@ -9,6 +9,7 @@
 #include "framework/localizer.h"
 #include "framework/sound_scheme.h"
 #include "platform/ini/ini.h"
+#include "recorder/ui/after_tick_boxes.h"
 #include "recorder/ui/dlg_provider.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/source_settings.h"
@@ -293,7 +294,12 @@ void RecorderWiring::jobEnded(const engine::EncodeResult &r, bool ok) {
 }
 
 void RecorderWiring::ShowError(int message, const QVariantList &params) {
-    MsgBox(fw::FormatMsg(message, params), vbCritical, {}, window_);
+    const QString text = fw::FormatMsg(message, params);
+    // From the encode timer the box opens after it; the shutdown shows it where it is.
+    if (window_ && !closing_)
+        window_->AfterTick().Show(text, vbCritical, false);
+    else
+        MsgBox(text, vbCritical, {}, window_);
 }
 
 void RecorderWiring::StartEncodeTimer() {
@@ -314,18 +320,14 @@ void RecorderWiring::LoadSourceSettings(const QString &source) {
 
 void RecorderWiring::ShowProviderDialog() {
     if (!window_ || providerDialogPending_) return;
-    if (DontAsk()) {
-        // Its default answer, without a window: the settings of the first known source.
-        auto *dialog = new dlgProvider(*window_);
-        dialog->Load();
-        dialog->cmdOK_Click();
-        SettingsChanged(ctx_);
+    // Nobody there to choose: the answer that writes nothing, as Cancel gives.
+    if (fw::forms::CancelUnattendedDialog(fw::FormatMsg(50000),
+                                          fw::FormatMsg(50010, {fw::StripNull(ctx_.media.SourceName)})))
         return;
-    }
     // The source is met inside a timer's handler: the dialog opens once that has returned,
     // so the ticks, capture and the ring go on while it is open.
     providerDialogPending_ = true;
-    QTimer::singleShot(0, window_, [this] {
+    window_->AfterTick().After([this] {
         auto *dialog = new dlgProvider(*window_);
         dialog->ShowModal(window_);
         providerDialogPending_ = false;

@@ -6,6 +6,7 @@
 #include "framework/localizer.h"
 #include "platform/audio/capture_devices.h"
 #include "platform/process/process.h"
+#include "recorder/ui/after_tick_boxes.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/icons.h"
 #include "recorder/ui/plain_tool_tip.h"
@@ -159,17 +160,10 @@ int SupervisorWindowView::MsgBoxAlways(const QString &text, int style) {
 }
 void SupervisorWindowView::MsgBoxAfterTick(const QString &text, int style, bool always,
                                            std::function<void()> then) {
-    if (!always && fw::forms::DontAsk()) {
-        if (then) then();
-        return;
-    }
-    QTimer::singleShot(0, &w_, [this, text, style, always, then = std::move(then)] {
-        if (always)
-            fw::forms::MsgBoxAlways(text, style, {}, &w_);
-        else
-            fw::forms::MsgBox(text, style, {}, &w_);
-        if (then) then();
-    });
+    w_.AfterTick().Show(text, style, always, std::move(then));
+}
+void SupervisorWindowView::AfterTick(std::function<void()> step) {
+    w_.AfterTick().After(std::move(step));
 }
 void SupervisorWindowView::UnloadMain() {
     w_.Unload(fw::forms::vbFormCode);
@@ -205,8 +199,9 @@ QString WaveInWindowView::MessageText(int number) const {
     return fw::FormatMsg(number);
 }
 void WaveInWindowView::ShowMessage(int number, Icon icon) {
-    fw::forms::MsgBox(fw::FormatMsg(number),
-                      icon == Icon::Error ? fw::forms::vbCritical : fw::forms::vbExclamation, {}, w_);
+    // The device list is filled inside the supervisor's start-up tick: the box opens after it.
+    w_->AfterTick().Show(fw::FormatMsg(number),
+                         icon == Icon::Error ? fw::forms::vbCritical : fw::forms::vbExclamation, false);
 }
 bool WaveInWindowView::DontAsk() const {
     return fw::forms::DontAsk();

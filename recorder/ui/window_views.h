@@ -47,6 +47,7 @@ public:
     bool DontAsk() const override;
     int MsgBoxAlways(const QString &text, int style) override;
     void MsgBoxAfterTick(const QString &text, int style, bool always, std::function<void()> then) override;
+    void AfterTick(std::function<void()> step) override;
     void UnloadMain() override;
 
 private:

@@ -60,6 +60,20 @@ TEST(SupervisorStartUp, MissingDeviceEndsTheProgramThere) {
     EXPECT_TRUE(w.supervisor.stopped());
 }
 
+// The box that says why opens after the tick; the program ends when it is closed, and no
+// tick does anything in between.
+TEST(SupervisorStartUp, MissingDeviceEndsTheProgramOnceItsBoxIsClosed) {
+    World w;
+    w.engine.devicesOk = false;
+    w.view.holdBoxes = true;
+    w.ticks(5);
+    EXPECT_EQ(w.view.unloads, 0);
+    EXPECT_EQ(w.engine.audioWrites, 1);
+    EXPECT_EQ(w.engine.deviceFills, 1);
+    w.view.closeHeldBoxes();
+    EXPECT_EQ(w.view.unloads, 1);
+}
+
 TEST(SupervisorStartUp, FirstRunStartsTheScriptAndTheAssistant) {
     World w;
     w.view.noStartupInfo = false;
@@ -142,8 +156,8 @@ TEST(ProviderPolling, MediaDataModeLeavesPollingToItsOwnTimer) {
     EXPECT_EQ(p.polls, 0);
 }
 
-// The song change happens before the first tick; the take-over comes more than
-// EncodeDelay \ 1000 + 1 = 6 seconds later.
+// The song change happens before the first tick; the take-over comes with the first tick
+// that sees the title, however short the song.
 struct TakeOver : ::testing::Test {
     void SetUp() override {
         w.identifySource();
@@ -155,9 +169,7 @@ struct TakeOver : ::testing::Test {
     World w;
 };
 
-TEST_F(TakeOver, LatchesTheTitleOncePerSongAfterTheEncodeDelay) {
-    w.ticks(7);
-    EXPECT_TRUE(w.ctx.media.RecordedSongData.Song.isEmpty());
+TEST_F(TakeOver, LatchesTheTitleOncePerSongAtTheFirstTick) {
     w.tick();
     EXPECT_EQ(w.ctx.media.RecordedSongData, w.station);
     EXPECT_TRUE(w.supervisor.state().Latched);
@@ -167,13 +179,13 @@ TEST_F(TakeOver, LatchesTheTitleOncePerSongAfterTheEncodeDelay) {
     EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
 }
 
-TEST_F(TakeOver, WaitsWhileAKeptSongWaitsForItsEncoder) {
+// The kept song waits for its encoder with its own data: the new song need not wait.
+TEST_F(TakeOver, ASongWaitingForItsEncoderKeepsItsOwnData) {
     w.view.encodeTimer = true;
-    w.ticks(12);
-    EXPECT_TRUE(w.ctx.media.RecordedSongData.Song.isEmpty());
-    w.view.encodeTimer = false;
+    w.ctx.media.WaitingSongData.Song = QStringLiteral("Kept");
     w.tick();
     EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
+    EXPECT_EQ(w.ctx.media.WaitingSongData.Song, QStringLiteral("Kept"));
 }
 
 // The song that ended keeps its data, and its keep test its outcome, until its cut closed
@@ -191,6 +203,24 @@ TEST_F(TakeOver, WaitsForTheCutOfTheSongThatEnded) {
     w.ctx.flags.CutPending = false;
     w.tick();
     EXPECT_EQ(w.ctx.media.RecordedSongData, w.station);
+    EXPECT_FALSE(w.ctx.flags.RecordNow);
+    EXPECT_TRUE(w.ctx.flags.StartWithNextSong);
+}
+
+// Where songs end at cuts, the cut itself hands the marked data over: they count as taken
+// over, and the exclude list is asked about them.
+TEST_F(TakeOver, DataHandedOverByACutCountAsTakenOver) {
+    w.tick();
+    w.engine.wavOpen = true;
+    w.engine.excluded = true;
+    w.view.Click(B::chkStartStop0);
+    w.ctx.level.SongChanged = true;
+    w.ctx.media.RecordedSongData.Song = QStringLiteral("Next");
+    w.ctx.media.SongBegunAtCut = true;
+    w.station.Song = QStringLiteral("Next");
+    w.tick();
+    EXPECT_TRUE(w.supervisor.state().Latched);
+    EXPECT_FALSE(w.ctx.media.SongBegunAtCut);
     EXPECT_FALSE(w.ctx.flags.RecordNow);
     EXPECT_TRUE(w.ctx.flags.StartWithNextSong);
 }

@@ -136,6 +136,12 @@ public:
         else
             open();
     }
+    void AfterTick(std::function<void()> step) override {
+        if (holdBoxes)
+            heldBoxes.append(step);
+        else
+            step();
+    }
     void closeHeldBoxes() {
         const auto boxesNow = std::exchange(heldBoxes, {});
         for (const auto &b : boxesNow) b();

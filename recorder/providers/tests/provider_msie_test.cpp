@@ -1,10 +1,13 @@
 // The web-page provider on small fixture desktops: which definition matches, and what each
 // field reads.
+#include "framework/app_globals.h"
 #include "platform/desktop/desktop.h"
 #include "recorder/providers/provider_msie.h"
 #include "recorder/providers/tests/fixture_folder.h"
 #include "recorder/providers/tests/recording_host.h"
 #include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -384,4 +387,40 @@ TEST_F(ProviderMsie, ARunawayScriptEndsAtItsLimitAndThePollGoesOn) {
             EXPECT_EQ(live.Album, QString()) << c.name << ": fields after the error stay empty";
         }
     }
+}
+
+// A rule that ran out is not run again on the same page: the polls after it cost nothing and
+// the log holds one line for it; a change of the page (here its frame) runs it once more.
+TEST_F(ProviderMsie, ARuleThatRanOutRunsAgainOnlyWhenThePageChanges) {
+    QTemporaryDir logs;
+    ASSERT_TRUE(logs.isValid());
+    const fw::AppGlobals saved = fw::app();
+    fw::app().Paths[fw::LogFilePath] = logs.path();
+    fw::app().LogToFile = true;
+    auto logLines = [&] {
+        int n = 0;
+        for (const QFileInfo &f : QDir(logs.path()).entryInfoList({QStringLiteral("*.log")}, QDir::Files)) {
+            QFile file(f.filePath());
+            if (file.open(QIODevice::ReadOnly)) n += int(file.readAll().count("stopped at its limit"));
+        }
+        return n;
+    };
+    QByteArray work = "0";
+    for (int i = 0; i < 8; ++i) work += " + Len(Join(Split(Space(1000000)), \"xy\"))";
+    definitions("[- Eins]\nName=Eins\nWindow&Doc=;;Radio Eins;http://radio.test/*\nStation=-4;station\n"
+                "Artist=0;artist\nTitle=0;title\nAlbum=-2;" +
+                work + "\n");
+    auto p = provider();
+    for (int poll = 0; poll < 3; ++poll) {
+        p->GetStationData();
+        EXPECT_EQ(w.media.LiveSongData.Song, QStringLiteral("Junge"));
+        EXPECT_EQ(w.media.LiveSongData.Album, QString());
+    }
+    EXPECT_EQ(logLines(), 1);
+    dir.write(QStringLiteral("info.html"), QByteArray(kInfo).replace("Junge", "Westerland"));
+    p->GetStationData();
+    p->GetStationData();
+    EXPECT_EQ(w.media.LiveSongData.Song, QStringLiteral("Westerland"));
+    EXPECT_EQ(logLines(), 2);
+    fw::app() = saved;
 }

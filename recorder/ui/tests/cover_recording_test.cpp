@@ -114,6 +114,10 @@ TEST_F(CoverRecording, AKeptSongTakesOnlyItsOwnPictureAlongWhenItIsNamed) {
     form = new frmMain(ctx, engine, {});
     form->Load();
     frmMain &w = *form;
+    // The test plays the provider's part: a supervisor tick would look for a real provider
+    // and load that one's (empty) cover address, ending the download the song waits for
+    // whenever the tick falls inside it (a matter of load).
+    w.tmr1Second->SetEnabled(false);
     ASSERT_TRUE(engine.waveIn().FillInputDevices());
     ctx.settings.StoreCoverImage = true;
     ctx.pause.EndOfSongDetection = 0;

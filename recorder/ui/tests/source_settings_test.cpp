@@ -224,20 +224,23 @@ TEST_F(SourceSettings, TakeOverDialogOpensOnlyAfterTheCallThatMetTheSource) {
     EXPECT_EQ(OpenDialog(), nullptr);
 }
 
-TEST_F(SourceSettings, DontAskTakesTheFirstKnownSourcesSettingsWithoutAWindow) {
+// Nobody there to choose: the dialog is answered as Cancel would, without a window. Nothing
+// is stored for the new source, which stays unknown.
+TEST_F(SourceSettings, DontAskCancelsTheTakeOverWithoutAWindow) {
     OpenWith(kRadioOne);
     TakeUp(engine::kNoStationData);
+    const int before = ctx.pause.SilenceAmplitude;
     fw::forms::SetDontAsk(true);
     providers::ProviderContext pc{ctx.media, ctx.level, ctx.flags, engine};
     ctx.media.SourceName = QStringLiteral("Radio Two");
     ctx.media.MixerSection = engine::MixerSectionOf(ctx.media.SourceName);
     providers::ApplyNewSourceRule(pc);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     fw::forms::SetDontAsk(false);
     EXPECT_EQ(OpenDialog(), nullptr);
-    EXPECT_TRUE(ctx.media.IsKnownSource(QStringLiteral("Radio Two")));
-    EXPECT_EQ(ctx.pause.SilenceAmplitude, 250);
-    EXPECT_EQ(Section(QStringLiteral("Radio Two")).value(QStringLiteral("SilenceAmplitude")),
-              Section(QStringLiteral("Radio One")).value(QStringLiteral("SilenceAmplitude")));
+    EXPECT_FALSE(ctx.media.IsKnownSource(QStringLiteral("Radio Two")));
+    EXPECT_EQ(ctx.pause.SilenceAmplitude, before);
+    EXPECT_TRUE(Section(QStringLiteral("Radio Two")).isEmpty());
 }
 
 // The media-data switch (its label's click toggles it): off gives the no-source provider,

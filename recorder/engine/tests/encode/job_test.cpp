@@ -243,7 +243,7 @@ TEST_F(TransferTest, OverlongTagsAreCutNotRefused) {
     Keep(QStringLiteral("A"), title);
     const engine::EncodeResult r = transfer.EncodeFile();
     ASSERT_NE(r.job, 0);
-    EXPECT_EQ(media.RecordedSongData.Song.size(), 1023);
+    EXPECT_EQ(media.WaitingSongData.Song.size(), 1023);
     WaitForEnd(r);
     const QString log = LogLines().join(u'\n');
     EXPECT_TRUE(log.contains(QStringLiteral("tag INAM of 70000 characters cut to 1023")))

@@ -85,6 +85,7 @@ protected:
         media.RecordedSongData.Song = title;
         media.RecordedSongData.Album = album;
         media.RecordedSongData.TempFileName = base;
+        media.WaitingSongData = media.RecordedSongData;
     }
 
     // Records a tone through the recorder's own WAV writer and closes the song as kept.

@@ -140,15 +140,16 @@ TEST_P(RecordingPipeline, EverySongBecomesOneTaggedWavWithoutItsPause) {
             if (k != tagged) media.RecordedSongData = Tags(tagged = k);
             continue;
         }
-        // The media data announce a new song half a second after it began.
+        // The media data announce a new song half a second after it began; the song after
+        // the cut takes the data read when the change was marked.
         if (k > marked && fed >= programme.song(k).start + 10 * kFrames) {
+            media.LiveSongData = Tags(k);
             writer.MarkSongChange();
             marked = k;
         }
         if (slots % 20 == 0) {
             ASSERT_TRUE(writer.WriteAudioBuffers(false));
         }
-        if (!flags.CutPending && tagged < marked) media.RecordedSongData = Tags(tagged = marked);
     }
 
     const QStringList files = wavs();

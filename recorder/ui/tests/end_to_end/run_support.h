@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -104,6 +105,40 @@ inline QString Tag(const QString &file, const char *name) {
              QStringLiteral("csv=p=0"), file});
     if (!p.waitForFinished(30000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The sound of a file: how long it holds a tone and the tones of its half seconds of sound
+// (from the rate of zero crossings; digital silence is left out).
+struct Sound {
+    double toneSeconds = 0;
+    double lowest = 1e9, highest = 0;
+};
+
+inline Sound SoundOf(const QString &file) {
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+             file, QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("s16le"),
+             QStringLiteral("-")});
+    if (!p.waitForFinished(60000)) return {};
+    const QByteArray pcm = p.readAllStandardOutput();
+    const auto *s = reinterpret_cast<const std::int16_t *>(pcm.constData());
+    const qsizetype n = pcm.size() / 2;
+    Sound out;
+    const qsizetype window = kRate / 2;
+    for (qsizetype start = 0; start + window <= n; start += window) {
+        int sounding = 0, crossings = 0;
+        for (qsizetype i = start; i < start + window; ++i) {
+            if (s[i] != 0) ++sounding;
+            if (i > start && ((s[i - 1] < 0) != (s[i] < 0))) ++crossings;
+        }
+        out.toneSeconds += double(sounding) / kRate;
+        if (sounding < window * 9 / 10) continue; // a window at the edge of the tone
+        const double hz = crossings / 2.0 / (double(window) / kRate);
+        out.lowest = std::min(out.lowest, hz);
+        out.highest = std::max(out.highest, hz);
+    }
+    return out;
 }
 
 struct IniKey {

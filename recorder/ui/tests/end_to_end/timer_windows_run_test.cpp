@@ -110,31 +110,48 @@ protected:
     ProgramFolder program;
 };
 
-TEST_F(TimerWindowsRun, DontAskTakesOverTheSettingsOfAKnownSourceAndRecordsToTheEnd) {
-    writeIni();
-    const QProcessEnvironment env = environment(Programme({8, 8, 40}, kGap));
-    ASSERT_TRUE(run(env,
-                    {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.8"),
-                     QStringLiteral("-quit"), QStringLiteral("-dontask")},
-                    150))
-        << "the recorder did not end by itself\n"
-        << folders.logText().toStdString();
-    const QString log = folders.logText();
-    EXPECT_TRUE(log.contains(QStringLiteral("\tEND "))) << log.toStdString();
-    // The new source took the known source's settings.
-    EXPECT_EQ(ini::GetString(folders.userIni(), QStringLiteral("Radio Eins"),
-                             QStringLiteral("SilenceAmplitude"), QString()),
-              QStringLiteral("150"));
-    const QStringList songs = files("music", "*.wav");
-    EXPECT_GE(songs.size(), 2) << log.toStdString();
+// Nobody attends the run, with "-dontask" or with the message log: the take-over dialog is
+// answered as Cancel would, without a window: nothing is written for the new source, and the
+// recording goes on to the end with the settings in force.
+TEST_F(TimerWindowsRun, UnattendedRunsCancelTheTakeOverAndRecordToTheEnd) {
+    for (const bool messageLog : {false, true}) {
+        SCOPED_TRACE(messageLog ? "message log" : "-dontask");
+        writeIni();
+        QProcessEnvironment env = environment(Programme({8, 8, 40}, kGap));
+        const QString messages = path(QStringLiteral("messages.log"));
+        QFile::remove(messages);
+        QStringList args = {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.8"),
+                            QStringLiteral("-quit")};
+        if (messageLog)
+            env.insert(QStringLiteral("SONVALE_MESSAGE_LOG"), messages);
+        else
+            args << QStringLiteral("-dontask");
+        ASSERT_TRUE(run(env, args, 150)) << "the recorder did not end by itself\n"
+                                         << folders.logText().toStdString();
+        const QString log = folders.logText();
+        EXPECT_TRUE(log.contains(QStringLiteral("\tEND "))) << log.toStdString();
+        EXPECT_FALSE(ini::SectionNames(folders.userIni()).contains(QStringLiteral("Radio Eins")));
+        EXPECT_FALSE(ini::SectionNames(folders.userIni()).contains(QStringLiteral("MixerRadio Eins")));
+        QFile lines(messages);
+        const QString logged =
+            lines.open(QIODevice::ReadOnly) ? QString::fromUtf8(lines.readAll()) : QString();
+        // The message log names the dialog and its answer buttons (OK and Cancel).
+        EXPECT_EQ(logged.contains(QStringLiteral("\t1\tSonvale has found a new source: Radio Eins")),
+                  messageLog)
+            << logged.toStdString();
+        const QStringList songs = files("music", "*.wav");
+        EXPECT_GE(songs.size(), 2) << log.toStdString();
+        for (const QString &f : files("music", "*.wav")) QFile::remove(f);
+        for (const QString &f : QDir(path(QStringLiteral("log"))).entryList({QStringLiteral("*.log")}))
+            QFile::remove(path(QStringLiteral("log/")) + f);
+    }
 }
 
 // Nobody answers the dialog: the ticks go on under it, the timed recording runs out, the
 // songs are whole and the program ends with the dialog still open.
 TEST_F(TimerWindowsRun, TakeOverDialogLeftOpenHoldsNothingUp) {
     writeIni();
-    QProcessEnvironment env = environment(Programme({8, 8, 40}, kGap));
-    env.insert(QStringLiteral("SONVALE_MESSAGE_LOG"), path(QStringLiteral("messages.log")));
+    const QProcessEnvironment env = environment(Programme({8, 8, 40}, kGap));
     ASSERT_TRUE(run(
         env,
         {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.8"), QStringLiteral("-quit")},
@@ -152,6 +169,88 @@ TEST_F(TimerWindowsRun, TakeOverDialogLeftOpenHoldsNothingUp) {
     int whole = 0;
     for (const QString &song : songs) whole += std::abs(DurationOf(song) - 8) < 0.7 ? 1 : 0;
     EXPECT_EQ(whole, 2) << log.toStdString();
+}
+
+// The stored device list no longer matches: the "devices have changed" box opens after the
+// start-up tick and nobody closes it. Under it the supervisor goes on: the timed recording
+// runs out and every song is kept whole and named, whether songs end at pauses or at
+// media-data changes (where the ring must be written each second).
+TEST_F(TimerWindowsRun, DeviceChangedBoxLeftOpenHoldsNothingUp) {
+    const std::vector<double> songs = {8, 8, 8, 40};
+    std::vector<double> gapStarts{0}; // in seconds of the WAV
+    for (const double song : songs) gapStarts.push_back(gapStarts.back() + kGap + song);
+    const struct {
+        const char *name;
+        int mode; // EndOfSongDetection
+        std::vector<int> kept;
+    } cases[] = {{"pauses", 0, {1, 2, 3, 4}}, {"media data", 1, {2, 3, 4}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &f : files("music", "*")) QFile::remove(f);
+        folders.writeUserIni({
+            {"Options", "UseMusicSubfolder", QStringLiteral("0")},
+            {"Options", "Encoder", QStringLiteral("0")},
+            {"Mixer", "InputDeviceNames", QStringLiteral("A device unplugged since;")},
+            {"Radio Eins", "LengthOfPause", QStringLiteral("500")},
+            {"Radio Eins", "IgnoreShortSongs", QStringLiteral("3")},
+            {"Radio Eins", "EndOfSongDetection", QString::number(c.mode)},
+            {"MixerRadio Eins", "LevelMultiplier", QStringLiteral("100")},
+        });
+        const QString page = path(QStringLiteral("desktop/station.html"));
+        auto showSong = [&](int k) {
+            WriteAtomically(page, QStringLiteral("<html><head><title>Radio Eins | Live</title></head><body>"
+                                                 "<span id=\"artist\">Artist %1</span>"
+                                                 "<span id=\"title\">Title %1</span></body></html>")
+                                      .arg(k)
+                                      .toUtf8());
+        };
+        showSong(1);
+        const QProcessEnvironment env = environment(Programme(songs, kGap));
+        QProcess recorder;
+        StartRecorder(
+            recorder, program.program(), env, folders,
+            {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"), QStringLiteral("-quit")});
+        ASSERT_TRUE(recorder.waitForStarted(10000));
+        QElapsedTimer clock;
+        clock.start();
+        // The file device begins to play with the start-up tick, about two seconds in.
+        for (std::size_t k = 1; k < gapStarts.size(); ++k) {
+            const double when = 2 + gapStarts[k] + kGap / 2;
+            while (clock.elapsed() < qint64(when * 1000) && recorder.state() == QProcess::Running)
+                recorder.waitForFinished(50);
+            if (recorder.state() != QProcess::Running) break;
+            showSong(int(k) + 1);
+        }
+        if (recorder.state() == QProcess::Running)
+            ASSERT_TRUE(WaitForQuit(recorder, 120000)) << "the recorder did not end by itself\n"
+                                                       << folders.logText().toStdString();
+        EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(recorder.exitCode(), 0);
+        EXPECT_GT(clock.elapsed(), 60000) << "the box stayed open for the whole run";
+        const QString log = folders.logText();
+        EXPECT_TRUE(log.contains(QStringLiteral("\tINFO\tThe recording devices have changed")))
+            << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("overrun"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("\tEND "))) << log.toStdString();
+        std::vector<int> kept;
+        for (const QString &file : files("music", "*.wav")) {
+            SCOPED_TRACE(file.toStdString());
+            const Sound sound = SoundOf(file);
+            int k = 0;
+            for (std::size_t i = 0; i < songs.size(); ++i)
+                if (std::abs(sound.lowest - (330 + 110 * double(i))) < 6 &&
+                    std::abs(sound.highest - (330 + 110 * double(i))) < 6)
+                    k = int(i) + 1;
+            ASSERT_GT(k, 0) << sound.lowest << ".." << sound.highest << " Hz\n" << log.toStdString();
+            kept.push_back(k);
+            EXPECT_EQ(QFileInfo(file).completeBaseName(), QStringLiteral("Artist %1 - Title %1").arg(k));
+            EXPECT_NEAR(sound.toneSeconds, songs[std::size_t(k - 1)], 0.3) << log.toStdString();
+        }
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, c.kept) << log.toStdString();
+        for (const QString &f : QDir(path(QStringLiteral("log"))).entryList({QStringLiteral("*.log")}))
+            QFile::remove(path(QStringLiteral("log/")) + f);
+    }
 }
 
 // A music folder that cannot be made (a file lies where its parent should be): the first

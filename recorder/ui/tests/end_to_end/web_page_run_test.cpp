@@ -164,15 +164,17 @@ TEST_F(WebPageRun, SongsAreNamedAndTaggedFromAPageThatChangesBetweenSongs) {
 
 TEST_F(WebPageRun, ARunawayPageScriptStopsAtItsLimitAndTheSongsStayWhole) {
     // The description builds a text too large to keep; the album works long in one expression.
+    // Each poll's rules together hold the window thread only briefly, on any machine: the song
+    // changes are seen in time and no name shifts by a song.
     QByteArray work = "0";
     for (int i = 0; i < 8; ++i) work += " + Len(Join(Split(Space(1000000)), \"xy\"))";
     ProgramFolder program;
-    ASSERT_TRUE(program.make(
-        "[- Radio Eins]\nName=Radio Eins\n"
-        "Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*\n"
-        "Station=-1;;^(.*?) *\\|\nStationDesc=-2;Len(Join(Split(Space(5000000), \" \"), \"xy\"))\n"
-        "Artist=info;artist\nTitle=info;title\nAlbum=-2;" +
-        work + "\n"));
+    ASSERT_TRUE(program.make("[- Radio Eins]\nName=Radio Eins\n"
+                             "Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*\n"
+                             "Station=-1;;^(.*?) *\\|\nStationDesc=-2;Len(Join(Split(Space(5000000), \" \"), "
+                             "String(200, \"y\")))\n"
+                             "Artist=info;artist\nTitle=info;title\nAlbum=-2;" +
+                             work + "\n"));
     ASSERT_TRUE(WriteSongsWav(path(QStringLiteral("songs.wav")), kSongs, kGap));
     writeNamingIni(QStringLiteral("Radio Eins"));
     const QString desktop = path(QStringLiteral("desktop"));
