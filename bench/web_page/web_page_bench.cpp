@@ -193,7 +193,6 @@ void BM_PollNewSongWithRunawayRule(benchmark::State &state) {
 
 } // namespace
 
-<<<<<<< HEAD
 // The argument is the page size in KB.
 BENCHMARK(BM_PollUnchangedPage)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PollNewSongInFrame)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
