@@ -58,14 +58,14 @@ struct Tree {
     }
 };
 
-struct Run {
+struct Outcome {
     int status = -1;
     QString out;
 };
 
 // bash <script> <args> in the tree, as a user session without a terminal (setsid): HOME in
 // the tree, no XDG folders or display of the test's own session.
-Run RunScript(const Tree &tree, const QStringList &prefix, const QString &script, const QStringList &args,
+Outcome RunScript(const Tree &tree, const QStringList &prefix, const QString &script, const QStringList &args,
               int timeoutMs) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &key : env.keys())
@@ -83,7 +83,7 @@ Run RunScript(const Tree &tree, const QStringList &prefix, const QString &script
     argv << QStringLiteral("setsid") << QStringLiteral("-w") << QStringLiteral("bash")
          << tree.dir.path() + QStringLiteral("/scripts/") + script << args;
     p.start(argv.takeFirst(), argv);
-    Run r;
+    Outcome r;
     if (!p.waitForStarted(10000)) return r;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
@@ -124,7 +124,7 @@ TEST(ScriptsSetup, AUserWithoutAWorkingSudoIsToldTheLineToRunAsRootAndNothingIsB
         ASSERT_TRUE(WriteFile(setup, text));
         if (!asUser.isEmpty()) ASSERT_TRUE(tree.openTo(uid));
 
-        const Run r = RunScript(tree, asUser, QString::fromLatin1(c.script), c.args, 120000);
+        const Outcome r = RunScript(tree, asUser, QString::fromLatin1(c.script), c.args, 120000);
         EXPECT_EQ(r.status, 3) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral(
             "\n  apt-get update && apt-get install -y --no-install-recommends sonvale-no-such-package\n")))
@@ -157,7 +157,7 @@ TEST(ScriptsRunRecorder, ShowsTheBuildStepAndCountsOnlyTheSongsOfItsOwnRun) {
                    QByteArray::number(i) + "\r\n";
     ASSERT_TRUE(WriteFile(log, earlier));
 
-    const Run r = RunScript(tree, {}, QStringLiteral("run-recorder"), {QStringLiteral("1")}, 400000);
+    const Outcome r = RunScript(tree, {}, QStringLiteral("run-recorder"), {QStringLiteral("1")}, 400000);
     ASSERT_EQ(r.status, 0) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("  building: step 1 of 2 (50 %), 0:3"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("  building: done in 0:3"))) << r.out.toStdString();
