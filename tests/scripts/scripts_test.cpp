@@ -122,9 +122,14 @@ TEST(ScriptsSetup, AUserWithoutAWorkingSudoIsToldTheLineToRunAsRootAndNothingIsB
         ASSERT_TRUE(text.contains("PACKAGES=(\n"));
         text.replace("PACKAGES=(\n", "PACKAGES=(\n  sonvale-no-such-package\n");
         ASSERT_TRUE(WriteFile(setup, text));
-        if (!asUser.isEmpty()) ASSERT_TRUE(tree.openTo(uid));
+        // runuser sets nobody's own home (which does not exist); the user's is in the tree.
+        QStringList prefix = asUser;
+        if (!prefix.isEmpty()) {
+            ASSERT_TRUE(tree.openTo(uid));
+            prefix << QStringLiteral("env") << QStringLiteral("HOME=") + tree.home();
+        }
 
-        const Outcome r = RunScript(tree, asUser, QString::fromLatin1(c.script), c.args, 120000);
+        const Outcome r = RunScript(tree, prefix, QString::fromLatin1(c.script), c.args, 120000);
         EXPECT_EQ(r.status, 3) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral(
             "\n  apt-get update && apt-get install -y --no-install-recommends sonvale-no-such-package\n")))
