@@ -40,8 +40,10 @@ struct Tree {
         if (!dir.isValid()) return;
         valid = true;
         for (const QString &name : QDir(kSource + QStringLiteral("/scripts")).entryList(QDir::Files))
-            valid = valid && QFile::copy(kSource + QStringLiteral("/scripts/") + name, path(QStringLiteral("scripts/"), name));
-        valid = valid && QFile::copy(kSource + QStringLiteral("/data/Sonvale.ini"), path(QStringLiteral("data/"), QStringLiteral("Sonvale.ini")));
+            valid = valid && QFile::copy(kSource + QStringLiteral("/scripts/") + name,
+                                         path(QStringLiteral("scripts/"), name));
+        valid = valid && QFile::copy(kSource + QStringLiteral("/data/Sonvale.ini"),
+                                     path(QStringLiteral("data/"), QStringLiteral("Sonvale.ini")));
         valid = valid && QDir().mkpath(path(QStringLiteral("home")));
     }
     QString path(const QString &folder, const QString &name = {}) const {
@@ -66,7 +68,7 @@ struct Outcome {
 // bash <script> <args> in the tree, as a user session without a terminal (setsid): HOME in
 // the tree, no XDG folders or display of the test's own session.
 Outcome RunScript(const Tree &tree, const QStringList &prefix, const QString &script, const QStringList &args,
-              int timeoutMs) {
+                  int timeoutMs) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &key : env.keys())
         if (key.startsWith(QStringLiteral("XDG_")) || key.startsWith(QStringLiteral("SUDO_")) ||
@@ -104,8 +106,10 @@ TEST(ScriptsSetup, AUserWithoutAWorkingSudoIsToldTheLineToRunAsRootAndNothingIsB
         const passwd *nobody = ::getpwnam("nobody");
         if (!nobody) GTEST_SKIP() << "no user nobody to run as";
         uid = nobody->pw_uid;
-        asUser = {QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--")};
-    } else if (QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sudo -n true 2>/dev/null")}) == 0) {
+        asUser = {QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("nobody"),
+                  QStringLiteral("--")};
+    } else if (QProcess::execute(QStringLiteral("sh"),
+                                 {QStringLiteral("-c"), QStringLiteral("sudo -n true 2>/dev/null")}) == 0) {
         GTEST_SKIP() << "sudo works for this user without a password";
     }
     const struct {
@@ -152,7 +156,8 @@ TEST(ScriptsRunRecorder, ShowsTheBuildStepAndCountsOnlyTheSongsOfItsOwnRun) {
     ASSERT_TRUE(WriteFile(tree.path(QStringLiteral("scripts/"), QStringLiteral("build")),
                           "echo '[1/2] Building CXX object recorder/ui/sonvale_main.cpp.o'\nsleep 35\n"
                           "echo '[2/2] Linking CXX executable bin/sonvale'\n"));
-    ASSERT_TRUE(QFile::link(QStringLiteral(SONVALE_BIN_DIR), tree.path(QStringLiteral("build/"), QStringLiteral("bin"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral(SONVALE_BIN_DIR),
+                            tree.path(QStringLiteral("build/"), QStringLiteral("bin"))));
     // The day's earlier run left three songs in the log.
     const QString log = tree.home() + QStringLiteral("/.config/Sonvale/log/") +
                         QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
@@ -171,12 +176,14 @@ TEST(ScriptsRunRecorder, ShowsTheBuildStepAndCountsOnlyTheSongsOfItsOwnRun) {
     // As many songs as the recorder handed to its encoder in this run, numbered from 1.
     const QByteArray now = ReadFile(log);
     ASSERT_TRUE(now.startsWith(earlier));
-    const int own = int(QString::fromUtf8(now.mid(earlier.size()))
-                            .count(QRegularExpression(QStringLiteral("^[^\t]*\t(WAV44|WAV48|MP3 |OGG |WMA44|WMA48|TEMP)\t"),
-                                                      QRegularExpression::MultilineOption)));
+    const int own = int(
+        QString::fromUtf8(now.mid(earlier.size()))
+            .count(QRegularExpression(QStringLiteral("^[^\t]*\t(WAV44|WAV48|MP3 |OGG |WMA44|WMA48|TEMP)\t"),
+                                      QRegularExpression::MultilineOption)));
     EXPECT_GE(own, 1) << now.toStdString();
     const QRegularExpressionMatch summary =
-        QRegularExpression(QStringLiteral("\n(\\d+) song\\(s\\) recorded, \\d+ file\\(s\\) finished")).match(r.out);
+        QRegularExpression(QStringLiteral("\n(\\d+) song\\(s\\) recorded, \\d+ file\\(s\\) finished"))
+            .match(r.out);
     ASSERT_TRUE(summary.hasMatch()) << r.out.toStdString();
     EXPECT_EQ(summary.captured(1).toInt(), own) << r.out.toStdString();
     EXPECT_EQ(r.out.count(QStringLiteral(" kept and handed to the encoder: ")), own) << r.out.toStdString();

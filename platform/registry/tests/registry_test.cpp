@@ -143,7 +143,8 @@ TEST_F(Registry, EachHiveHasItsOwnFile) {
 
 TEST_F(Registry, HiveFileIsReadableText) {
     ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey, QString(), reg::SzValue(QString())));
-    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey + u"\\Form"_s, u"Pos"_s, reg::SzValue(u"1;2;3;4"_s)));
+    ASSERT_TRUE(
+        reg::SetValue(Hive::CurrentUser, kLookupKey + u"\\Form"_s, u"Pos"_s, reg::SzValue(u"1;2;3;4"_s)));
     ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey + u"\\Form"_s, u"State"_s, reg::DwordValue(-1)));
     ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, u"Software\\Other"_s, u"Bin"_s,
                               Value{Type::Binary, {}, QByteArray("\x01\xab", 2)}));
