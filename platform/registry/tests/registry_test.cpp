@@ -13,7 +13,7 @@ using reg::Value;
 
 namespace {
 
-const QString kLookupKey = u"Software\\Quenlor\\Sonvale"_s;
+const QString kKey = u"Software\\Quenlor\\Sonvale"_s;
 
 struct ValueCase {
     const char *what;
@@ -48,12 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(RegistryValue, ReadsBackWhatWasSet) {
     const ValueCase &c = GetParam();
-    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey, c.name, c.value));
-    EXPECT_EQ(reg::QueryValue(Hive::CurrentUser, kLookupKey, c.name), c.value);
-    EXPECT_EQ(reg::ValueNames(Hive::CurrentUser, kLookupKey), QStringList{c.name});
+    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kKey, c.name, c.value));
+    EXPECT_EQ(reg::QueryValue(Hive::CurrentUser, kKey, c.name), c.value);
+    EXPECT_EQ(reg::ValueNames(Hive::CurrentUser, kKey), QStringList{c.name});
     // Written again with the same value the hive stays as it is.
     const QByteArray before = hive();
-    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey, c.name, c.value));
+    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kKey, c.name, c.value));
     EXPECT_EQ(hive(), before);
 }
 
@@ -67,9 +67,9 @@ TEST_F(Registry, DwordValueIsLittleEndian) {
 TEST_F(Registry, KeysAreCreatedWithParentsAndIgnoreCase) {
     EXPECT_TRUE(reg::KeyExists(Hive::CurrentUser, QString()));
     EXPECT_FALSE(reg::KeyExists(Hive::CurrentUser, u"Software"_s));
-    ASSERT_TRUE(reg::CreateKey(Hive::CurrentUser, kLookupKey + u"\\Form"_s));
+    ASSERT_TRUE(reg::CreateKey(Hive::CurrentUser, kKey + u"\\Form"_s));
     for (const QString &p :
-         {u"Software"_s, u"SOFTWARE\\quenlor"_s, kLookupKey, u"\\software\\\\quenlor\\sonvale\\form\\"_s})
+         {u"Software"_s, u"SOFTWARE\\quenlor"_s, kKey, u"\\software\\\\quenlor\\sonvale\\form\\"_s})
         EXPECT_TRUE(reg::KeyExists(Hive::CurrentUser, p)) << p.toStdString();
     ASSERT_TRUE(reg::CreateKey(Hive::CurrentUser, u"software\\QUENLOR\\Pellisto"_s));
     ASSERT_TRUE(reg::CreateKey(Hive::CurrentUser, u"software\\quenlor\\last.fm"_s));
@@ -78,41 +78,41 @@ TEST_F(Registry, KeysAreCreatedWithParentsAndIgnoreCase) {
     EXPECT_EQ(reg::SubKeys(Hive::CurrentUser, u"software\\quenlor"_s),
               (QStringList{u"last.fm"_s, u"Pellisto"_s, u"Sonvale"_s}));
     EXPECT_TRUE(reg::SubKeys(Hive::CurrentUser, u"Nope"_s).isEmpty());
-    EXPECT_FALSE(reg::KeyExists(Hive::LocalMachine, kLookupKey));
+    EXPECT_FALSE(reg::KeyExists(Hive::LocalMachine, kKey));
 }
 
 TEST_F(Registry, DeletingAKeyTakesItsSubkeys) {
-    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey + u"\\Form\\Deep"_s, u"X"_s, reg::DwordValue(1)));
-    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey + u"\\Flags"_s, u"Y"_s, reg::DwordValue(1)));
-    EXPECT_TRUE(reg::DeleteKey(Hive::CurrentUser, kLookupKey + u"\\FORM"_s));
-    EXPECT_FALSE(reg::KeyExists(Hive::CurrentUser, kLookupKey + u"\\Form\\Deep"_s));
-    EXPECT_FALSE(reg::QueryValue(Hive::CurrentUser, kLookupKey + u"\\Form\\Deep"_s, u"X"_s));
-    EXPECT_EQ(reg::SubKeys(Hive::CurrentUser, kLookupKey), QStringList{u"Flags"_s});
-    EXPECT_FALSE(reg::DeleteKey(Hive::CurrentUser, kLookupKey + u"\\Form"_s));
+    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kKey + u"\\Form\\Deep"_s, u"X"_s, reg::DwordValue(1)));
+    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kKey + u"\\Flags"_s, u"Y"_s, reg::DwordValue(1)));
+    EXPECT_TRUE(reg::DeleteKey(Hive::CurrentUser, kKey + u"\\FORM"_s));
+    EXPECT_FALSE(reg::KeyExists(Hive::CurrentUser, kKey + u"\\Form\\Deep"_s));
+    EXPECT_FALSE(reg::QueryValue(Hive::CurrentUser, kKey + u"\\Form\\Deep"_s, u"X"_s));
+    EXPECT_EQ(reg::SubKeys(Hive::CurrentUser, kKey), QStringList{u"Flags"_s});
+    EXPECT_FALSE(reg::DeleteKey(Hive::CurrentUser, kKey + u"\\Form"_s));
     EXPECT_FALSE(reg::DeleteKey(Hive::CurrentUser, QString()));
-    EXPECT_TRUE(reg::KeyExists(Hive::CurrentUser, kLookupKey + u"\\Flags"_s));
+    EXPECT_TRUE(reg::KeyExists(Hive::CurrentUser, kKey + u"\\Flags"_s));
 }
 
 TEST_F(Registry, ValueNamesIgnoreCaseAndKeepTheirOrder) {
-    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey, u"Pos"_s, reg::SzValue(u"1"_s)));
-    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey, QString(), reg::SzValue(QString())));
-    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey, u"State"_s, reg::DwordValue(0)));
-    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey, u"POS"_s, reg::DwordValue(7)));
-    EXPECT_EQ(reg::ValueNames(Hive::CurrentUser, kLookupKey), (QStringList{u"Pos"_s, QString(), u"State"_s}));
-    EXPECT_EQ(reg::QueryValue(Hive::CurrentUser, kLookupKey, u"pos"_s), reg::DwordValue(7));
-    EXPECT_TRUE(reg::DeleteValue(Hive::CurrentUser, kLookupKey, u"pOs"_s));
-    EXPECT_FALSE(reg::DeleteValue(Hive::CurrentUser, kLookupKey, u"Pos"_s));
-    EXPECT_FALSE(reg::DeleteValue(Hive::CurrentUser, kLookupKey + u"\\Missing"_s, u"Pos"_s));
-    EXPECT_FALSE(reg::QueryValue(Hive::CurrentUser, kLookupKey, u"Pos"_s));
-    EXPECT_EQ(reg::ValueNames(Hive::CurrentUser, kLookupKey), (QStringList{QString(), u"State"_s}));
+    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kKey, u"Pos"_s, reg::SzValue(u"1"_s)));
+    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kKey, QString(), reg::SzValue(QString())));
+    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kKey, u"State"_s, reg::DwordValue(0)));
+    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kKey, u"POS"_s, reg::DwordValue(7)));
+    EXPECT_EQ(reg::ValueNames(Hive::CurrentUser, kKey), (QStringList{u"Pos"_s, QString(), u"State"_s}));
+    EXPECT_EQ(reg::QueryValue(Hive::CurrentUser, kKey, u"pos"_s), reg::DwordValue(7));
+    EXPECT_TRUE(reg::DeleteValue(Hive::CurrentUser, kKey, u"pOs"_s));
+    EXPECT_FALSE(reg::DeleteValue(Hive::CurrentUser, kKey, u"Pos"_s));
+    EXPECT_FALSE(reg::DeleteValue(Hive::CurrentUser, kKey + u"\\Missing"_s, u"Pos"_s));
+    EXPECT_FALSE(reg::QueryValue(Hive::CurrentUser, kKey, u"Pos"_s));
+    EXPECT_EQ(reg::ValueNames(Hive::CurrentUser, kKey), (QStringList{QString(), u"State"_s}));
 }
 
 TEST_F(Registry, DefaultValueIsMissingUntilSet) {
-    ASSERT_TRUE(reg::CreateKey(Hive::CurrentUser, kLookupKey));
-    EXPECT_FALSE(reg::QueryValue(Hive::CurrentUser, kLookupKey, QString()));
-    EXPECT_TRUE(reg::ValueNames(Hive::CurrentUser, kLookupKey).isEmpty());
-    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey, QString(), reg::SzValue(QString())));
-    EXPECT_EQ(reg::QueryValue(Hive::CurrentUser, kLookupKey, QString()), reg::SzValue(QString()));
+    ASSERT_TRUE(reg::CreateKey(Hive::CurrentUser, kKey));
+    EXPECT_FALSE(reg::QueryValue(Hive::CurrentUser, kKey, QString()));
+    EXPECT_TRUE(reg::ValueNames(Hive::CurrentUser, kKey).isEmpty());
+    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kKey, QString(), reg::SzValue(QString())));
+    EXPECT_EQ(reg::QueryValue(Hive::CurrentUser, kKey, QString()), reg::SzValue(QString()));
     EXPECT_FALSE(reg::QueryValue(Hive::CurrentUser, u"Missing"_s, QString()));
 }
 
@@ -121,8 +121,8 @@ TEST_F(Registry, UnstorableValuesAndNamesAreRefused) {
         QString path;
         Value value;
     } cases[] = {
-        {kLookupKey, Value{Type::Dword, {}, QByteArray(3, '\0')}},
-        {kLookupKey, Value{static_cast<Type>(11), {}, QByteArray(8, '\0')}},
+        {kKey, Value{Type::Dword, {}, QByteArray(3, '\0')}},
+        {kKey, Value{static_cast<Type>(11), {}, QByteArray(8, '\0')}},
         {u"Software\\Line\nBreak"_s, reg::SzValue(u"v"_s)},
         {u"Software\\Tab\tName"_s, reg::SzValue(u"v"_s)},
     };
@@ -134,18 +134,17 @@ TEST_F(Registry, UnstorableValuesAndNamesAreRefused) {
 TEST_F(Registry, EachHiveHasItsOwnFile) {
     const Hive hives[] = {Hive::ClassesRoot, Hive::CurrentUser, Hive::LocalMachine, Hive::Users};
     for (Hive h : hives)
-        ASSERT_TRUE(reg::SetValue(h, kLookupKey, u"Which"_s, reg::DwordValue(static_cast<int>(h))));
+        ASSERT_TRUE(reg::SetValue(h, kKey, u"Which"_s, reg::DwordValue(static_cast<int>(h))));
     for (Hive h : hives)
-        EXPECT_EQ(reg::QueryValue(h, kLookupKey, u"Which"_s), reg::DwordValue(static_cast<int>(h)));
+        EXPECT_EQ(reg::QueryValue(h, kKey, u"Which"_s), reg::DwordValue(static_cast<int>(h)));
     EXPECT_EQ(QDir(folder()).entryList({u"*.reg"_s}, QDir::Files, QDir::Name),
               (QStringList{u"HKCR.reg"_s, u"HKCU.reg"_s, u"HKLM.reg"_s, u"HKU.reg"_s}));
 }
 
 TEST_F(Registry, HiveFileIsReadableText) {
-    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey, QString(), reg::SzValue(QString())));
-    ASSERT_TRUE(
-        reg::SetValue(Hive::CurrentUser, kLookupKey + u"\\Form"_s, u"Pos"_s, reg::SzValue(u"1;2;3;4"_s)));
-    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey + u"\\Form"_s, u"State"_s, reg::DwordValue(-1)));
+    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kKey, QString(), reg::SzValue(QString())));
+    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kKey + u"\\Form"_s, u"Pos"_s, reg::SzValue(u"1;2;3;4"_s)));
+    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kKey + u"\\Form"_s, u"State"_s, reg::DwordValue(-1)));
     ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, u"Software\\Other"_s, u"Bin"_s,
                               Value{Type::Binary, {}, QByteArray("\x01\xab", 2)}));
     ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, u"AppEvents\\Schemes"_s, u"Path"_s,
@@ -177,17 +176,17 @@ TEST_F(Registry, HandEditedHiveIsRead) {
             "  \"Pos\" sz \"a\\u00e9\\0b\"\r\n"
             "key\n"
             "  @ sz \"root\"\n");
-    EXPECT_EQ(reg::QueryValue(Hive::CurrentUser, kLookupKey + u"\\Form"_s, u"State"_s), reg::DwordValue(16));
-    EXPECT_EQ(reg::QueryValue(Hive::CurrentUser, kLookupKey + u"\\Form"_s, u"Pos"_s),
+    EXPECT_EQ(reg::QueryValue(Hive::CurrentUser, kKey + u"\\Form"_s, u"State"_s), reg::DwordValue(16));
+    EXPECT_EQ(reg::QueryValue(Hive::CurrentUser, kKey + u"\\Form"_s, u"Pos"_s),
               reg::SzValue(u"aé"_s + QChar(0) + u"b"_s));
     EXPECT_EQ(reg::QueryValue(Hive::CurrentUser, QString(), QString()), reg::SzValue(u"root"_s));
-    EXPECT_EQ(reg::SubKeys(Hive::CurrentUser, kLookupKey), QStringList{u"Form"_s});
+    EXPECT_EQ(reg::SubKeys(Hive::CurrentUser, kKey), QStringList{u"Form"_s});
 }
 
 TEST_F(Registry, EmptyHiveFileIsAnEmptyHive) {
     putHive("");
     EXPECT_FALSE(reg::KeyExists(Hive::CurrentUser, u"Software"_s));
-    EXPECT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey, u"V"_s, reg::DwordValue(1)));
+    EXPECT_TRUE(reg::SetValue(Hive::CurrentUser, kKey, u"V"_s, reg::DwordValue(1)));
     EXPECT_EQ(QDir(folder()).entryList({u"*corrupt*"_s}, QDir::Files), QStringList());
 }
 
@@ -195,12 +194,12 @@ TEST_F(Registry, FolderFollowsTheConfigHome) {
     ScopedEnv own("SONVALE_REGISTRY_DIR", std::nullopt);
     {
         ScopedEnv xdg("XDG_CONFIG_HOME", QFile::encodeName(folder() + u"/xdg"_s));
-        EXPECT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey, u"A"_s, reg::DwordValue(1)));
+        EXPECT_TRUE(reg::SetValue(Hive::CurrentUser, kKey, u"A"_s, reg::DwordValue(1)));
     }
     {
         ScopedEnv xdg("XDG_CONFIG_HOME", std::nullopt);
         ScopedEnv home("HOME", QFile::encodeName(folder() + u"/home"_s));
-        EXPECT_TRUE(reg::SetValue(Hive::LocalMachine, kLookupKey, u"B"_s, reg::DwordValue(2)));
+        EXPECT_TRUE(reg::SetValue(Hive::LocalMachine, kKey, u"B"_s, reg::DwordValue(2)));
     }
     EXPECT_TRUE(QFile::exists(folder() + u"/xdg/Sonvale/registry/HKCU.reg"_s));
     EXPECT_TRUE(QFile::exists(folder() + u"/home/.config/Sonvale/registry/HKLM.reg"_s));
@@ -211,7 +210,7 @@ TEST_F(Registry, FolderFollowsTheConfigHome) {
 }
 
 TEST_F(Registry, WriteFailingHalfwayLeavesTheHive) {
-    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kLookupKey, u"Big"_s, reg::SzValue(QString(3000, u'x'))));
+    ASSERT_TRUE(reg::SetValue(Hive::CurrentUser, kKey, u"Big"_s, reg::SzValue(QString(3000, u'x'))));
     const QByteArray before = hive();
     struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -219,17 +218,17 @@ TEST_F(Registry, WriteFailingHalfwayLeavesTheHive) {
     struct rlimit small = saved;
     small.rlim_cur = 1000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = reg::SetValue(Hive::CurrentUser, kLookupKey, u"More"_s, reg::DwordValue(1));
+    const bool written = reg::SetValue(Hive::CurrentUser, kKey, u"More"_s, reg::DwordValue(1));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(written);
     EXPECT_EQ(hive(), before);
-    EXPECT_FALSE(reg::QueryValue(Hive::CurrentUser, kLookupKey, u"More"_s));
+    EXPECT_FALSE(reg::QueryValue(Hive::CurrentUser, kKey, u"More"_s));
 }
 
 TEST_F(Registry, HiveThatIsNoFileFailsWritesAndReadsEmpty) {
     ASSERT_TRUE(QDir().mkpath(hivePath()));
-    EXPECT_FALSE(reg::SetValue(Hive::CurrentUser, kLookupKey, u"V"_s, reg::DwordValue(1)));
+    EXPECT_FALSE(reg::SetValue(Hive::CurrentUser, kKey, u"V"_s, reg::DwordValue(1)));
     EXPECT_FALSE(reg::KeyExists(Hive::CurrentUser, u"Software"_s));
     EXPECT_TRUE(QFileInfo(hivePath()).isDir());
 }
