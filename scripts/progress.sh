@@ -35,6 +35,8 @@ run_with_progress() {
   local start=$SECONDS
   "$@" >>"$log" 2>&1 </dev/null &
   local pid=$! next=$((SECONDS + 30)) where
+  # A command started in the background ignores Ctrl-C; it ends with the script.
+  trap 'kill -TERM "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; exit 130' INT TERM HUP
   while kill -0 "$pid" 2>/dev/null; do
     sleep 1
     if [ "$SECONDS" -ge "$next" ] && kill -0 "$pid" 2>/dev/null; then
@@ -45,6 +47,7 @@ run_with_progress() {
   done
   local status=0
   wait "$pid" || status=$?
+  trap - INT TERM HUP
   if [ "$status" -eq 0 ]; then echo "  $label: done in $(mmss $((SECONDS - start)))"
   else echo "  $label: failed after $(mmss $((SECONDS - start)))"; fi
   return "$status"
