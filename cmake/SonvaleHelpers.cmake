@@ -2,10 +2,12 @@
 # for each core. A test takes a whole core's slots, unless its program is listed below: those
 # mostly wait (programmes recorded at their own pace, programs started and waited for), so they
 # take one slot and several run beside the others. A new case of a listed program falls in place.
+# Not listed though real-time: recorder_web_page_run_tests, whose page scripts run to their
+# limits while a song plays, and need a core to keep up with the programme.
 set(SONVALE_TEST_SLOTS_PER_CORE 4)
 set(SONVALE_WAITING_TEST_PROGRAMS
   recorder_run_tests recorder_stall_run_tests recorder_life_tests recorder_tray_run_tests
-  recorder_web_page_run_tests recorder_song_cut_run_tests recorder_timer_windows_run_tests
+  recorder_song_cut_run_tests recorder_timer_windows_run_tests
   recorder_assistant_tests recorder_update_tests recorder_window_manager_tests
   recorder_station_example_tests offline_encoder_run_tests wmp_end_to_end_tests
   suite_programs_tests scripts_tests)
