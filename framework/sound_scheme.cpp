@@ -13,7 +13,7 @@ struct SoundSchemeState {
     bool silenced = false; // DisableSoundScheme changed the server's entry
 };
 
-SoundSchemeState &state() {
+SoundSchemeState &schemeState() {
     static SoundSchemeState s;
     return s;
 }
@@ -22,13 +22,13 @@ SoundSchemeState &state() {
 
 void SaveSoundScheme() {
     if (auto entry = audio::ReadEventRole()) {
-        state().saved = std::move(entry);
-        state().silenced = false;
+        schemeState().saved = std::move(entry);
+        schemeState().silenced = false;
     }
 }
 
 void DisableSoundScheme() {
-    SoundSchemeState &s = state();
+    SoundSchemeState &s = schemeState();
     if (!s.saved || (s.saved->present && s.saved->muted)) return;
     audio::EventRoleEntry muted = *s.saved;
     muted.present = true;
@@ -37,7 +37,7 @@ void DisableSoundScheme() {
 }
 
 void RestoreSoundScheme() {
-    SoundSchemeState &s = state();
+    SoundSchemeState &s = schemeState();
     if (!s.saved || !s.silenced) return;
     if (audio::WriteEventRole(*s.saved)) s.silenced = false;
 }

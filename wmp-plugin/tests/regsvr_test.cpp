@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kPluginKey =
+const QString kRegisteredPluginKey =
     u"SOFTWARE\\Microsoft\\MediaPlayer\\UIPlugins\\{4DB2DDEA-226A-4791-9F22-D293B7105258}"_s;
 
 class Regsvr : public ::testing::Test {
@@ -59,12 +59,12 @@ TEST_F(Regsvr, RegistersAndUnregistersSilentlyAndTellsThePlayersEachTime) {
     Run r = run({u"/s"_s, lib});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QString());
-    EXPECT_TRUE(reg::KeyExists(reg::Hive::LocalMachine, kPluginKey));
+    EXPECT_TRUE(reg::KeyExists(reg::Hive::LocalMachine, kRegisteredPluginKey));
     EXPECT_EQ(signals_->count(), 1);
 
     r = run({u"/u"_s, u"/s"_s, lib});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_FALSE(reg::KeyExists(reg::Hive::LocalMachine, kPluginKey));
+    EXPECT_FALSE(reg::KeyExists(reg::Hive::LocalMachine, kRegisteredPluginKey));
     EXPECT_EQ(signals_->count(), 2);
 
     r = run({lib}); // not silent: it says so

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kFrames = 2205; // one slot at 44.1 kHz
+constexpr int kSlotFrames = 2205; // one slot at 44.1 kHz
 
 class DemoCatalog : public audio::DeviceCatalog {
 public:
@@ -77,7 +77,7 @@ protected:
     // Captures one more slot and lets the notification hand it on.
     void feedSlot() {
         ++slots;
-        while (fed < slots * kFrames) {
+        while (fed < slots * kSlotFrames) {
             const int got = waveIn.device().pump();
             ASSERT_GT(got, 0);
             fed += got;
@@ -142,7 +142,7 @@ TEST_P(RecordingPipeline, EverySongBecomesOneTaggedWavWithoutItsPause) {
         }
         // The media data announce a new song half a second after it began; the song after
         // the cut takes the data read when the change was marked.
-        if (k > marked && fed >= programme.song(k).start + 10 * kFrames) {
+        if (k > marked && fed >= programme.song(k).start + 10 * kSlotFrames) {
             media.LiveSongData = Tags(k);
             writer.MarkSongChange();
             marked = k;
@@ -162,12 +162,12 @@ TEST_P(RecordingPipeline, EverySongBecomesOneTaggedWavWithoutItsPause) {
         const audio::DemoProgramme::Song song = programme.song(k);
         const std::int64_t frames = w->dataSize / 4;
         // Whole slots around the song: at most one partial slot at either end.
-        EXPECT_GE(frames, song.frames - 2 * kFrames);
-        EXPECT_LE(frames, song.frames + 2 * kFrames);
+        EXPECT_GE(frames, song.frames - 2 * kSlotFrames);
+        EXPECT_LE(frames, song.frames + 2 * kSlotFrames);
         // Neither end is a slot of pause.
         const QByteArray pcm = riff::ReadWavData(path);
-        EXPECT_GT(PeakOf(pcm.left(kFrames * 4)), audio::DemoProgramme::PauseAmplitude);
-        EXPECT_GT(PeakOf(pcm.right(kFrames * 4)), audio::DemoProgramme::PauseAmplitude);
+        EXPECT_GT(PeakOf(pcm.left(kSlotFrames * 4)), audio::DemoProgramme::PauseAmplitude);
+        EXPECT_GT(PeakOf(pcm.right(kSlotFrames * 4)), audio::DemoProgramme::PauseAmplitude);
 
         const auto probe = testprobe::Ffprobe(path);
         ASSERT_TRUE(probe);

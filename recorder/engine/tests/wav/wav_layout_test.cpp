@@ -10,7 +10,7 @@ using testprobe::Le32;
 
 namespace {
 
-QByteArray Bytes(const QString &path) {
+QByteArray FileBytes(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -37,7 +37,7 @@ TEST_F(WavLayout, KeptSongHasTheExactHeaderAndPaddedTags) {
     want += "fmt " + Le32(16) + Le16(1) + Le16(2) + Le32(44100) + Le32(176400) + Le16(4) + Le16(16);
     want += "data" + Le32(std::uint32_t(audio.size())) + audio;
     want += "LIST" + Le32(std::uint32_t(tags.size())) + tags;
-    const QByteArray got = Bytes(file(QStringLiteral("240305070809")));
+    const QByteArray got = FileBytes(file(QStringLiteral("240305070809")));
     EXPECT_EQ(got.left(44).toHex(), want.left(44).toHex());
     EXPECT_EQ(got.mid(44 + audio.size()).toHex(), want.mid(44 + audio.size()).toHex());
     EXPECT_EQ(got, want);
@@ -89,7 +89,7 @@ TEST_F(WavLayout, NoTitleOrNoMediaDataMeansNoTagList) {
     const auto untitled = riff::ReadWav(file(QStringLiteral("240305070809")));
     ASSERT_TRUE(untitled);
     EXPECT_FALSE(untitled->tags.has_value());
-    EXPECT_EQ(Bytes(file(QStringLiteral("240305070809"))).size(), 44 + 3 * 8820);
+    EXPECT_EQ(FileBytes(file(QStringLiteral("240305070809"))).size(), 44 + 3 * 8820);
 
     media.RecordedSongData.Song = QStringLiteral("Title");
     media.ProvidersEnable = false;
@@ -117,7 +117,7 @@ TEST_F(WavLayout, TrimmedPauseLeavesStaleBytesThatReadersIgnore) {
     EXPECT_EQ(w->tags->size(), 4);
     const engine::AudioBuffer loud = Buffer(2000, 2000);
     EXPECT_EQ(riff::ReadWavData(path), QByteArray(loud.bytes(), 8820).repeated(10));
-    EXPECT_EQ(Bytes(path).size(), 44 + 13 * 8820); // the file is not truncated
+    EXPECT_EQ(FileBytes(path).size(), 44 + 13 * 8820); // the file is not truncated
     const auto probe = testprobe::Ffprobe(path);
     ASSERT_TRUE(probe);
     EXPECT_EQ(probe->samples, 10 * 2205);
