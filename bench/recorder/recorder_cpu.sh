@@ -65,9 +65,9 @@ measure() { # name... pid...: the CPU and wakeups of each over the measured seco
     threads_cpu "$p" >"$work/cpu1.$p"
     results+=("$(awk -v name="${names[$i]}" -v ns="$(cpu_between "$work/cpu0.$p" "$work/cpu1.$p")" -v s0="${S0[$p]}" \
       -v s1="$(switches "$p")" -v w0="$w0" -v w1="$w1" \
-      -v rss="$(awk '/^VmRSS/ {print $2}' "/proc/$p/status")" -v load="$LOAD" 'BEGIN {
+      -v rss="$(awk '/^VmRSS/ {print $2}' "/proc/$p/status")" -v load="$LOAD" -v avg="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
         cpu = ns / 1e9; wall = w1 - w0;
-        printf "%s %.3f %.3f %.3f %.1f %.1f %s", name, wall, cpu, 100 * cpu / wall, (s1 - s0) / wall, rss / 1024, load }')")
+        printf "%s %.3f %.3f %.3f %.1f %.1f %s %s", name, wall, cpu, 100 * cpu / wall, (s1 - s0) / wall, rss / 1024, load, avg }')")
   done
 }
 
@@ -135,9 +135,9 @@ printf '%s\n' "${results[@]}" | awk '
     printf "{\n  \"benchmarks\": [\n"
     for (i = 1; i <= NR; i++) {
       split(line[i], f, " ")
-      printf "    {\"name\": \"%s\", \"load\": \"%s\", \"real_time\": %s, \"cpu_time\": %s, \"time_unit\": \"s\", \"cpu_percent_of_one_core\": %s, \"wakeups_per_second\": %s, \"resident_memory_mb\": %s", f[1], f[7], f[2], f[3], f[4], f[5], f[6]
+      printf "    {\"name\": \"%s\", \"load\": \"%s\", \"real_time\": %s, \"cpu_time\": %s, \"time_unit\": \"s\", \"cpu_percent_of_one_core\": %s, \"wakeups_per_second\": %s, \"resident_memory_mb\": %s, \"load_average\": %s", f[1], f[7], f[2], f[3], f[4], f[5], f[6], f[8]
       if (f[1] ~ /^recorder_/) {
-        printf ", \"songs_kept\": %d", f[8]
+        printf ", \"songs_kept\": %d", f[9]
         peer = f[1]; sub(/^recorder_/, "", peer)
         for (j = 1; j <= NR; j++) if (name[j] != f[1] && name[j] ~ ("_" peer "$")) p = cpu[name[j]]
         if (p > 0) printf ", \"times_plain_client\": %.2f", f[4] / p
