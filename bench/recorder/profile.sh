@@ -19,7 +19,7 @@ trap cleanup EXIT
 make_programme() {
   local want="$1" parts=() total=0 k=0 len
   while [ "$total" -lt "$want" ]; do
-    len=$((20 + (k * 7) % 21))
+    len=$((20 + (k * 13) % 21))
     sox -n -r 44100 -c 2 -b 16 "$work/song$k.wav" synth "$len" sine $((220 + 55 * k)) sine $((330 + 40 * k)) gain -8
     sox -n -r 44100 -c 2 -b 16 "$work/pause$k.wav" trim 0 2
     parts+=("$work/song$k.wav" "$work/pause$k.wav")
