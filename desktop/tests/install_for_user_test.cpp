@@ -2,6 +2,7 @@
 // temporary HOME): the user's autostart folder gets the player host's entry; the host started
 // as the session starts it registers its plug-in at its first start, and a desktop player's
 // track reaches the values the plug-in writes, with no further step.
+#include "desktop/tests/exec_line.h"
 #include "platform/registry/registry.h"
 #include "tests/support/private_bus.h"
 
@@ -17,24 +18,6 @@
 namespace {
 
 const QString kClass = QStringLiteral("{4DB2DDEA-226A-4791-9F22-D293B7105258}");
-
-// The Exec line of a desktop entry, split into its arguments (quoted ones unquoted).
-QStringList ExecOf(const QString &entry) {
-    QFile f(entry);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        if (!line.startsWith(QStringLiteral("Exec="))) continue;
-        QStringList args;
-        static const QRegularExpression arg(QStringLiteral(R"re("((?:[^"\\]|\\.)*)"|(\S+))re"));
-        for (const auto &m : arg.globalMatch(line.mid(5))) {
-            QString a = m.captured(1).isNull() ? m.captured(2) : m.captured(1);
-            a.replace(QRegularExpression(QStringLiteral(R"(\\(.))")), QStringLiteral("\\1"));
-            args << a;
-        }
-        return args;
-    }
-    return {};
-}
 
 // What a user's session has: a HOME, no folders of the XDG variables set elsewhere.
 QProcessEnvironment UserEnvironment(const QString &home) {

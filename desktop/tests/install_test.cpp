@@ -1,6 +1,7 @@
 // The installed suite: "cmake --install" into a temporary prefix lays out the program folder,
 // links in bin, launchers and icons; the launchers are valid desktop entries; and the
 // recorder started the way its launcher starts it records a short timed run.
+#include "desktop/tests/exec_line.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
 
 #include <QFileInfo>
@@ -36,24 +37,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(installed_) << output_->toStdString(); }
 
     static QString Path(const QString &sub) { return prefix_->path() + u'/' + sub; }
-
-    // The Exec line of a launcher, split into its arguments (quoted ones unquoted).
-    static QStringList ExecOf(const QString &launcher) {
-        QFile f(launcher);
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-            if (!line.startsWith(QStringLiteral("Exec="))) continue;
-            QStringList args;
-            static const QRegularExpression arg(QStringLiteral(R"re("((?:[^"\\]|\\.)*)"|(\S+))re"));
-            for (const auto &m : arg.globalMatch(line.mid(5))) {
-                QString a = m.captured(1).isNull() ? m.captured(2) : m.captured(1);
-                a.replace(QRegularExpression(QStringLiteral(R"(\\(.))")), QStringLiteral("\\1"));
-                args << a;
-            }
-            return args;
-        }
-        return {};
-    }
 
     static QTemporaryDir *prefix_;
     static QString *output_;

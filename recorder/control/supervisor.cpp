@@ -113,6 +113,7 @@ void Supervisor::mediaDataStep() {
         ctx_.level.SongChanged = false;
         state_.SecondsSinceChange = 0;
         state_.Latched = false;
+        state_.SongChangeSeen = true;
     } else if (state_.SecondsSinceChange < kMaxSecondsSinceChange) {
         ++state_.SecondsSinceChange;
     }
@@ -133,6 +134,9 @@ void Supervisor::takeOverSong() {
     // taken over at once, however short the song. Where songs end at cuts the song before
     // the pending cut is still being written: the cut itself hands over the data it marked.
     if (state_.Latched || f.CutPending) return;
+    // Until the first song change the capture may still be in the pause it started in: a title
+    // taken over then would count as the song before's and never reach the first song.
+    if (!state_.SongChangeSeen && state_.SecondsSinceChange <= ctx_.settings.EncodeDelay / 1000 + 1) return;
     if (std::exchange(m.SongBegunAtCut, false)) {
         if (m.RecordedSongData.Song.isEmpty()) return;
     } else {

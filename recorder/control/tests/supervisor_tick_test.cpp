@@ -236,6 +236,21 @@ TEST_F(TakeOver, NeedsATitleThatDiffersFromTheRecordedOne) {
     EXPECT_FALSE(w.supervisor.state().Latched);
 }
 
+// A recording that starts in a pause: what is shown before the pause is found belongs to the
+// first song, not to the pause, so a title shown later does not rename that song.
+TEST_F(TakeOver, BeforeTheFirstSongChangeTheTitleWaitsForTheEncodeDelay) {
+    w.ctx.level.SongChanged = false;
+    w.ticks(3);
+    EXPECT_FALSE(w.supervisor.state().Latched);
+    w.ctx.level.SongChanged = true;
+    w.tick();
+    EXPECT_TRUE(w.supervisor.state().Latched);
+    EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
+    w.station.Song = QStringLiteral("Next");
+    w.ticks(3);
+    EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
+}
+
 TEST_F(TakeOver, ExcludedSongWhileRecordingWaitsForTheNextSong) {
     w.engine.wavOpen = true;
     w.engine.excluded = true;

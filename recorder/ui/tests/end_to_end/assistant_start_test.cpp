@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,18 +57,26 @@ TEST(AssistantStart, WizardSwitchOpensTheAssistantBesideTheMainWindow) {
     ASSERT_TRUE(recorder.waitForStarted(10000));
 
     testsupport::XWindow help, main;
+    QList<QRect> others; // the recorder's other windows, the small window among them
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 90000 && recorder.state() == QProcess::Running) {
         help = main = {};
+        others.clear();
         for (const testsupport::XWindow &w : x.Windows()) {
             if (!w.viewable) continue;
-            if (w.title == u"Sonvale Assistant")
+            if (w.title == u"Sonvale Assistant") {
                 help = w;
-            else if (w.title.startsWith(u"Sonvale") &&
-                     qint64(w.geometry.width()) * w.geometry.height() >
-                         qint64(main.geometry.width()) * main.geometry.height())
+                continue;
+            }
+            if (!w.title.startsWith(u"Sonvale")) continue;
+            if (qint64(w.geometry.width()) * w.geometry.height() >
+                qint64(main.geometry.width()) * main.geometry.height()) {
+                if (!main.id.isEmpty()) others << main.geometry;
                 main = w;
+            } else {
+                others << w.geometry;
+            }
         }
         if (!help.id.isEmpty() && !main.id.isEmpty()) break;
         QThread::msleep(500);
@@ -81,10 +90,25 @@ TEST(AssistantStart, WizardSwitchOpensTheAssistantBesideTheMainWindow) {
     ASSERT_TRUE(running) << "the recorder ended early";
     ASSERT_FALSE(main.id.isEmpty()) << "no main window";
     ASSERT_FALSE(help.id.isEmpty()) << "no assistant window";
-    // Without a window manager the screen is the work area (1280 x 800).
+    // Without a window manager the screen is the work area (1280 x 800): the assistant takes
+    // the half away from the main window, below a small window that stays on top there.
     const int centre = main.geometry.left() + main.geometry.width() / 2;
-    const QRect expected = centre > 640 ? QRect(0, 0, 640, 800) : QRect(640, 0, 640, 800);
-    EXPECT_EQ(help.geometry, expected) << "main window at " << main.geometry.x() << "," << main.geometry.y();
+    const QRect half = centre > 640 ? QRect(0, 0, 640, 800) : QRect(640, 0, 640, 800);
+    int top = 0;
+    for (const QRect &other : others)
+        if (other.intersects(half)) top = std::max(top, other.bottom() + 1);
+    const QString where = QStringLiteral("main window at %1,%2, assistant at %3,%4")
+                              .arg(main.geometry.x())
+                              .arg(main.geometry.y())
+                              .arg(help.geometry.x())
+                              .arg(help.geometry.y());
+    EXPECT_EQ(help.geometry.left(), half.left()) << where.toStdString();
+    EXPECT_EQ(help.geometry.right(), half.right()) << where.toStdString();
+    EXPECT_EQ(help.geometry.bottom(), half.bottom()) << where.toStdString();
+    // A few pixels of room below the small window are allowed.
+    EXPECT_GE(help.geometry.top(), top) << where.toStdString();
+    EXPECT_LE(help.geometry.top(), top + 16) << where.toStdString();
+    for (const QRect &other : others) EXPECT_FALSE(help.geometry.intersects(other)) << where.toStdString();
 }
 
 } // namespace
