@@ -78,6 +78,13 @@ public:
     QStringList urls;
 };
 
+// The test process's own temporary folder, read before a test points TMPDIR into its home (a
+// later test in the same process would otherwise make its home in a folder already removed).
+inline QString OuterTempPath() {
+    static const QString path = QDir::tempPath();
+    return path;
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -149,7 +156,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir home;
+    QTemporaryDir home{OuterTempPath() + QStringLiteral("/main-window-XXXXXX")};
     QString programFolder, userIni, logFolder, tempFolder;
     RecorderContext ctx;
     FakePort port;
