@@ -244,6 +244,9 @@ void SetUpWorld() {
     qDBusRegisterMetaType<QMap<QString, QString>>();
     qDBusRegisterMetaType<QList<QRect>>();
     world = new World;
+    // The private bus daemon ends with the run, whichever way it ends; the rest of the world
+    // goes with the process.
+    std::atexit([] { world->bus.stop(); });
     QString why;
     if (!world->bus.start(&why)) {
         std::fprintf(stderr, "no private bus: %s\n", qPrintable(why));

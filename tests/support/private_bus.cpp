@@ -5,7 +5,12 @@
 namespace testsupport {
 
 PrivateBus::~PrivateBus() {
+    stop();
+}
+
+void PrivateBus::stop() {
     for (const QString &name : m_connections) QDBusConnection::disconnectFromBus(name);
+    m_connections.clear();
     if (m_daemon && m_daemon->state() != QProcess::NotRunning) {
         m_daemon->terminate();
         if (!m_daemon->waitForFinished(3000)) {

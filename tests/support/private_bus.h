@@ -19,6 +19,9 @@ public:
 
     // Starts the daemon; false with a reason when it cannot.
     bool start(QString *whyNot = nullptr);
+    // Closes this process's connections and stops the daemon by its pid (also done when the
+    // object goes; for a run that ends without destroying it).
+    void stop();
     QString address() const { return m_address; }
     // A connection of this process to the bus under its own connection name.
     QDBusConnection connect(const QString &connectionName) const;
