@@ -51,4 +51,11 @@ first_start() {
   wait "$pid" 2>/dev/null || true
   pid=""
   rm -rf "$RECORDING_FOLDER"
+  # Today's update check is made (it runs once a day, a minute after the start), so the
+  # measured minutes are those of any other start that day.
+  local hive="$SONVALE_REGISTRY_DIR/HKCU.reg"
+  mkdir -p "$SONVALE_REGISTRY_DIR"
+  [ -s "$hive" ] || echo "SonvaleHive 1" > "$hive"
+  grep -q '"NextUpdateCheck"' "$hive" || printf 'key Software\\Quenlor\\Sonvale\\Flags\n  "NextUpdateCheck" sz "%d"\n' \
+    $(( $(date +%s) / 86400 + 25569 + 1 )) >> "$hive"
 }

@@ -27,13 +27,21 @@ make_programme $((SECONDS_MEASURED + WARMUP + 45))
 peers=()
 busy=()
 server=""
-stop_all() {
+# The peers of one run; the busy loops stay for every run and end with the benchmark.
+stop_peers() {
   local p
-  for p in "${peers[@]}" "${busy[@]}" $server; do
+  for p in "${peers[@]}" $server; do
     kill -TERM "$p" 2>/dev/null || true
     wait "$p" 2>/dev/null || true
   done
   peers=()
+  server=""
+}
+stop_all() {
+  local p
+  stop_peers
+  for p in "${busy[@]}"; do kill -TERM "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  busy=()
 }
 trap 'stop_all; cleanup' EXIT
 
@@ -79,7 +87,7 @@ run_file() {
   peers+=($!)
   measure recorder_file plain_capture_file "$pid" "${peers[0]}"
   kill -TERM "$pid"; wait "$pid" 2>/dev/null || true; pid=""
-  stop_all
+  stop_peers
   results[-2]+=" $(songs_kept)"
   rm -rf "${HOME:?}/Music"/*
 }
@@ -118,7 +126,7 @@ run_pulse() {
   peers+=($!)
   measure recorder_pulse parecord_pulse "$pid" "${peers[1]}"
   kill -TERM "$pid"; wait "$pid" 2>/dev/null || true; pid=""
-  stop_all
+  stop_peers
   results[-2]+=" $(songs_kept)"
   rm -rf "${HOME:?}/Music"/*
 }

@@ -32,6 +32,14 @@ public:
         }
         return true;
     }
+    // Waits at most timeoutMs for the server and handles what came: the number of events
+    // seen (0 when the wait ran out), or -1 when the loop failed. Never ends at the deadline.
+    int WaitOnce(int timeoutMs) {
+        if (pa_mainloop_prepare(loop_, timeoutMs * 1000) < 0) return -1;
+        const int events = pa_mainloop_poll(loop_);
+        if (events < 0 || pa_mainloop_dispatch(loop_) < 0) return -1;
+        return events;
+    }
     // Runs op (may be null: a refused request) until done() holds, then releases it.
     template <typename Done> bool Run(pa_operation *op, Done done) {
         if (!op) return false;
