@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
+#include <sched.h>
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <sys/resource.h>
@@ -52,6 +54,61 @@ int Fail(int *code, int value) {
     return 0;
 }
 
+// What the child does between its start and exec: plain system calls on what was prepared.
+struct ChildSetup {
+    const char *path = nullptr;
+    char **argv = nullptr;
+    const char *folder = nullptr;
+    int in = -1, out = -1, errorPipe = -1;
+    bool belowNormal = false;
+    int nice = 0;
+};
+
+int ChildMain(void *arg) {
+    const ChildSetup &c = *static_cast<const ChildSetup *>(arg);
+    // The child shares the parent's memory until exec: no handler of the parent may run in it.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction now {};
+        if (::sigaction(sig, nullptr, &now) == 0 && (now.sa_handler != SIG_IGN || sig == SIGPIPE) &&
+            now.sa_handler != SIG_DFL)
+            ::sigaction(sig, &dfl, nullptr);
+    }
+    ::setsid();
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (c.belowNormal) ::setpriority(PRIO_PROCESS, 0, c.nice > 19 ? 19 : c.nice);
+    ::dup2(c.in, 0);
+    ::dup2(c.out, 1);
+    ::dup2(c.out, 2);
+    ::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
+    int e = 0;
+    if (::chdir(c.folder) < 0)
+        e = errno == ENOENT ? ENOTDIR : errno;
+    else {
+        ::execve(c.path, c.argv, environ);
+        e = errno;
+    }
+    [[maybe_unused]] ssize_t w = ::write(c.errorPipe, &e, sizeof e);
+    ::_exit(127);
+}
+
+// Starts the child without copying the parent's page tables (a recorder of some size would
+// pay for that at every song): the child runs on a stack of its own in the parent's memory,
+// and the parent waits until it has called exec or ended. Signals stay blocked meanwhile.
+pid_t Spawn(ChildSetup &child) {
+    constexpr std::size_t kStackBytes = 64 * 1024;
+    std::vector<char> stack(kStackBytes);
+    sigset_t all, before;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &before);
+    const pid_t pid = ::clone(ChildMain, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, &child);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return pid;
+}
+
 } // namespace
 
 JobId Start(const QString &program, const QStringList &args, const StartOptions &opt, int *code) {
@@ -85,30 +142,16 @@ JobId Start(const QString &program, const QStringList &args, const StartOptions 
             if (fd >= 0) ::close(fd);
         return Fail(code, OutOfResources);
     }
-    const int nice = opt.belowNormalPriority ? ::getpriority(PRIO_PROCESS, 0) + kBelowNormalStep : 0;
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setsid();
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::signal(SIGPIPE, SIG_DFL);
-        if (opt.belowNormalPriority) ::setpriority(PRIO_PROCESS, 0, nice > 19 ? 19 : nice);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        ::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
-        int e = 0;
-        if (::chdir(folderBytes.constData()) < 0)
-            e = errno == ENOENT ? ENOTDIR : errno;
-        else {
-            ::execve(pathBytes.constData(), argv.data(), environ);
-            e = errno;
-        }
-        [[maybe_unused]] ssize_t w = ::write(errPipe[1], &e, sizeof e);
-        ::_exit(127);
-    }
+    ChildSetup child;
+    child.path = pathBytes.constData();
+    child.argv = argv.data();
+    child.folder = folderBytes.constData();
+    child.in = in;
+    child.out = out;
+    child.errorPipe = errPipe[1];
+    child.belowNormal = opt.belowNormalPriority;
+    child.nice = opt.belowNormalPriority ? ::getpriority(PRIO_PROCESS, 0) + kBelowNormalStep : 0;
+    const pid_t pid = Spawn(child);
     ::close(in);
     ::close(out);
     ::close(errPipe[1]);

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <pthread.h>
 #include <sys/resource.h>
 
 namespace {
@@ -84,6 +86,46 @@ TEST(ProcessStart, AppendsOutputToTheOutputFile) {
         ASSERT_TRUE(proc::WaitFor(id, 10000));
     }
     EXPECT_EQ(ReadAll(opt.stdoutFile), QStringLiteral("one\nerr\ntwo\nerr\n"));
+}
+
+// The program starts with no signal blocked and SIGPIPE at its default; the caller's own
+// signal mask is as it was.
+TEST(ProcessStart, StartsWithDefaultSignalsAndLeavesTheCallersMaskAlone) {
+    QTemporaryDir dir;
+    struct sigaction handler {}, oldUsr1 {}, oldPipe {};
+    handler.sa_handler = [](int) {};
+    ASSERT_EQ(sigaction(SIGUSR1, &handler, &oldUsr1), 0);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGPIPE, &ignore, &oldPipe), 0);
+    sigset_t usr2, before, after;
+    sigemptyset(&usr2);
+    sigaddset(&usr2, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &usr2, &before);
+
+    proc::StartOptions opt;
+    opt.workingFolder = dir.path();
+    opt.stdoutFile = dir.filePath(QStringLiteral("status.txt"));
+    const proc::JobId id = proc::Start(QStringLiteral("/bin/cat"), {QStringLiteral("/proc/self/status")}, opt);
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(proc::WaitFor(id, 10000));
+    pthread_sigmask(SIG_SETMASK, nullptr, &after);
+    const bool usr2StillBlocked = sigismember(&after, SIGUSR2) == 1;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    sigaction(SIGUSR1, &oldUsr1, nullptr);
+    sigaction(SIGPIPE, &oldPipe, nullptr);
+
+    EXPECT_TRUE(usr2StillBlocked);
+    const QString status = ReadAll(opt.stdoutFile);
+    const auto mask = [&](const char *field) {
+        for (const QString &line : status.split(u'\n'))
+            if (line.startsWith(QLatin1String(field))) return line.section(u'\t', 1).trimmed().toULongLong(nullptr, 16);
+        ADD_FAILURE() << field << " missing in " << status.toStdString();
+        return ~0ULL;
+    };
+    const auto bit = [](int sig) { return 1ULL << (sig - 1); };
+    EXPECT_EQ(mask("SigBlk:"), 0ULL);
+    EXPECT_EQ(mask("SigIgn:") & bit(SIGPIPE), 0ULL);
 }
 
 struct LaunchFailure {
