@@ -12,9 +12,9 @@
 # recorder's CPU as a multiple of the plain client's. "busy" runs a busy loop on every core
 # meanwhile. Runs as root and as a user.
 # Usage: recorder_cpu.sh [seconds] [quiet|busy] [file|pulse|both]
-#        (default 60 quiet both; needs the build (bin/sonvale, bin/plain_capture) and sox)
+#        (default 120 quiet both; needs the build (bin/sonvale, bin/plain_capture) and sox)
 cd "$(dirname "$0")/../.."
-SECONDS_MEASURED="${1:-60}"
+SECONDS_MEASURED="${1:-120}"
 LOAD="${2:-quiet}"
 DEVICES="${3:-both}"
 WARMUP=5
