@@ -79,6 +79,14 @@ measure() { # name... pid...: the CPU and wakeups of each over the measured seco
   done
 }
 
+# Ends the recorder and the peers of one run; the recorder's line gets the songs it kept.
+end_run() {
+  kill -TERM "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+  stop_peers
+  results[-2]+=" $(songs_kept)"
+  rm -rf "${HOME:?}/Music"/*
+}
+
 run_file() {
   first_start
   "$BIN/sonvale" -auto -dontask >"$work/out.log" 2>&1 </dev/null &
@@ -86,10 +94,7 @@ run_file() {
   "$BIN/plain_capture" "$work/programme.wav" "$work/plain.raw" &
   peers+=($!)
   measure recorder_file plain_capture_file "$pid" "${peers[0]}"
-  kill -TERM "$pid"; wait "$pid" 2>/dev/null || true; pid=""
-  stop_peers
-  results[-2]+=" $(songs_kept)"
-  rm -rf "${HOME:?}/Music"/*
+  end_run
 }
 
 start_server() {
@@ -125,10 +130,7 @@ run_pulse() {
   parecord --device=benchsink.monitor --file-format=wav "$work/plain.wav" &
   peers+=($!)
   measure recorder_pulse parecord_pulse "$pid" "${peers[1]}"
-  kill -TERM "$pid"; wait "$pid" 2>/dev/null || true; pid=""
-  stop_peers
-  results[-2]+=" $(songs_kept)"
-  rm -rf "${HOME:?}/Music"/*
+  end_run
 }
 
 case "$DEVICES" in
