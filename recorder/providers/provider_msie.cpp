@@ -194,10 +194,13 @@ QString clsProviderMSIE::ReadField(const FieldRule &rule, bool cover) {
 }
 
 void clsProviderMSIE::ForgetSpentRulesIfThePageChanged(int found) {
-    const bool samePage = found == spentOnIndex_ && MatchedWindow == spentOnWindow_ &&
-                          bool(MatchedDocument) == bool(spentOnDocument_) &&
-                          (!MatchedDocument || MatchedDocument->sameMarkup(*spentOnDocument_));
-    if (!samePage) spentRules_.clear();
+    // Only spent rules need the page compared, markup and all.
+    if (!spentRules_.isEmpty()) {
+        const bool samePage = found == spentOnIndex_ && MatchedWindow == spentOnWindow_ &&
+                              bool(MatchedDocument) == bool(spentOnDocument_) &&
+                              (!MatchedDocument || MatchedDocument->sameMarkup(*spentOnDocument_));
+        if (!samePage) spentRules_.clear();
+    }
     spentOnIndex_ = found;
     spentOnWindow_ = MatchedWindow;
     spentOnDocument_ = MatchedDocument;
@@ -208,7 +211,8 @@ QString clsProviderMSIE::EvalRule(const FieldRule &rule) {
     if (spentRules_.contains(&rule)) throw ReadError("script ran out of its limit");
     // A rule the poll has no time left for keeps the value it gave last: a title missing
     // for one poll would count as a new song.
-    const qint64 left = kPollScriptBudgetMs - (pollClock_.isValid() ? pollClock_.elapsed() : 0);
+    if (!pollClock_.isValid()) pollClock_.start();
+    const qint64 left = kPollScriptBudgetMs - pollClock_.elapsed();
     if (left <= 0) return lastValues_.value(&rule);
     ScriptEngine.setTimeout(int(left));
     const std::optional<script::Value> v = ScriptEngine.eval(rule.Selector);

@@ -54,8 +54,9 @@ private:
     // or name; -1 for none or several.
     int SelectElement(const DocumentPtr &doc, int body, const QString &selector);
     QString ApplyPattern(const QString &pattern, const QString &text);
-    // A poll begins: its page rules share one time budget from now.
-    void BeginPoll() { pollClock_.start(); }
+    // A poll begins: its page rules share one time budget, counted from the first rule run
+    // (finding the page is not the rules' time).
+    void BeginPoll() { pollClock_.invalidate(); }
     // A script rule's value within the poll's budget; a rule that ran out of its limit is
     // not evaluated again until the page changes (it ends in the same error meanwhile).
     QString EvalRule(const FieldRule &rule);
