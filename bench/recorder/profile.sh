@@ -57,5 +57,5 @@ first_start() {
   mkdir -p "$SONVALE_REGISTRY_DIR"
   [ -s "$hive" ] || echo "SonvaleHive 1" > "$hive"
   grep -q '"NextUpdateCheck"' "$hive" || printf 'key Software\\Quenlor\\Sonvale\\Flags\n  "NextUpdateCheck" sz "%d"\n' \
-    $(( $(date +%s) / 86400 + 25569 + 1 )) >> "$hive"
+    $(( $(date -u -d "$(date +%F)" +%s) / 86400 + 25569 + 1 )) >> "$hive" # tomorrow, local time
 }

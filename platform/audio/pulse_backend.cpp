@@ -2,7 +2,6 @@
 
 #include "platform/audio/pulse_request.h"
 
-#include <QCoreApplication>
 #include <pulse/error.h>
 #include <pulse/pulseaudio.h>
 
@@ -15,11 +14,6 @@ namespace audio {
 namespace {
 
 constexpr int kProbeMs = 1500;
-
-QByteArray clientName() {
-    const QString app = QCoreApplication::applicationName();
-    return (app.isEmpty() ? QStringLiteral("capture") : app).toUtf8();
-}
 
 struct SourceCollector {
     QList<DeviceInfo> monitors;

@@ -31,18 +31,27 @@ void AfterTickBoxes::drain() {
     scheduled_ = false;
     draining_ = true;
     const QPointer<AfterTickBoxes> self(this);
-    while (!queue_.empty()) {
-        Entry e = std::move(queue_.front());
-        queue_.pop_front();
-        if (e.box) {
-            if (e.always)
-                fw::forms::MsgBoxAlways(e.text, e.style, {}, &owner_);
-            else
-                fw::forms::MsgBox(e.text, e.style, {}, &owner_);
+    try {
+        while (!queue_.empty()) {
+            Entry e = std::move(queue_.front());
+            queue_.pop_front();
+            if (e.box) {
+                if (e.always)
+                    fw::forms::MsgBoxAlways(e.text, e.style, {}, &owner_);
+                else
+                    fw::forms::MsgBox(e.text, e.style, {}, &owner_);
+            }
+            if (!self) return;
+            if (e.then) e.then();
+            if (!self) return;
         }
-        if (!self) return;
-        if (e.then) e.then();
-        if (!self) return;
+    } catch (...) {
+        // A step that failed must not keep every later box from opening.
+        if (self) {
+            draining_ = false;
+            if (!queue_.empty()) schedule();
+        }
+        throw;
     }
     draining_ = false;
 }

@@ -2,35 +2,22 @@
 // stream hands on whole frames as they come, in real time (nothing lost or twice), the tone
 // itself, and says so at once when the server goes away.
 #include "platform/audio/pulse_backend.h"
-#include "platform/audio/tests/wav_fixture.h"
 #include "tests/support/private_pulse_server.h"
+#include "tests/support/tone_wav.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <vector>
 
 using namespace audio;
 
 namespace {
-
 constexpr std::uint32_t kRate = 44100;
-
-QByteArray Tone(double seconds, double hz, std::int16_t amplitude) {
-    QByteArray d;
-    const int n = int(seconds * kRate);
-    d.reserve(n * 4);
-    for (int i = 0; i < n; ++i) {
-        const auto v = std::int16_t(std::lround(amplitude * std::sin(2 * M_PI * hz * i / kRate)));
-        d += audio_test::le16(std::uint16_t(v)) + audio_test::le16(std::uint16_t(v));
-    }
-    return d;
-}
-
 } // namespace
 
 TEST(ServerCapture, WholeFramesComeInRealTimeWithTheToneAndALostServerIsSaidAtOnce) {
@@ -38,7 +25,10 @@ TEST(ServerCapture, WholeFramesComeInRealTimeWithTheToneAndALostServerIsSaidAtOn
     if (!server.Start()) GTEST_SKIP() << "no private sound server: " << server.Error().toStdString();
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("tone.wav"));
-    ASSERT_TRUE(audio_test::WriteWav(wav, 1, 2, kRate, 16, Tone(20, 440, 16000)));
+    QFile file(wav);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(testwav::ToneWav(20, {}, 16000));
+    file.close();
     QProcess player;
     player.start(QStringLiteral("paplay"), {QStringLiteral("--device=testsink"), wav});
     ASSERT_TRUE(player.waitForStarted(5000));

@@ -203,8 +203,7 @@ void frmCoverButtons::PlaceBesideMain() {
         main_.move(main_.pos() + QPoint(left - owner.left(), 0));
         owner.moveLeft(left);
     }
-    placedAt_ = BesideWindowPlace(owner, frameGeometry().size(), avail);
-    move(placedAt_);
+    move(BesideWindowPlace(owner, frameGeometry().size(), avail));
 }
 
 bool frmCoverButtons::MainPlaceStored() const {

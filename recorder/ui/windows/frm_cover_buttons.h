@@ -97,7 +97,6 @@ private:
     QPoint dragOffset_;
     bool dragging_ = false;
     bool followMain_ = false; // kept beside the main window until moved elsewhere
-    QPoint placedAt_;
     bool mainShifted_ = false;
 };
 
