@@ -1,6 +1,7 @@
 #include "web-host/host_language.h"
 
 #include "framework/localizer.h"
+#include "framework/log.h"
 #include "platform/ini/ini.h"
 #include "platform/shell/folders.h"
 
@@ -25,14 +26,15 @@ void ChooseHostLanguage() {
 }
 
 QString HostText(const QString &key, const QString &english, const QVariantList &params) {
-    if (fw::Localizer().HasCaption(key)) {
-        const QString text = fw::FormatMsg(key, params);
-        if (!text.isEmpty()) return text;
-    }
-    QString out = english;
-    for (qsizetype i = params.size(); i >= 1; --i)
-        out.replace(QLatin1Char('%') + QString::number(i), params[i - 1].toString());
-    return out;
+    // Texts are filled one placeholder after another, so a "%3" inside a value (a page address
+    // holds "%3D") would be filled too: the values' own percent signs are held out meanwhile.
+    constexpr QChar kHeldPercent(0xE000);
+    QVariantList held;
+    for (const QVariant &p : params)
+        held << (p.typeId() == QMetaType::QString ? QVariant(p.toString().replace(u'%', kHeldPercent)) : p);
+    QString text = fw::Localizer().HasCaption(key) ? fw::FormatMsg(key, held) : QString();
+    if (text.isEmpty()) text = fw::FormatText(english, held);
+    return text.replace(kHeldPercent, u'%');
 }
 
 QString HomepageSite() {

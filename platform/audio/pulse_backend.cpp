@@ -85,7 +85,7 @@ public:
                     std::size_t bytes = 0;
                     if (pa_stream_peek(stream_, &data, &bytes) < 0) return lost(error);
                     if (bytes == 0) break; // nothing has come yet
-                    if (!data) { // a hole in the stream: there is no audio to keep
+                    if (!data) {           // a hole in the stream: there is no audio to keep
                         pa_stream_drop(stream_);
                         continue;
                     }
@@ -132,7 +132,8 @@ private:
     static constexpr int kWaitMs = 1000;
     static void onOverflow(pa_stream *, void *self) { ++static_cast<ServerSource *>(self)->overruns_; }
     QString serverError() const {
-        return QString::fromUtf8(pa_strerror(server_ ? pa_context_errno(server_->Context()) : PA_ERR_UNKNOWN));
+        return QString::fromUtf8(
+            pa_strerror(server_ ? pa_context_errno(server_->Context()) : PA_ERR_UNKNOWN));
     }
     bool refuse(QString *error, const QString &why) {
         if (error) *error = name_ + QStringLiteral(": ") + why;
@@ -140,7 +141,8 @@ private:
         return false;
     }
     int lost(QString *error) {
-        if (error) *error = name_ + QStringLiteral(": ") + (server_ ? serverError() : QStringLiteral("not open"));
+        if (error)
+            *error = name_ + QStringLiteral(": ") + (server_ ? serverError() : QStringLiteral("not open"));
         return -1;
     }
 

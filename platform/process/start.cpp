@@ -10,10 +10,10 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <csignal>
-#include <pthread.h>
-#include <sched.h>
 #include <fcntl.h>
 #include <linux/close_range.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -104,7 +104,8 @@ pid_t Spawn(ChildSetup &child) {
     sigset_t all, before;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &before);
-    const pid_t pid = ::clone(ChildMain, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, &child);
+    const pid_t pid =
+        ::clone(ChildMain, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, &child);
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return pid;
 }

@@ -1,4 +1,5 @@
 // Start location, host-code scan, navigation texts, the forwarder object and proxy rules.
+#include "framework/localizer.h"
 #include "web-host/forward.h"
 #include "web-host/host_code_scan.h"
 #include "web-host/named_navigation.h"
@@ -140,6 +141,29 @@ TEST(NavigationErrors, StatusTextsCodesAndMessage) {
         QStringLiteral("Could not navigate to the following address.\r\nPlease make sure that an "
                        "internet connection to this address can be established and try again.\r\n\nIndex: "
                        "2\r\nURL: http://x/\r\nStatus: 404 (Object not found.)"));
+}
+
+// An address keeps its escapes ("%3D", "%1F") in the message, from the language file or without.
+TEST(NavigationErrors, TheAddressInTheMessageKeepsItsEscapes) {
+    const QString url = QStringLiteral("http://x/?a%3Db%1F%40");
+    const QString expected = QStringLiteral("URL: ") + url + QStringLiteral("\r\nStatus: 404 (");
+    EXPECT_TRUE(NavigationErrorMessage(1, url, 404).contains(expected))
+        << NavigationErrorMessage(1, url, 404).toStdString();
+    QTemporaryDir dir;
+    QFile lang(dir.filePath(QStringLiteral("testsprache.lang")));
+    ASSERT_TRUE(lang.open(QIODevice::WriteOnly));
+    lang.write("60010=Adresse: %1\\r\\nURL: %2\\r\\nStatus: %3 (%4)\n");
+    lang.close();
+    const QString savedLanguage = fw::Language();
+    fw::SetLanguageFolder(dir.path());
+    fw::Language() = QStringLiteral("testsprache");
+    fw::ReleaseLocalizer();
+    const QString localized = NavigationErrorMessage(1, url, 404);
+    fw::SetLanguageFolder(QString());
+    fw::Language() = savedLanguage;
+    fw::ReleaseLocalizer();
+    EXPECT_TRUE(localized.startsWith(QStringLiteral("Adresse: 1"))) << localized.toStdString();
+    EXPECT_TRUE(localized.contains(expected)) << localized.toStdString();
 }
 
 TEST(NavigationErrors, LoadErrorsMapOntoTheStatusTable) {

@@ -67,7 +67,8 @@ TEST(ServerCapture, WholeFramesComeInRealTimeWithTheToneAndALostServerIsSaidAtOn
     server.Stop();
     const Clock::time_point stopped = Clock::now();
     int n = 0;
-    while ((n = source->read(frames.data(), period, &error)) >= 0 && Clock::now() - stopped < std::chrono::seconds(3)) {
+    while ((n = source->read(frames.data(), period, &error)) >= 0 &&
+           Clock::now() - stopped < std::chrono::seconds(3)) {
     }
     EXPECT_EQ(n, -1);
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - stopped).count(), 1.5);

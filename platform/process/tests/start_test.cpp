@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -92,7 +92,8 @@ TEST(ProcessStart, AppendsOutputToTheOutputFile) {
 // signal mask is as it was.
 TEST(ProcessStart, StartsWithDefaultSignalsAndLeavesTheCallersMaskAlone) {
     QTemporaryDir dir;
-    struct sigaction handler {}, oldUsr1 {}, oldPipe {};
+    struct sigaction handler {
+    }, oldUsr1{}, oldPipe{};
     handler.sa_handler = [](int) {};
     ASSERT_EQ(sigaction(SIGUSR1, &handler, &oldUsr1), 0);
     struct sigaction ignore {};
@@ -106,7 +107,8 @@ TEST(ProcessStart, StartsWithDefaultSignalsAndLeavesTheCallersMaskAlone) {
     proc::StartOptions opt;
     opt.workingFolder = dir.path();
     opt.stdoutFile = dir.filePath(QStringLiteral("status.txt"));
-    const proc::JobId id = proc::Start(QStringLiteral("/bin/cat"), {QStringLiteral("/proc/self/status")}, opt);
+    const proc::JobId id =
+        proc::Start(QStringLiteral("/bin/cat"), {QStringLiteral("/proc/self/status")}, opt);
     ASSERT_NE(id, 0);
     ASSERT_TRUE(proc::WaitFor(id, 10000));
     pthread_sigmask(SIG_SETMASK, nullptr, &after);
@@ -119,7 +121,8 @@ TEST(ProcessStart, StartsWithDefaultSignalsAndLeavesTheCallersMaskAlone) {
     const QString status = ReadAll(opt.stdoutFile);
     const auto mask = [&](const char *field) {
         for (const QString &line : status.split(u'\n'))
-            if (line.startsWith(QLatin1String(field))) return line.section(u'\t', 1).trimmed().toULongLong(nullptr, 16);
+            if (line.startsWith(QLatin1String(field)))
+                return line.section(u'\t', 1).trimmed().toULongLong(nullptr, 16);
         ADD_FAILURE() << field << " missing in " << status.toStdString();
         return ~0ULL;
     };
