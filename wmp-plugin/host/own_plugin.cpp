@@ -2,6 +2,7 @@
 
 #include "platform/com/server_library.h"
 #include "platform/registry/registry.h"
+#include "wmp-plugin/plugin/media_player_plugin.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -10,14 +11,12 @@ namespace wmp {
 
 namespace {
 
-const QString kClass = QStringLiteral("{4DB2DDEA-226A-4791-9F22-D293B7105258}");
+const QString kClass = com::ToString(kPluginClsid);
 const QString kLibraryName = QStringLiteral("libSonvale4WMP.so");
 
 bool Registered() {
-    const auto server =
-        reg::QueryValue(reg::Hive::ClassesRoot,
-                        QStringLiteral("CLSID\\") + kClass + QStringLiteral("\\InprocServer32"), QString());
-    if (!server || server->text.isEmpty() || !QFileInfo(server->text).isFile()) return false;
+    const QString server = com::RegisteredServerPath(kPluginClsid);
+    if (server.isEmpty() || !QFileInfo(server).isFile()) return false;
     return reg::KeyExists(reg::Hive::LocalMachine,
                           QStringLiteral("SOFTWARE\\Microsoft\\MediaPlayer\\UIPlugins\\") + kClass) &&
            reg::KeyExists(reg::Hive::CurrentUser,
@@ -30,6 +29,12 @@ bool RegisterOwnPluginWhenMissing(const QString &folder) {
     if (Registered()) return true;
     const QString path = QFileInfo(folder + u'/' + kLibraryName).absoluteFilePath();
     if (!QFileInfo(path).isFile()) return false; // a host without its plug-in beside it
+    // Loading runs the library's own code: only a file no one else may have changed.
+    if (const std::optional<QString> why = com::UnsafeLibraryReason(path)) {
+        qWarning().noquote() << "sonvale-player-host: the plug-in is not registered, library refused:"
+                             << *why;
+        return false;
+    }
     QString error;
     const std::unique_ptr<com::ServerLibrary> lib = com::ServerLibrary::Load(path, &error);
     const auto call =
