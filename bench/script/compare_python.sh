@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the benchmark workload through script-run and through the system's own python3
-# (/usr/bin/python3) and prints the ratio of their times (goal: at most 1 at scale 24, about 1 s each).
+# (/usr/bin/python3) and prints the ratio of their times (goal: at most 1 at scale 24, under a second each).
 #   bench/script/compare_python.sh [build-dir] [runs] [scale]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
