@@ -274,8 +274,31 @@ QStringList SmallDiskCommand(const QString &folder, const QString &out, int mega
     return args;
 }
 
+// Whether the namespaces of SmallDiskCommand can be made here (user namespaces may be switched
+// off, an older unshare may not map another user): the test skips where they cannot.
+bool SmallDiskNamespacesWork() {
+    const QString id = QString::number(::getuid()), group = QString::number(::getgid());
+    const QStringList args = ::geteuid() == 0 ? QStringList{QStringLiteral("--mount"), QStringLiteral("--"),
+                                                            QStringLiteral("true")}
+                                              : QStringList{QStringLiteral("--user"),
+                                                            QStringLiteral("--map-root-user"),
+                                                            QStringLiteral("--mount"),
+                                                            QStringLiteral("--"),
+                                                            QStringLiteral("unshare"),
+                                                            QStringLiteral("--user"),
+                                                            QStringLiteral("--map-user=") + id,
+                                                            QStringLiteral("--map-group=") + group,
+                                                            QStringLiteral("--"),
+                                                            QStringLiteral("true")};
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), args);
+    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit &&
+           probe.exitCode() == 0;
+}
+
 TEST(DiskFull, TheSongSoFarIsKeptAsATaggedWavAndTheMessageSaysWhereAndHowMuchIsLeft) {
     if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()) GTEST_SKIP() << "no unshare";
+    if (!SmallDiskNamespacesWork()) GTEST_SKIP() << "no mount namespace of this user can be made here";
     RunFolders folders;
     ASSERT_TRUE(folders.valid());
     const QString small = folders.path(QStringLiteral("small"));
