@@ -77,6 +77,13 @@ std::optional<qlonglong> Integer(const QVariant &raw) {
     }
 }
 
+std::optional<QVariantMap> ReplyDict(const char *kind, const QDBusMessage &reply) {
+    const std::optional<QVariantMap> map =
+        reply.signature() == QLatin1String("a{sv}") ? Dict(reply.arguments().constFirst()) : std::nullopt;
+    if (!map) IgnoreMalformed(kind, reply);
+    return map;
+}
+
 void IgnoreMalformed(const char *kind, const QDBusMessage &message) {
     static QMutex mutex;
     static QSet<QByteArray> logged;

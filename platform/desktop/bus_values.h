@@ -30,5 +30,8 @@ std::optional<qlonglong> Integer(const QVariant &v);
 
 // Logs a message that is ignored because it is malformed, once per kind of message.
 void IgnoreMalformed(const char *kind, const QDBusMessage &message);
+// A reply whose one argument is an a{sv} (properties' GetAll): that dictionary, or nullopt
+// when the reply is of another shape (logged once per kind through IgnoreMalformed).
+std::optional<QVariantMap> ReplyDict(const char *kind, const QDBusMessage &reply);
 
 } // namespace desktop::bus

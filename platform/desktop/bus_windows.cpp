@@ -80,11 +80,7 @@ QVariantMap Properties(const QDBusConnection &bus, const QString &service, const
     msg.setArguments({iface});
     const QDBusMessage reply = bus.call(msg, QDBus::Block, kReplyTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) return {};
-    const std::optional<QVariantMap> map = reply.signature() == QLatin1String("a{sv}")
-                                               ? bus::Dict(reply.arguments().constFirst())
-                                               : std::nullopt;
-    if (!map) bus::IgnoreMalformed("player properties", reply);
-    return map.value_or(QVariantMap());
+    return bus::ReplyDict("player properties", reply).value_or(QVariantMap());
 }
 
 } // namespace

@@ -96,13 +96,8 @@ void MprisPlayers::readAll(const QString &name) {
         MprisPlayer &p = it->second;
         const QDBusMessage reply = w->reply();
         if (reply.type() == QDBusMessage::ReplyMessage) {
-            const std::optional<QVariantMap> all = reply.signature() == QLatin1String("a{sv}")
-                                                       ? bus::Dict(reply.arguments().constFirst())
-                                                       : std::nullopt;
-            if (all)
+            if (const std::optional<QVariantMap> all = bus::ReplyDict("player properties", reply))
                 apply(p, *all);
-            else
-                bus::IgnoreMalformed("player properties", reply);
         }
         // A player that does not answer still counts: it is on the bus.
         const bool first = !p.ready;
