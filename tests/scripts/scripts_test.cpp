@@ -3,6 +3,8 @@
 // command shows where its build is and names only the songs of its own run.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -88,6 +90,9 @@ Outcome RunScript(const Tree &tree, const QStringList &prefix, const QString &sc
     Outcome r;
     if (!p.waitForStarted(10000)) return r;
     if (!p.waitForFinished(timeoutMs)) {
+        // Without a prefix setsid runs bash as the leader of a new session and process group:
+        // what the script started in the background goes with it.
+        if (prefix.isEmpty()) ::kill(-pid_t(p.processId()), SIGKILL);
         p.kill();
         p.waitForFinished(5000);
     }
