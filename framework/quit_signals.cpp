@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,7 +13,9 @@ namespace fw {
 namespace {
 
 int signalPipe[2] = {-1, -1};
-volatile std::sig_atomic_t signalled = 0;
+// Set by the first quit signal; the second one, on any thread, ends the process at once.
+std::atomic<int> signalled{0};
+static_assert(std::atomic<int>::is_always_lock_free, "used in a signal handler");
 
 struct QuitState {
     std::function<void()> action;
@@ -26,8 +29,7 @@ QuitState &state() {
 }
 
 void OnSignal(int sig) {
-    if (signalled) ::_exit(128 + sig);
-    signalled = 1;
+    if (signalled.exchange(1)) ::_exit(128 + sig);
     const char c = char(sig);
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
 }
@@ -57,7 +59,9 @@ void InstallQuitSignals() {
     });
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
+    // The quit signals never interrupt each other's handler on one thread.
     sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&sa.sa_mask, sig);
     sa.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
 }
