@@ -1,6 +1,7 @@
 #include "framework/localizer.h"
 
 #include "framework/log.h"
+#include "framework/qt_translation.h"
 #include "platform/ini/ini.h"
 #include "platform/shell/folders.h"
 
@@ -66,6 +67,12 @@ void SetDuplicateKeyReport(DuplicateKeyReport report) {
 }
 
 clsLocalizeControls::clsLocalizeControls() {
+    ReadFile();
+    // Qt's own texts follow the language file ("qtlanguage", Qt's code of that language).
+    LoadQtTranslation(Caption(QStringLiteral("qtlanguage")));
+}
+
+void clsLocalizeControls::ReadFile() {
     if (Language().isEmpty()) return;
     active_ = true;
     path_ = LanguageFolder() + u'/' + Language() + QStringLiteral(".lang");

@@ -45,6 +45,8 @@ public:
     bool Active() const { return active_; }
 
 private:
+    void ReadFile();
+
     QString path_;
     bool active_ = false; // a language was chosen when the file was read
     vb::Collection<QString> Captions;

@@ -1,6 +1,7 @@
 #include "framework/web_engine_start.h"
 
 #include "framework/app_globals.h"
+#include "framework/localizer.h"
 #include "framework/log.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,15 @@ void Tell(const QString &word, const QString &text) {
         qInfo("%s", qPrintable(text));
 }
 
+// The language file's text for key, else the English one (no language chosen yet).
+QString Text(const char *key, const QString &english, const QVariantList &params = {}) {
+    const QString own = FormatMsg(QLatin1String(key), params);
+    if (!own.isEmpty()) return own;
+    QString text = english;
+    for (const QVariant &p : params) text = text.arg(p.toString());
+    return text;
+}
+
 } // namespace
 
 bool PrepareWebEngine() {
@@ -44,9 +54,10 @@ bool PrepareWebEngine() {
     if (available) return *available;
     if (!HelperPresent()) {
         available = false;
-        Tell(QStringLiteral("ERROR"), QStringLiteral("The web engine cannot start: its helper program %1 "
-                                                     "is not installed (package libqt6webenginecore6-bin).")
-                                          .arg(QLatin1String(kHelperName)));
+        Tell(QStringLiteral("ERROR"), Text("webenginehelper",
+                                           QStringLiteral("The web engine cannot start: its helper program %1 "
+                                                          "is not installed (package libqt6webenginecore6-bin)."),
+                                           {QLatin1String(kHelperName)}));
         return false;
     }
     available = true;
@@ -55,14 +66,14 @@ bool PrepareWebEngine() {
                             QCoreApplication::arguments().contains(QStringLiteral("--no-sandbox"));
     if (::geteuid() == 0 && !sandboxOff) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        Tell(QStringLiteral("INFO"),
-             QStringLiteral("Running as root: the web engine runs without its sandbox."));
+        Tell(QStringLiteral("INFO"), Text("rootsandbox", QStringLiteral("Running as root: the web engine runs "
+                                                                        "without its sandbox.")));
     }
     return true;
 }
 
 void LogWebEngineMissing(const QString &what) {
-    WriteLog({QStringLiteral("ERROR"), QStringLiteral("%1: no web engine, nothing is shown.").arg(what)});
+    WriteLog({QStringLiteral("ERROR"), Text("nowebengine", QStringLiteral("%1: no web engine, nothing is shown."), {what})});
 }
 
 } // namespace fw

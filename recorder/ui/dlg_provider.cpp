@@ -9,8 +9,9 @@
 #include "recorder/ui/skip_failure.h"
 #include "recorder/ui/source_settings.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace rec {
@@ -51,8 +52,6 @@ dlgProvider::dlgProvider(frmMain &main, QWidget *parent)
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] { cmdCancel_Click(); });
     procedures_.Add(QStringLiteral("cmdOK_Click"), this, &dlgProvider::cmdOK_Click);
     procedures_.Add(QStringLiteral("cmdCancel_Click"), this, &dlgProvider::cmdCancel_Click);
 }
@@ -95,6 +94,23 @@ void dlgProvider::cmdOK_Click() {
 
 void dlgProvider::cmdCancel_Click() {
     Unload(vbFormCode);
+}
+
+void dlgProvider::keyPressEvent(QKeyEvent *event) {
+    // A plain window has no dialog's default and cancel buttons: Enter presses the focused
+    // button, else OK; Escape presses Cancel.
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (plain && event->key() == Qt::Key_Escape) {
+        cmdCancel->click();
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        auto *focused = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        QPushButton *target = focused && focused->window() == this ? focused : cmdOK;
+        if (target->isEnabled()) target->click();
+        return;
+    }
+    Form::keyPressEvent(event);
 }
 
 } // namespace rec

@@ -216,7 +216,21 @@ QString frmMain::CreateWorkingFolders() {
     const QString recording = paths[fw::TempPath] + u'/' + ProgramFileName();
     const QString problem = shell::PrivateFolderProblem(recording);
     if (problem.isEmpty()) return {};
-    QString text = fw::FormatMsg(QStringLiteral("privatefolder"), {recording, problem});
+    // The reason in the user's language: each has its key beside the message's.
+    static const struct {
+        const char *english, *key;
+    } kReasons[] = {{"it cannot be made", "privatefolder_notmade"},
+                    {"it is not a folder", "privatefolder_nofolder"},
+                    {"it belongs to another user", "privatefolder_otheruser"},
+                    {"other users may write to it", "privatefolder_others"},
+                    {"its group may write to it", "privatefolder_group"}};
+    QString reason = problem;
+    for (const auto &r : kReasons)
+        if (problem == QLatin1String(r.english)) {
+            const QString own = fw::FormatMsg(QLatin1String(r.key));
+            if (!own.isEmpty()) reason = own;
+        }
+    QString text = fw::FormatMsg(QStringLiteral("privatefolder"), {recording, reason});
     if (text.isEmpty())
         text = QStringLiteral("The recording folder %1 cannot be used: %2. Choose a folder of your own for "
                               "temporary files.")

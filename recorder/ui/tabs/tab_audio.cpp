@@ -16,6 +16,7 @@
 #include "recorder/ui/level_meter.h"
 #include "recorder/ui/skip_failure.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -112,7 +113,20 @@ QWidget *frmMain::BuildAudioPage() {
         make::Control(new QScrollBar(Qt::Vertical, fraLevel), QStringLiteral("vscMultiplier"), -1, 1520);
     vscMultiplier->setRange(100, 1000);
     vscMultiplier->setInvertedAppearance(true);
-    vscMultiplier->setInvertedControls(true);
+    // The greatest gain is drawn at the top. Keys and the wheel follow the drawing then; the
+    // arrows and page clicks still step as if the least were at the top, so those are turned.
+    vscMultiplier->setInvertedControls(false);
+    connect(vscMultiplier, &QAbstractSlider::actionTriggered, vscMultiplier, [bar = vscMultiplier](int action) {
+        if (QApplication::mouseButtons() == Qt::NoButton) return;
+        const int value = bar->value();
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: bar->setSliderPosition(value - bar->singleStep()); break;
+        case QAbstractSlider::SliderSingleStepSub: bar->setSliderPosition(value + bar->singleStep()); break;
+        case QAbstractSlider::SliderPageStepAdd: bar->setSliderPosition(value - bar->pageStep()); break;
+        case QAbstractSlider::SliderPageStepSub: bar->setSliderPosition(value + bar->pageStep()); break;
+        default: break;
+        }
+    });
     vscMultiplier->setPageStep(10);
     vscMultiplier->setValue(100);
     vscMultiplier->setFixedHeight(84);

@@ -121,16 +121,23 @@ void frmMain::RegisterFolderProcedures() {
     p.Add(QStringLiteral("cmdOpenLogFile_Click"), this, &frmMain::cmdOpenLogFile_Click);
 }
 
-// The folder dialog, again while the folder in force does not exist. It ends when the user
-// cancels, and for the temporary folder (which changes only at the next start) also when a
-// new folder was stored.
+// The folder dialog, again while the folder in force does not exist, also after Cancel: the
+// music and log folders insist on an existing folder. The temporary folder (which changes only
+// at the next start) ends at Cancel or when a new folder was stored; an unattended run, where
+// neither the box nor the dialog is shown, ends at Cancel too.
 void frmMain::cmdGetDir_Click(std::int16_t Index) {
     if (Index < 0 || Index > 2) return;
     for (;;) {
         const QString start = txtPath[Index]->toolTip();
         const QString title = fw::FormatMsg(kFolderTitle, {fw::FormatMsg(kFolderTitle + 1 + Index)});
         const QString chosen = BrowseForFolder(this, start, title);
-        if (chosen.isEmpty()) break;
+        if (chosen.isEmpty() && (Index == 0 || fw::forms::DontAsk() || !qEnvironmentVariableIsEmpty("SONVALE_MESSAGE_LOG")))
+            break;
+        if (chosen.isEmpty()) {
+            if (QFileInfo(fw::app().Paths[kPathIndex[Index]]).isDir()) break;
+            MsgBox(fw::FormatMsg(kNoSuchFolder), vbExclamation, {}, this);
+            continue;
+        }
         const bool stored = !SameFolder(chosen, start) && StoreFolder(Index, chosen);
         if ((Index == 0 && stored) || QFileInfo(fw::app().Paths[kPathIndex[Index]]).isDir()) break;
         MsgBox(fw::FormatMsg(kNoSuchFolder), vbExclamation, {}, this);
