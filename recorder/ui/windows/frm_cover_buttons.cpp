@@ -16,6 +16,7 @@
 #include "recorder/ui/windows/cover_image.h"
 #include "recorder/ui/windows/small_window_place.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -252,27 +253,44 @@ void frmCoverButtons::mousePressEvent(QMouseEvent *event) {
     pressButton_ = event->button();
     pressModifiers_ = event->modifiers();
     tmrHide->SetEnabled(false);
-    if (event->button() != Qt::LeftButton) return;
-    // The window system moves the window where it can; elsewhere it follows the mouse.
-    if (windowHandle() && windowHandle()->startSystemMove()) return;
-    dragging_ = true;
+    // The move starts when the mouse moves with the button held: a window manager that moves
+    // the window takes the mouse, and a press that started a move would never be part of a
+    // double click.
+    pressed_ = event->button() == Qt::LeftButton;
+    moved_ = false;
     dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    pressAt_ = event->globalPosition().toPoint();
 }
 
 void frmCoverButtons::mouseMoveEvent(QMouseEvent *event) {
-    if (dragging_ && (event->buttons() & Qt::LeftButton))
-        move(event->globalPosition().toPoint() - dragOffset_);
+    if (pressed_ && (event->buttons() & Qt::LeftButton)) {
+        const QPoint at = event->globalPosition().toPoint();
+        if (!dragging_ && (at - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+            moved_ = true;
+            // The window system moves the window where it can; elsewhere it follows the mouse.
+            if (windowHandle() && windowHandle()->startSystemMove())
+                pressed_ = false;
+            else
+                dragging_ = true;
+        }
+        if (dragging_) move(at - dragOffset_);
+    }
     ShowTexts(true);
     // Each move starts the two seconds anew, so the texts stay while the mouse moves over them.
     tmrHide->start();
 }
 
 void frmCoverButtons::mouseReleaseEvent(QMouseEvent *event) {
+    const bool click = pressed_ && !moved_;
     dragging_ = false;
+    pressed_ = false;
     const auto mods = pressModifiers_ & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (pressButton_ == Qt::RightButton && mods == Qt::NoModifier &&
         rect().contains(event->position().toPoint()))
         mnuContext->popup(event->globalPosition().toPoint());
+    // A click gives the window the keyboard, so that the help keys reach it.
+    else if (click && event->button() == Qt::LeftButton)
+        activateWindow();
 }
 
 void frmCoverButtons::mouseDoubleClickEvent(QMouseEvent *) {

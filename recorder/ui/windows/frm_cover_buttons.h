@@ -94,7 +94,9 @@ private:
     QRect coverFrame_;
     Qt::MouseButton pressButton_ = Qt::NoButton;
     Qt::KeyboardModifiers pressModifiers_;
-    QPoint dragOffset_;
+    QPoint dragOffset_, pressAt_;
+    bool pressed_ = false; // the left button is down on the window
+    bool moved_ = false;   // and the mouse moved it since
     bool dragging_ = false;
     bool followMain_ = false; // kept beside the main window until moved elsewhere
     bool mainShifted_ = false;

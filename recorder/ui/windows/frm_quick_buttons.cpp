@@ -118,12 +118,17 @@ void frmQuickButtons::PlaceAtTopRight() {
 }
 
 void frmQuickButtons::showEvent(QShowEvent *event) {
-    Form::showEvent(event);
+    SmallControlWindow::showEvent(event);
     // The frame is known once the window is shown: the corner place takes it into account.
     if (defaultPlace_) {
         defaultPlace_ = false;
         PlaceAtTopRight();
     }
+}
+
+void frmQuickButtons::PlacedByProgram() {
+    // Where the other window stood, not in the corner.
+    defaultPlace_ = false;
 }
 
 void frmQuickButtons::cmdSwitchDesign_Click() {

@@ -31,6 +31,7 @@ public:
 protected:
     void Form_Load() override;
     void showEvent(QShowEvent *event) override;
+    void PlacedByProgram() override;
 
 private:
     void cmdSwitchDesign_Click();

@@ -8,6 +8,10 @@
 #include "recorder/ui/skip_failure.h"
 
 #include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace rec {
 
@@ -36,6 +40,37 @@ void SmallControlWindow::keyPressEvent(QKeyEvent *event) {
         event->accept();
     else
         Form::keyPressEvent(event);
+}
+
+void SmallControlWindow::showEvent(QShowEvent *event) {
+    Form::showEvent(event);
+    // The window manager frames the window a moment after it is mapped; its frame is known
+    // only then.
+    settling_ = true;
+    const int round = ++settleRound_;
+    FitOnScreen();
+    for (const int ms : {100, 400, 1000, 2500})
+        QTimer::singleShot(ms, this, [this, round, ms] {
+            if (round != settleRound_) return;
+            FitOnScreen();
+            if (ms == 2500) settling_ = false;
+        });
+}
+
+void SmallControlWindow::moveEvent(QMoveEvent *event) {
+    Form::moveEvent(event);
+    if (settling_) FitOnScreen();
+}
+
+void SmallControlWindow::FitOnScreen() {
+    if (!isVisible()) return;
+    const QScreen *s = screen();
+    if (!s) return;
+    const QRect avail = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int left = std::clamp(frame.left(), avail.left(), std::max(avail.left(), avail.right() + 1 - frame.width()));
+    const int top = std::clamp(frame.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - frame.height()));
+    if (left != frame.left() || top != frame.top()) move(left, top);
 }
 
 void SmallControlWindow::SwitchTo(const QString &other, const QString &oldView) {

@@ -15,6 +15,8 @@ public:
 protected:
     void Form_QueryUnload(bool &cancel, int unloadMode) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     // The other window becomes the one in use, where this one stands; oldView is the
     // [QuickButtons] OldView the next start reads.
     void SwitchTo(const QString &other, const QString &oldView);
@@ -24,7 +26,13 @@ protected:
     frmMain &main_;
 
 private:
+    // Wholly on the screen with its frame (caption and close box), once the window manager
+    // has framed it: checked while the window settles after being shown.
+    void FitOnScreen();
+
     bool keyBusy_ = false;
+    bool settling_ = false;
+    int settleRound_ = 0;
 };
 
 } // namespace rec
