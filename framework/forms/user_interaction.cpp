@@ -57,7 +57,12 @@ int DefaultIndex(int style) {
 class QtInteraction : public UserInteraction {
 public:
     int MessageBox(QWidget *owner, const QString &text, int style, const QString &title) override {
+        // Without an owner the box belongs to the window the user works in, and stands above it
+        // also when that window stays on top of others (a help page's link opened it).
+        if (!owner) owner = QApplication::activeWindow();
         QMessageBox box(IconOf(style), title, text, QMessageBox::NoButton, owner);
+        if (owner && (owner->window()->windowFlags() & Qt::WindowStaysOnTopHint))
+            box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         // Texts from answers, files, devices and web pages are shown as they stand, never as markup.
         box.setTextFormat(Qt::PlainText);
         const ButtonSet set = ButtonsOf(style);

@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -345,8 +346,6 @@ void frmWizard::PlaceBesideCaller() {
     const int middle = area.left() + area.width() / 2;
     const int half = area.width() / 2;
     const int left = centre > middle ? area.left() : area.left() + half;
-    // The frame takes the half; the client area is what is left inside it.
-    const QSize extra = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
     // A small window that stays on top of everything (the recorder's cover window) would lie
     // over the help text: the help starts below it.
     int top = area.top();
@@ -358,8 +357,26 @@ void frmWizard::PlaceBesideCaller() {
         if (g.intersects(side) && g.bottom() + 1 + 4 - area.top() <= area.height() / 4)
             top = qMax(top, g.bottom() + 1 + 4);
     }
-    move(left, top);
-    resize(qMax(100, half - extra.width()), qMax(100, area.bottom() + 1 - top - extra.height()));
+    placeTarget_ = QRect(left, top, half, area.bottom() + 1 - top);
+    placedExtra_ = QSize(-1, -1);
+    ApplyPlace();
+    // A window manager frames a new window a moment after it is shown: the place is taken
+    // again with the frame once it is known, so that the frame fits the half.
+    const int round = ++placeRound_;
+    for (const int ms : {100, 400, 1000, 2500})
+        QTimer::singleShot(ms, this, [this, round] {
+            if (round == placeRound_) ApplyPlace();
+        });
+}
+
+void frmWizard::ApplyPlace() {
+    if (!isVisible() || placeTarget_.isEmpty()) return;
+    // The frame takes the half; the client area is what is left inside it.
+    const QSize extra = frameGeometry().size() - size();
+    if (extra == placedExtra_) return;
+    placedExtra_ = extra;
+    move(placeTarget_.topLeft());
+    resize(qMax(100, placeTarget_.width() - extra.width()), qMax(100, placeTarget_.height() - extra.height()));
 }
 
 void frmWizard::TitleChanged(const QString &title) {

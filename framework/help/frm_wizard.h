@@ -103,6 +103,8 @@ private:
     void BuildWindow();
     bool EnsureBrowser();
     void PlaceBesideCaller();
+    // The place PlaceBesideCaller chose (the frame's rectangle), applied with the frame known.
+    void ApplyPlace();
     void Navigate(const QString &URL, bool online);
     bool HandleKey(int key, Qt::KeyboardModifiers mods);
     void ToolbarMouseUp(QObject *button);
@@ -138,6 +140,9 @@ private:
     net::HttpClient *updateClient_ = nullptr;
     QString dataFolder_;
     bool keyBusy_ = false;
+    QRect placeTarget_;
+    QSize placedExtra_{-1, -1};
+    int placeRound_ = 0;
     bool bound_ = false;
     bool onlineUnreachable_ = false;
 };
