@@ -9,11 +9,9 @@
 #include <QWidget>
 
 #ifdef SONVALE_HAVE_WEBENGINE
-#include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
-#include <QWebEngineView>
 #endif
 
 namespace rec {
@@ -87,28 +85,29 @@ bool StationBrowser::Available() const {
 
 void StationBrowser::ensureView() {
 #ifdef SONVALE_HAVE_WEBENGINE
-    if (view_ || !host_) return;
+    if (page_ || !host_) return;
     if (!fw::PrepareWebEngine()) {
         static bool told = false;
         if (!told) fw::LogWebEngineMissing(QStringLiteral("Station browser"));
         told = true;
         return;
     }
-    view_ = new QWebEngineView(host_);
-    auto *layout = new QVBoxLayout(host_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
-    connect(view_, &QWebEngineView::loadProgress, this, [this](int p) { Q_EMIT ProgressChange(p, 100); });
-    connect(view_->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+    // The browser is never seen, so it is a page without a view: a view inside the main window
+    // would turn the whole window into one drawn through OpenGL, which some X servers with a
+    // window manager block on. The page counts as visible, as a browser playing it would.
+    page_ = new QWebEnginePage(host_);
+    page_->setVisible(true);
+    connect(page_, &QWebEnginePage::loadProgress, this, [this](int p) { Q_EMIT ProgressChange(p, 100); });
+    connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
             Q_EMIT StatusTextChange(info.errorString());
         else if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             Q_EMIT StatusTextChange(info.url().toDisplayString());
     });
-    connect(view_->page(), &QWebEnginePage::linkHovered, this, [this](const QString &url) {
+    connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString &url) {
         if (!url.isEmpty()) Q_EMIT StatusTextChange(url);
     });
-    connect(view_, &QWebEngineView::loadFinished, this, [this](bool) {
+    connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) {
         Q_EMIT ProgressChange(-1, 100);
         Q_EMIT DownloadComplete();
         takeSnapshot();
@@ -121,7 +120,7 @@ void StationBrowser::Navigate(const QUrl &url) {
 #ifdef SONVALE_HAVE_WEBENGINE
     ensureView();
     snapshot_.reset();
-    if (view_) return view_->load(url);
+    if (page_) return page_->load(url);
     QTimer::singleShot(0, this, [this] { Q_EMIT DownloadComplete(); });
 #else
     (void)url;
@@ -132,9 +131,9 @@ void StationBrowser::Navigate(const QUrl &url) {
 
 void StationBrowser::takeSnapshot() {
 #ifdef SONVALE_HAVE_WEBENGINE
-    if (!view_) return;
+    if (!page_) return;
     QPointer<StationBrowser> self(this);
-    view_->page()->runJavaScript(
+    page_->runJavaScript(
         QString::fromUtf8(kSnapshotScript), QWebEngineScript::ApplicationWorld,
         [self](const QVariant &result) {
             if (!self) return;
@@ -156,14 +155,14 @@ void StationBrowser::takeSnapshot() {
 }
 
 QList<desktop::PublishedWindow> StationBrowser::windows() {
-    if (!view_) return {};
+    if (!page_) return {};
     const QString text = host_ && host_->window() ? host_->window()->windowTitle() : QString();
     return {{QStringLiteral("1"), QStringLiteral("Sonvale"), text},
             {QStringLiteral("1.1"), QStringLiteral("Internet Explorer_Server"), QString()}};
 }
 
 std::shared_ptr<const html::Document> StationBrowser::document(const QString &path) {
-    if (!view_ || path != QLatin1String("1.1") || !snapshot_) return nullptr;
+    if (!page_ || path != QLatin1String("1.1") || !snapshot_) return nullptr;
     class Actions : public html::DocumentActions {
     public:
         explicit Actions(StationBrowser *b) : b_(b) {}
@@ -182,12 +181,12 @@ std::shared_ptr<const html::Document> StationBrowser::document(const QString &pa
 
 bool StationBrowser::reload(const QString &path, const QString &framePath) {
 #ifdef SONVALE_HAVE_WEBENGINE
-    if (!view_ || path != QLatin1String("1.1") || !ValidFramePath(framePath)) return false;
+    if (!page_ || path != QLatin1String("1.1") || !ValidFramePath(framePath)) return false;
     if (framePath.isEmpty()) {
-        view_->reload();
+        page_->triggerAction(QWebEnginePage::Reload);
         return true;
     }
-    view_->page()->runJavaScript(
+    page_->runJavaScript(
         FrameDocumentScript(framePath) +
             QStringLiteral("if (doc && doc.defaultView) doc.defaultView.location.reload();"),
         QWebEngineScript::ApplicationWorld);
@@ -201,10 +200,10 @@ bool StationBrowser::reload(const QString &path, const QString &framePath) {
 
 bool StationBrowser::click(const QString &path, const QString &framePath, const QString &element) {
 #ifdef SONVALE_HAVE_WEBENGINE
-    if (!view_ || path != QLatin1String("1.1") || !ValidFramePath(framePath) || element.isEmpty())
+    if (!page_ || path != QLatin1String("1.1") || !ValidFramePath(framePath) || element.isEmpty())
         return false;
     // The element's id or its index under the body travels as a JSON string, never as code.
-    view_->page()->runJavaScript(FrameDocumentScript(framePath) +
+    page_->runJavaScript(FrameDocumentScript(framePath) +
                                      QStringLiteral("var ref = %1, el = null;"
                                                     "if (doc) { el = doc.getElementById(ref);"
                                                     "  if (!el && /^[0-9]+$/.test(ref) && doc.body) el = "

@@ -10,14 +10,14 @@
 #include <QUrl>
 
 class QWidget;
-class QWebEngineView;
+class QWebEnginePage;
 
 namespace rec {
 
 class StationBrowser : public QObject, public desktop::WindowSource {
     Q_OBJECT
 public:
-    // host: objWebBrowser; the browser is made inside it at the first navigation.
+    // host: objWebBrowser; the browser is made for it at the first navigation.
     explicit StationBrowser(QWidget *host, QObject *parent = nullptr);
     ~StationBrowser() override;
 
@@ -40,7 +40,7 @@ private:
     void takeSnapshot();
 
     QWidget *host_;
-    QPointer<QWebEngineView> view_;
+    QPointer<QWebEnginePage> page_;
     QTimer snapshotTimer_;
     std::optional<desktop::PublishedDocument> snapshot_;
     desktop::SnapshotCache cache_;
