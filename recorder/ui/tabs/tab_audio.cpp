@@ -12,11 +12,11 @@
 #include "recorder/engine/mixer_settings.h"
 #include "recorder/ui/control_factory.h"
 #include "recorder/ui/frm_main.h"
+#include "recorder/ui/gain_scroll_bar.h"
 #include "recorder/ui/help_window.h"
 #include "recorder/ui/level_meter.h"
 #include "recorder/ui/skip_failure.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -110,23 +110,8 @@ QWidget *frmMain::BuildAudioPage() {
         if (i < 3) scale->addStretch(i == 0 ? 15 : i == 1 ? 35 : 50);
     }
     vscMultiplier =
-        make::Control(new QScrollBar(Qt::Vertical, fraLevel), QStringLiteral("vscMultiplier"), -1, 1520);
+        make::Control(new GainScrollBar(fraLevel), QStringLiteral("vscMultiplier"), -1, 1520);
     vscMultiplier->setRange(100, 1000);
-    vscMultiplier->setInvertedAppearance(true);
-    // The greatest gain is drawn at the top. Keys and the wheel follow the drawing then; the
-    // arrows and page clicks still step as if the least were at the top, so those are turned.
-    vscMultiplier->setInvertedControls(false);
-    connect(vscMultiplier, &QAbstractSlider::actionTriggered, vscMultiplier, [bar = vscMultiplier](int action) {
-        if (QApplication::mouseButtons() == Qt::NoButton) return;
-        const int value = bar->value();
-        switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: bar->setSliderPosition(value - bar->singleStep()); break;
-        case QAbstractSlider::SliderSingleStepSub: bar->setSliderPosition(value + bar->singleStep()); break;
-        case QAbstractSlider::SliderPageStepAdd: bar->setSliderPosition(value - bar->pageStep()); break;
-        case QAbstractSlider::SliderPageStepSub: bar->setSliderPosition(value + bar->pageStep()); break;
-        default: break;
-        }
-    });
     vscMultiplier->setPageStep(10);
     vscMultiplier->setValue(100);
     vscMultiplier->setFixedHeight(84);

@@ -8,6 +8,8 @@
 
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <functional>
@@ -137,6 +139,56 @@ TEST_F(AudioTab, TheMeterRepaintsABarOnlyWhenItsPeakChanges) {
     QObject::disconnect(counting);
     EXPECT_GE(ticks, 5);
     EXPECT_LE(vuPaints.count * 3, ticks) << vuPaints.count << " paints in " << ticks << " ticks";
+}
+
+// The greatest gain is drawn at the top: the arrow below the thumb, a click below it and the
+// Down key lower the gain and move the thumb down; the arrow above, a click above and Up raise it.
+TEST_F(AudioTab, GainArrowsClicksAndKeysMoveTheWayTheThumbIsDrawn) {
+    frmMain &w = OpenTab();
+    w.show();
+    QScrollBar *bar = w.vscMultiplier;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    fw::forms::SetSliderValue(bar, 790);
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = Qt::Vertical;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    opt.upsideDown = bar->invertedAppearance();
+    const auto centre = [&](QStyle::SubControl sc) {
+        opt.sliderPosition = opt.sliderValue = bar->value();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, bar).center();
+    };
+    const auto thumbTop = [&] { return centre(QStyle::SC_ScrollBarSlider).y(); };
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        int change; // of the gain
+    } cases[] = {
+        {"arrow below", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, centre(QStyle::SC_ScrollBarAddLine)); }, -1},
+        {"arrow above", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, centre(QStyle::SC_ScrollBarSubLine)); }, +1},
+        {"click below the thumb", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, centre(QStyle::SC_ScrollBarAddPage)); }, -10},
+        {"click above the thumb", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, centre(QStyle::SC_ScrollBarSubPage)); }, +10},
+        {"Down key", [&] { QTest::keyClick(bar, Qt::Key_Down); }, -1},
+        {"Up key", [&] { QTest::keyClick(bar, Qt::Key_Up); }, +1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fw::forms::SetSliderValue(bar, 500);
+        const int before = bar->value();
+        c.act();
+        EXPECT_EQ(bar->value(), before + c.change);
+        EXPECT_EQ(ctx.pause.LevelMultiplier, before + c.change);
+        EXPECT_EQ(w.lblMultiplier->text(), QString::number(before + c.change) + u'%');
+    }
+    // And the thumb is drawn so: the least gain at the bottom.
+    fw::forms::SetSliderValue(bar, 100);
+    const int least = thumbTop();
+    fw::forms::SetSliderValue(bar, 1000);
+    EXPECT_LT(thumbTop(), least);
 }
 
 TEST_F(AudioTab, SaveStoresTheMixerAndResetPutsItBackAndForgetsTheSection) {

@@ -1,0 +1,21 @@
+#pragma once
+// The gain's vertical scroll bar: the greatest gain at the top, the least at the bottom, and
+// every way of moving it (arrows, clicks beside the thumb, keys, wheel, drag) moves the thumb
+// towards where it goes.
+#include <QScrollBar>
+
+namespace rec {
+
+class GainScrollBar : public QScrollBar {
+public:
+    explicit GainScrollBar(QWidget *parent);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool mouseHeld_ = false;
+};
+
+} // namespace rec

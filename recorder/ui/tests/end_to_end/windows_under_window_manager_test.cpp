@@ -1,0 +1,261 @@
+// The real recorder's windows under a plain window manager (openbox), used with real key
+// presses and clicks: Enter and Escape in the settings take-over; the two small windows after
+// each switch of design, wholly on the screen with their frames; the cover window's double
+// click and the help keys after a click on it; the help window's first place; a station page
+// launched into the recorder's own browser, and a signal that ends the recorder while that
+// page plays. Screenshots of each window looked at go to the build's screenshot folder.
+#include "recorder/ui/tests/end_to_end/program_folder.h"
+#include "recorder/ui/tests/end_to_end/run_support.h"
+#include "recorder/ui/tests/end_to_end/window_manager_session.h"
+#include "tests/support/http_test_server.h"
+
+#include <QFileInfo>
+#include <QJsonObject>
+
+namespace {
+
+using namespace e2e;
+
+const QByteArray kStationDefinition = R"([- Radio Eins]
+Name=Radio Eins
+Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*
+Station=-1;;^(.*?) *\|
+Artist=-4;artist
+Title=-4;title
+)";
+
+void WriteFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+std::string Text(const QRect &r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+class WindowsUnderWindowManager : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folders.valid());
+        ASSERT_TRUE(WriteSongsWav(folders.path(QStringLiteral("songs.wav")), {60}, 2));
+        env = folders.environment(folders.path(QStringLiteral("songs.wav")));
+        QString why;
+        if (!session.Start(env, &why)) GTEST_SKIP() << why.toStdString();
+    }
+    void TearDown() override { Quit(); }
+
+    void Start(const QStringList &args = {}) {
+        StartRecorder(recorder, program.program(), env, folders, args);
+        ASSERT_TRUE(recorder.waitForStarted(10000));
+    }
+    // One SIGTERM ends the recorder through its normal shutdown.
+    void Quit() {
+        if (recorder.state() == QProcess::NotRunning) return;
+        ::kill(pid_t(recorder.processId()), SIGTERM);
+        EXPECT_TRUE(WaitForQuit(recorder, 60000)) << "one SIGTERM did not end the recorder";
+        EXPECT_EQ(recorder.exitCode(), 0);
+        EXPECT_TRUE(folders.logText().contains(QStringLiteral("\tEND "))) << folders.logText().toStdString();
+    }
+    // The main window: the recorder's caption and a window of its size.
+    quint64 MainWindow() const {
+        return session.FindWindow(QStringLiteral("Sonvale"),
+                                  [](const WindowManagerSession::Place &p) { return p.client.width() > 300 && p.client.height() > 300; });
+    }
+    // The cover window is borderless, so not managed: the mapped root child of its size.
+    QRect CoverWindow() const {
+        for (const quint64 c : session.Clients())
+            if (session.PlaceOf(c).client.size() == QSize(106, 107) && session.PlaceOf(c).viewable)
+                return session.PlaceOf(c).frame;
+        return {};
+    }
+    quint64 CoverId() const {
+        for (const quint64 c : session.Clients()) {
+            const auto p = session.PlaceOf(c);
+            if (p.client.size() == QSize(106, 107) && p.viewable) return c;
+        }
+        return 0;
+    }
+    quint64 QuickBar() const {
+        for (const quint64 c : session.Clients()) {
+            const auto p = session.PlaceOf(c);
+            if (p.viewable && p.client.height() < 60 && p.client.width() > 300) return c;
+        }
+        return 0;
+    }
+
+    RunFolders folders;
+    ProgramFolder program;
+    WindowManagerSession session;
+    QProcessEnvironment env;
+    QProcess recorder;
+};
+
+// A new source while another has settings: the take-over dialog answers Enter with OK (the
+// settings are taken over and stored for the new source) and Escape with Cancel.
+TEST_F(WindowsUnderWindowManager, TheTakeOverDialogAnswersEnterAndEscape) {
+    ASSERT_TRUE(program.make(kStationDefinition));
+    const QString desktop = folders.path(QStringLiteral("desktop"));
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    WriteFile(desktop + QStringLiteral("/windows.ini"),
+              "[Window 1]\nClass=SonvaleTestBrowser\nText=Live - Radio Eins\n"
+              "[Window 1.1]\nClass=Internet Explorer_Server\nDocument=station.html\n"
+              "URL=http://radio.test/live\n");
+    WriteFile(desktop + QStringLiteral("/station.html"),
+              "<html><head><title>Radio Eins | Live</title></head><body>"
+              "<span id=\"artist\">Ann</span><span id=\"title\">First</span></body></html>");
+    env.insert(QStringLiteral("SONVALE_DESKTOP"), desktop);
+    const struct {
+        const char *key;
+        bool takenOver;
+    } cases[] = {{"Return", true}, {"Escape", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        folders.writeUserIni({
+            {"Radio Zwei", "LengthOfPause", QStringLiteral("500")},
+            {"Radio Zwei", "SilenceAmplitude", QStringLiteral("150")},
+            {"MixerRadio Zwei", "LevelMultiplier", QStringLiteral("100")},
+        });
+        Start({QStringLiteral("-auto")});
+        quint64 dialog = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (dialog = session.FindWindow(QStringLiteral("Sonvale \u00B7 Information"))) != 0; },
+                              60000))
+            << "the take-over dialog did not appear\n"
+            << folders.logText().toStdString();
+        session.Activate(dialog);
+        session.Screenshot(QStringLiteral("take-over-dialog"));
+        session.Xdotool({QStringLiteral("key"), QLatin1String(c.key)});
+        EXPECT_TRUE(WaitUntil([&] { return !session.PlaceOf(dialog).viewable; }, 15000))
+            << c.key << " left the dialog open";
+        const bool stored = WaitUntil(
+            [&] { return ini::SectionNames(folders.userIni()).contains(QStringLiteral("Radio Eins")); },
+            c.takenOver ? 15000 : 3000);
+        EXPECT_EQ(stored, c.takenOver);
+        if (c.takenOver)
+            EXPECT_EQ(ini::GetString(folders.userIni(), QStringLiteral("Radio Eins"), QStringLiteral("SilenceAmplitude"),
+                                     QString()),
+                      QStringLiteral("150"));
+        Quit();
+    }
+}
+
+// From the cover window to the quick-button bar and back: each stands wholly on the screen
+// with its frame; a double click on the cover window hides and shows the main window; after a
+// click on it F1 opens the help, whose frame fits the screen beside the caller and whose title
+// bar the cover window does not cover.
+TEST_F(WindowsUnderWindowManager, SmallWindowsAfterEachSwitchAndTheHelpKeys) {
+    ASSERT_TRUE(program.make(QByteArray()));
+    folders.writeUserIni({{"NoStationData", "LengthOfPause", QStringLiteral("500")}});
+    Start();
+    quint64 main = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (main = MainWindow()) && CoverId(); }, 60000))
+        << "main window and cover window did not both appear";
+    const QRect screen = session.Screen();
+    QRect cover;
+    ASSERT_TRUE(WaitUntil([&] { return screen.contains(cover = CoverWindow()); }, 10000)) << Text(cover);
+
+    // Its menu's last item switches to the bar.
+    session.ClickAt(cover.center(), 3);
+    QThread::msleep(500); // the menu opens where the pointer is
+    session.Xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+    quint64 bar = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (bar = QuickBar()) && !CoverId(); }, 15000)) << "no switch to the bar";
+    WindowManagerSession::Place barPlace;
+    // Framed by the window manager, caption and close box on the screen.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            barPlace = session.PlaceOf(bar);
+            return barPlace.frame.height() > barPlace.client.height() && screen.contains(barPlace.frame);
+        },
+        10000))
+        << "bar " << Text(barPlace.frame);
+    QThread::msleep(3000); // nothing moves it off the screen once it settled
+    barPlace = session.PlaceOf(bar);
+    EXPECT_TRUE(screen.contains(barPlace.frame)) << "bar " << Text(barPlace.frame);
+    session.Screenshot(QStringLiteral("quick-button-bar-after-switch"));
+
+    // "<>" back to the cover window, where the bar was.
+    session.ClickAt(barPlace.client.topLeft() + QPoint(4440 / 12 + 13, 13));
+    ASSERT_TRUE(WaitUntil([&] { return CoverId() && !session.PlaceOf(bar).viewable; }, 15000))
+        << "no switch back to the cover window";
+    QThread::msleep(3000);
+    cover = CoverWindow();
+    EXPECT_TRUE(screen.contains(cover)) << "cover " << Text(cover);
+    session.Screenshot(QStringLiteral("cover-window-after-switch"));
+
+    // A double click hides the main window, the next shows it again.
+    session.ClickAt(cover.center(), 1, 2);
+    EXPECT_TRUE(WaitUntil([&] { return !session.PlaceOf(main).viewable; }, 10000)) << "main window still shown";
+    QThread::msleep(600);
+    session.ClickAt(cover.center(), 1, 2);
+    EXPECT_TRUE(WaitUntil([&] { return session.PlaceOf(main).viewable; }, 10000)) << "main window not shown again";
+    EXPECT_EQ(CoverWindow(), cover) << "the double clicks moved the cover window";
+
+    // A click on it, then F1: the help window.
+    QThread::msleep(600);
+    session.ClickAt(cover.center());
+    QThread::msleep(500);
+    session.Xdotool({QStringLiteral("key"), QStringLiteral("F1")});
+    quint64 help = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const quint64 c : session.Clients())
+                if (c != main && c != bar && session.PlaceOf(c).viewable && session.PlaceOf(c).client.height() > 300)
+                    help = c;
+            return help != 0;
+        },
+        60000))
+        << "F1 after a click on the cover window opened no help window";
+    WindowManagerSession::Place helpPlace;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            helpPlace = session.PlaceOf(help);
+            return helpPlace.frame.height() > helpPlace.client.height() && screen.contains(helpPlace.frame) &&
+                   helpPlace.frame.width() == screen.width() / 2 && helpPlace.frame.bottom() == screen.bottom();
+        },
+        15000))
+        << "help " << Text(helpPlace.frame);
+    QThread::msleep(3000);
+    helpPlace = session.PlaceOf(help);
+    EXPECT_TRUE(screen.contains(helpPlace.frame)) << "help " << Text(helpPlace.frame);
+    const QRect titleBar(helpPlace.frame.topLeft(),
+                         QSize(helpPlace.frame.width(), helpPlace.client.top() - helpPlace.frame.top()));
+    EXPECT_FALSE(titleBar.intersects(CoverWindow())) << "cover " << Text(CoverWindow()) << " over " << Text(titleBar);
+    session.Screenshot(QStringLiteral("help-window-first-place"));
+}
+
+// "Launch selection" plays a station page in the recorder's own browser: the page is fetched,
+// the display and the recorder stay responsive, and one SIGTERM ends the recorder.
+TEST_F(WindowsUnderWindowManager, LaunchSelectionPlaysInTheOwnBrowserAndASignalEndsTheRecorder) {
+    testsupport::HttpTestServer server;
+    QJsonObject live;
+    live[QStringLiteral("body")] = QStringLiteral(
+        "<html><head><title>Radio Eins | Live</title></head><body><h1>Radio Eins</h1>"
+        "<canvas id=c width=300 height=200></canvas><script>var n=0;setInterval(function(){"
+        "document.title='Radio Eins | Live '+(++n);},200);</script></body></html>");
+    live[QStringLiteral("headers")] = QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}};
+    if (!server.Start({{QStringLiteral("/live"), live}})) GTEST_SKIP() << server.Error().toStdString();
+    ASSERT_TRUE(program.make(QByteArray()));
+    const QString fixed = QFileInfo(program.program()).absolutePath() + QStringLiteral("/SonvaleFix.ini");
+    ASSERT_TRUE(ini::WriteString(fixed, QStringLiteral("URLs"), QStringLiteral("Radio Eins"),
+                                 server.Url(QStringLiteral("/live")).toString()));
+    folders.writeUserIni({{"URLs", "Current", QStringLiteral("0")}});
+    Start();
+    quint64 main = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (main = MainWindow()) != 0; }, 60000)) << "no main window";
+    session.Activate(main);
+    session.Xdotool({QStringLiteral("key"), QStringLiteral("alt+l")});
+    EXPECT_TRUE(WaitUntil([&] { return server.Requests().contains("\"/live\""); }, 60000))
+        << "the page was not fetched";
+    // The page's script runs for a while; the X server and the recorder's windows answer.
+    QThread::msleep(3000);
+    EXPECT_TRUE(WaitUntil([&] { return session.PlaceOf(main).viewable; }, 10000));
+    session.Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Tab")});
+    QThread::msleep(500);
+    EXPECT_TRUE(session.Title(main).startsWith(QStringLiteral("Sonvale")));
+    session.Screenshot(QStringLiteral("main-window-with-launched-station"));
+    Quit();
+    EXPECT_EQ(recorder.state(), QProcess::NotRunning);
+}
+
+} // namespace
