@@ -3,7 +3,9 @@
 #include "platform/shell/folders.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -82,7 +84,13 @@ public:
         return QFileDialog::getExistingDirectory(owner, title, startFolder, QFileDialog::ShowDirsOnly);
     }
     QStringList OpenFiles(const FileDialogRequest &r) override {
-        QFileDialog dlg(r.owner, r.title, r.initialFolder);
+        // A folder that is gone opens its nearest existing parent, with no name typed in.
+        QString folder = r.initialFolder;
+        while (!folder.isEmpty() && !QFileInfo(folder).isDir() && QFileInfo(folder).dir().path() != folder)
+            folder = QFileInfo(folder).dir().path();
+        QFileDialog dlg(r.owner, r.title, folder);
+        // Patterns match whatever the letters' case ("x.Wav" among "*.wav").
+        dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
         dlg.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles
                                       : (r.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
         const QStringList filters = QtNameFilters(r.filter);

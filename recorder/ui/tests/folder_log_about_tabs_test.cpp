@@ -92,6 +92,33 @@ TEST_F(FolderTabs, TheLogFolderMustExistAndCancelChangesNothing) {
     EXPECT_EQ(Ini(QStringLiteral("Options"), QStringLiteral("LogFilePath")), logs);
 }
 
+// Cancel while the music or log folder in force is gone: the missing folder is reported and
+// the dialog opens again, until an existing folder is chosen.
+TEST_F(FolderTabs, CancelWhileTheFolderInForceIsMissingAsksAgain) {
+    frmMain &f = Open();
+    const struct {
+        int index;
+        QString folder;
+        const char *key;
+        fw::PathIndex path;
+    } cases[] = {{1, musicFolder, "MusicPath", fw::MusicPath}, {2, logFolder, "LogFilePath", fw::LogFilePath}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        ui.boxes.clear();
+        ui.folderStarts.clear();
+        QDir(c.folder).removeRecursively();
+        const QString other = home.filePath(QStringLiteral("chosen ") + QLatin1String(c.key));
+        QDir().mkpath(other);
+        ui.folders << QString() << other; // Cancel, then a folder that exists
+        f.cmdGetDir_Click(std::int16_t(c.index));
+        EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("This folder does not exist. Please choose another one.")});
+        EXPECT_EQ(ui.boxes.value(0).style, fw::forms::vbExclamation);
+        EXPECT_EQ(ui.folderStarts, (QStringList{c.folder, c.folder}));
+        EXPECT_EQ(Ini(QStringLiteral("Options"), QLatin1String(c.key)), other);
+        EXPECT_EQ(fw::app().Paths[c.path], other);
+    }
+}
+
 TEST_F(FolderTabs, TheFileNameTemplateIsStoredWhenTheBoxIsLeft) {
     frmMain &f = Open();
     f.show();

@@ -6,6 +6,16 @@
 #include "recorder/ui/recorder_wiring.h"
 #include "recorder/ui/tests/main_window_fixture.h"
 
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+
+#include <memory>
+
 namespace rec::testing {
 namespace {
 
@@ -48,6 +58,60 @@ TEST_F(GermanWindow, QualityChoicesAndTheDemoDeviceAreShownInGerman) {
     EXPECT_TRUE(shown.contains(QStringLiteral("Vorführprogramm"))) << shown.join(u'|').toStdString();
     EXPECT_FALSE(shown.contains(audio::DemoDeviceName()));
     EXPECT_TRUE(ctx.capture.InputDeviceNames.contains(audio::DemoDeviceName() + u';'));
+}
+
+// Qt's own boxes and dialogs in the German program: the question box's buttons, the input
+// prompt's, the folder dialog's labels and buttons, the text boxes' context menu; no English
+// word of Qt's is left.
+TEST_F(GermanWindow, QtsOwnBoxesDialogsAndMenusAreGerman) {
+    OpenIn("deutsch");
+    QCoreApplication::processEvents(); // the catalogues are installed on the program's thread
+    const QStringList english = {QStringLiteral("Yes"),     QStringLiteral("No"),
+                                 QStringLiteral("Cancel"),  QStringLiteral("Look in"),
+                                 QStringLiteral("Directory"), QStringLiteral("Files of type"),
+                                 QStringLiteral("Choose"),  QStringLiteral("Undo"),
+                                 QStringLiteral("Cut"),     QStringLiteral("Copy"),
+                                 QStringLiteral("Paste"),   QStringLiteral("Select All"),
+                                 QStringLiteral("Delete")};
+    // Every text a person reads in w (labels, buttons, menu entries), mnemonics removed.
+    const auto texts = [](const QObject *w) {
+        QStringList out;
+        const auto plain = [](QString t) { return t.remove(u'&').section(u'\t', 0, 0).trimmed(); };
+        for (const QAbstractButton *b : w->findChildren<QAbstractButton *>())
+            if (b->isVisibleTo(b->window())) out << plain(b->text());
+        for (const QLabel *l : w->findChildren<QLabel *>()) out << plain(l->text());
+        if (auto *menu = qobject_cast<const QMenu *>(w))
+            for (const QAction *a : menu->actions()) out << plain(a->text());
+        out.removeAll(QString());
+        return out;
+    };
+    const auto noEnglish = [&](const char *what, const QStringList &shown, const QString &german) {
+        SCOPED_TRACE(what);
+        for (const QString &t : shown)
+            for (const QString &word : english)
+                EXPECT_FALSE(t == word || t.startsWith(word + u':') || t.startsWith(word + u' '))
+                    << t.toStdString();
+        EXPECT_TRUE(shown.contains(german)) << shown.join(u'|').toStdString();
+    };
+
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Sonvale"), QStringLiteral("?"),
+                         QMessageBox::Yes | QMessageBox::No);
+    noEnglish("question box", texts(&question), QStringLiteral("Ja"));
+
+    QInputDialog prompt;
+    prompt.setLabelText(QStringLiteral("Eingang"));
+    noEnglish("input prompt", texts(&prompt), QStringLiteral("Abbrechen"));
+
+    QFileDialog folders(nullptr, QStringLiteral("Ordner"), QDir::homePath());
+    folders.setOption(QFileDialog::DontUseNativeDialog);
+    folders.setFileMode(QFileDialog::Directory);
+    folders.setOption(QFileDialog::ShowDirsOnly);
+    noEnglish("folder dialog", texts(&folders), QStringLiteral("Suchen in:"));
+
+    QLineEdit box;
+    box.setText(QStringLiteral("Text"));
+    std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    noEnglish("context menu", texts(menu.get()), QStringLiteral("Rückgängig"));
 }
 
 TEST_F(GermanWindow, InEnglishTheFixedListsNamesStay) {
