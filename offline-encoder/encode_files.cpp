@@ -2,6 +2,7 @@
 
 #include "framework/app_globals.h"
 #include "framework/hardcore_tools.h"
+#include "framework/localizer.h"
 #include "framework/log.h"
 #include "offline-encoder/job_file.h"
 #include "platform/riff/info_tags.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTime>
 
 namespace dov {
@@ -70,6 +72,13 @@ bool OfflineEncoder::EncodeFiles() {
     for (const QString &entry : FileList) {
         if (entry.size() < 4 || entry.right(4).compare(QLatin1String(".wav"), Qt::CaseInsensitive) != 0)
             continue;
+        // A file named on the command line that is not there is said so, not handed to the job.
+        if (!QFileInfo(entry).isFile()) {
+            QString why = fw::FormatMsg(QStringLiteral("wavmissing"), {entry});
+            if (why.isEmpty()) why = QStringLiteral("%1 does not exist").arg(entry);
+            fw::WriteLog({QStringLiteral("ERROR"), job.logWord, FileNameOf(entry).chopped(4), why});
+            continue;
+        }
         CurrentTags = {};
         QStringList tags;
         const bool read = riff::ReadWavInfoTags(entry, kTagIds, tags);
