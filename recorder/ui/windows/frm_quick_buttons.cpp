@@ -22,7 +22,7 @@ namespace rec {
 namespace {
 
 // Design positions in twips at 12 twips per pixel, which is the pixel layout.
-QRect Design(int left, int top, int width, int height) {
+QRect BarDesign(int left, int top, int width, int height) {
     return QRect(left / 12, top / 12, width / 12, height / 12);
 }
 
@@ -46,40 +46,40 @@ frmQuickButtons::frmQuickButtons(frmMain &main)
     setFont(font);
 
     picButtons = make::Control(new QWidget(this), QStringLiteral("picButtons"), -1, 0);
-    picButtons->setGeometry(Design(0, 0, 5052, 312));
+    picButtons->setGeometry(BarDesign(0, 0, 5052, 312));
     cmdStartStop =
         make::Button(picButtons, QStringLiteral("cmdStartStop"), -1, 3110, QStringLiteral("  Record"));
-    cmdStartStop->setGeometry(Design(0, 0, 1092, 312));
+    cmdStartStop->setGeometry(BarDesign(0, 0, 1092, 312));
     cmdQuickRecord = make::Button(picButtons, QStringLiteral("cmdQuickRecord"), -1, 3120,
                                   QStringLiteral("      Quick recording"));
-    cmdQuickRecord->setGeometry(Design(1080, 0, 1692, 312));
+    cmdQuickRecord->setGeometry(BarDesign(1080, 0, 1692, 312));
     cmdSkipThisRecording = make::Button(picButtons, QStringLiteral("cmdSkipThisRecording"), -1, 3130,
                                         QStringLiteral("Skip    "));
-    cmdSkipThisRecording->setGeometry(Design(2760, 0, 1692, 312));
+    cmdSkipThisRecording->setGeometry(BarDesign(2760, 0, 1692, 312));
     cmdSkipThisRecording->setEnabled(false);
     cmdSwitchDesign =
         make::Button(picButtons, QStringLiteral("cmdSwitchDesign"), -1, 3140, QStringLiteral("<>"));
-    cmdSwitchDesign->setGeometry(Design(4440, 0, 312, 312));
+    cmdSwitchDesign->setGeometry(BarDesign(4440, 0, 312, 312));
     cmdMinMax = make::Button(picButtons, QStringLiteral("cmdMinMax"), -1, 3150, QStringLiteral("_"));
-    cmdMinMax->setGeometry(Design(4740, 0, 312, 312));
+    cmdMinMax->setGeometry(BarDesign(4740, 0, 312, 312));
     QFont bold = font;
     bold.setBold(true);
     cmdMinMax->setFont(bold);
     for (QPushButton *b : {cmdStartStop, cmdQuickRecord, cmdSkipThisRecording, cmdSwitchDesign, cmdMinMax})
         b->setFocusPolicy(Qt::TabFocus);
 
-    picStart = Symbol(picButtons, QStringLiteral("picStart"), -1, Design(84, 108, 120, 120),
+    picStart = Symbol(picButtons, QStringLiteral("picStart"), -1, BarDesign(84, 108, 120, 120),
                       icons::RecordSymbol(10));
     picStop =
-        Symbol(picButtons, QStringLiteral("picStop"), -1, Design(84, 108, 120, 120), icons::StopSymbol(10));
+        Symbol(picButtons, QStringLiteral("picStop"), -1, BarDesign(84, 108, 120, 120), icons::StopSymbol(10));
     picStop->setVisible(false);
-    Picture1[0] = Symbol(picButtons, QStringLiteral("Picture1"), 14, Design(1164, 108, 120, 120),
+    Picture1[0] = Symbol(picButtons, QStringLiteral("Picture1"), 14, BarDesign(1164, 108, 120, 120),
                          icons::RecordSymbol(10));
-    Picture1[1] = Symbol(picButtons, QStringLiteral("Picture1"), 18, Design(1296, 108, 120, 120),
+    Picture1[1] = Symbol(picButtons, QStringLiteral("Picture1"), 18, BarDesign(1296, 108, 120, 120),
                          icons::StopSymbol(10));
     const int skipLeft[4] = {2844, 3000, 3000, 2844};
     for (int i = 0; i < 4; ++i) {
-        picSkip[i] = Symbol(picButtons, QStringLiteral("picSkip"), i, Design(skipLeft[i], 108, 120, 120),
+        picSkip[i] = Symbol(picButtons, QStringLiteral("picSkip"), i, BarDesign(skipLeft[i], 108, 120, 120),
                             icons::SkipArrow(10, i < 2));
         picSkip[i]->setVisible(i >= 2);
     }
