@@ -140,22 +140,26 @@ public:
         bool viewable = false;
     };
     Place PlaceOf(quint64 window) const {
-        const auto read = [&](bool frame) {
-            QStringList args{QStringLiteral("-id"), QStringLiteral("0x") + QString::number(window, 16)};
-            if (frame) args.prepend(QStringLiteral("-frame"));
-            return Tool(QStringLiteral("xwininfo"), args);
+        const QString id = QStringLiteral("0x") + QString::number(window, 16);
+        const QString info = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        const auto value = [&](const char *name) {
+            const auto m = QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name))).match(info);
+            return m.hasMatch() ? m.captured(1).toInt() : 0;
         };
-        const auto rect = [](const QString &info) {
-            const auto value = [&](const char *name) {
-                const auto m =
-                    QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name))).match(info);
-                return m.hasMatch() ? m.captured(1).toInt() : 0;
-            };
-            return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+        Place p;
+        p.client = QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
                          value("Height"));
-        };
-        const QString frameInfo = read(true);
-        return {rect(frameInfo), rect(read(false)), frameInfo.contains(QStringLiteral("IsViewable"))};
+        p.viewable = info.contains(QStringLiteral("IsViewable"));
+        // The frame: the client with the window manager's extents (left, right, top, bottom).
+        const QStringList extents =
+            Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")})
+                .section(u'=', 1)
+                .split(u',');
+        p.frame = p.client;
+        if (extents.size() == 4)
+            p.frame.adjust(-extents[0].trimmed().toInt(), -extents[2].trimmed().toInt(), extents[1].trimmed().toInt(),
+                           extents[3].trimmed().toInt());
+        return p;
     }
     QString Title(quint64 window) const {
         return Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QStringLiteral("0x") + QString::number(window, 16),

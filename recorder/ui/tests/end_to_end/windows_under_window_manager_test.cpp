@@ -123,6 +123,7 @@ TEST_F(WindowsUnderWindowManager, TheTakeOverDialogAnswersEnterAndEscape) {
             << "the take-over dialog did not appear\n"
             << folders.logText().toStdString();
         session.Activate(dialog);
+        QThread::msleep(1000); // drawn, for the screenshot
         session.Screenshot(QStringLiteral("take-over-dialog"));
         session.Xdotool({QStringLiteral("key"), QLatin1String(c.key)});
         EXPECT_TRUE(WaitUntil([&] { return !session.PlaceOf(dialog).viewable; }, 15000))
@@ -131,10 +132,11 @@ TEST_F(WindowsUnderWindowManager, TheTakeOverDialogAnswersEnterAndEscape) {
             [&] { return ini::SectionNames(folders.userIni()).contains(QStringLiteral("Radio Eins")); },
             c.takenOver ? 15000 : 3000);
         EXPECT_EQ(stored, c.takenOver);
-        if (c.takenOver)
+        if (c.takenOver) {
             EXPECT_EQ(ini::GetString(folders.userIni(), QStringLiteral("Radio Eins"), QStringLiteral("SilenceAmplitude"),
                                      QString()),
                       QStringLiteral("150"));
+        }
         Quit();
     }
 }
@@ -206,12 +208,15 @@ TEST_F(WindowsUnderWindowManager, SmallWindowsAfterEachSwitchAndTheHelpKeys) {
         },
         60000))
         << "F1 after a click on the cover window opened no help window";
+    // Framed, wholly on the screen, taking a half of it down to the bottom (the frame's border
+    // and the window manager's rounding give or take a few pixels).
     WindowManagerSession::Place helpPlace;
     EXPECT_TRUE(WaitUntil(
         [&] {
             helpPlace = session.PlaceOf(help);
             return helpPlace.frame.height() > helpPlace.client.height() && screen.contains(helpPlace.frame) &&
-                   helpPlace.frame.width() == screen.width() / 2 && helpPlace.frame.bottom() == screen.bottom();
+                   std::abs(helpPlace.frame.width() - screen.width() / 2) <= 8 &&
+                   screen.bottom() - helpPlace.frame.bottom() <= 8;
         },
         15000))
         << "help " << Text(helpPlace.frame);
@@ -243,10 +248,16 @@ TEST_F(WindowsUnderWindowManager, LaunchSelectionPlaysInTheOwnBrowserAndASignalE
     Start();
     quint64 main = 0;
     ASSERT_TRUE(WaitUntil([&] { return (main = MainWindow()) != 0; }, 60000)) << "no main window";
-    session.Activate(main);
-    session.Xdotool({QStringLiteral("key"), QStringLiteral("alt+l")});
-    EXPECT_TRUE(WaitUntil([&] { return server.Requests().contains("\"/live\""); }, 60000))
-        << "the page was not fetched";
+    // The first tab holds the station list (a first start turns to the devices' tab once the
+    // devices are listed, so the user goes back to it): a click on it, then Alt+L.
+    const auto fetched = [&] { return server.Requests().contains("\"/live\""); };
+    for (int attempt = 0; attempt < 6 && !fetched(); ++attempt) {
+        session.Activate(main);
+        session.ClickAt(session.PlaceOf(main).client.topLeft() + QPoint(30, 20));
+        session.Xdotool({QStringLiteral("key"), QStringLiteral("alt+l")});
+        WaitUntil(fetched, 5000);
+    }
+    EXPECT_TRUE(WaitUntil(fetched, 60000)) << "the page was not fetched";
     // The page's script runs for a while; the X server and the recorder's windows answer.
     QThread::msleep(3000);
     EXPECT_TRUE(WaitUntil([&] { return session.PlaceOf(main).viewable; }, 10000));
