@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace fw::forms {
 
@@ -67,6 +71,13 @@ public:
             box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         // Texts from answers, files, devices and web pages are shown as they stand, never as markup.
         box.setTextFormat(Qt::PlainText);
+        // Wide enough for its title beside the frame's buttons (a short text makes a narrow box
+        // whose title the window manager cuts).
+        if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            const int need = QFontMetrics(box.font()).horizontalAdvance(title) * 6 / 5 + 100;
+            const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+            label->setMinimumWidth(qMin(need, screen ? screen->availableGeometry().width() / 2 : need));
+        }
         const ButtonSet set = ButtonsOf(style);
         for (const auto &b : set.buttons) box.addButton(b.first);
         const int def = qMin(DefaultIndex(style), int(set.buttons.size()) - 1);

@@ -100,7 +100,9 @@ TEST_F(GermanWindow, QtsOwnBoxesDialogsAndMenusAreGerman) {
 
     QInputDialog prompt;
     prompt.setLabelText(QStringLiteral("Eingang"));
+    prompt.show(); // its buttons are made when it is first shown
     noEnglish("input prompt", texts(&prompt), QStringLiteral("Abbrechen"));
+    prompt.hide();
 
     QFileDialog folders(nullptr, QStringLiteral("Ordner"), QDir::homePath());
     folders.setOption(QFileDialog::DontUseNativeDialog);
