@@ -162,14 +162,19 @@ bool OfflineEncoder::EncodeFiles() {
 
 void OfflineEncoder::Finished(const StartedJob &job, const proc::JobStatus &st) {
     QStringList exits;
-    QFile results(job.resultsFile);
-    if (results.open(QIODevice::ReadOnly))
-        exits = QString::fromUtf8(results.readAll()).split(QLatin1Char('\n'));
+    if (const std::shared_ptr<QFile> kept = openResults_.take(job.job)) {
+        kept->seek(0);
+        exits = QString::fromUtf8(kept->readAll()).split(QLatin1Char('\n'));
+    } else {
+        QFile results(job.resultsFile);
+        if (results.open(QIODevice::ReadOnly)) exits = QString::fromUtf8(results.readAll()).split(QLatin1Char('\n'));
+    }
     for (qsizetype i = 0; i < job.songs.size(); ++i) {
         bool ok = false;
         const int songExit = i < exits.size() ? exits[i].toInt(&ok) : -1;
         if (ok && songExit == 0) continue;
         const JobSong &song = job.songs[i];
+        if (loggedLeft_.contains(song.entry)) continue;
         fw::WriteLog({QStringLiteral("ERROR"), job.logWord, song.name, EndDetail(st, ok ? songExit : -1),
                       QStringLiteral("kept ") + song.entry});
     }
@@ -192,8 +197,33 @@ bool OfflineEncoder::Busy() const {
     return false;
 }
 
+void OfflineEncoder::LogSongsLeft() {
+    const QString encodeLog = fw::app().Paths[fw::LogFilePath] + QStringLiteral("/encode.log");
+    for (const StartedJob &j : jobs_) {
+        if (proc::Status(j.job).state != proc::JobState::Running) continue;
+        QFile results(j.resultsFile);
+        // One line for each song done; the next is being encoded and will be finished.
+        const qsizetype done = results.open(QIODevice::ReadOnly) ? results.readAll().count('\n') : 0;
+        for (qsizetype i = done + 1; i < j.songs.size(); ++i) {
+            const JobSong &song = j.songs[i];
+            QString why = fw::FormatMsg(QStringLiteral("wavleft"));
+            if (why.isEmpty()) why = QStringLiteral("not encoded: the window was closed");
+            fw::WriteLog({QStringLiteral("ERROR"), j.logWord, song.name, why, QStringLiteral("kept ") + song.entry});
+            loggedLeft_.insert(song.entry);
+            QFile log(encodeLog);
+            if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+                log.write(QStringLiteral("Sonvale Encoder: kept %1 (%2)\n").arg(song.entry, why).toUtf8());
+        }
+    }
+}
+
 void OfflineEncoder::DeleteOwnFiles() {
     for (const StartedJob &j : jobs_) {
+        // A running job still reports its songs into the deleted file: it is read at its end.
+        if (proc::Status(j.job).state == proc::JobState::Running && !openResults_.contains(j.job)) {
+            auto kept = std::make_shared<QFile>(j.resultsFile);
+            if (kept->open(QIODevice::ReadOnly)) openResults_.insert(j.job, kept);
+        }
         QFile::remove(j.jobFile);
         QFile::remove(j.resultsFile);
     }

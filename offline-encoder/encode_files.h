@@ -8,10 +8,15 @@
 #include "recorder/encoding/destination.h"
 #include "recorder/encoding/song_template.h"
 
+#include <QFile>
+#include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
+
 #include <functional>
+#include <memory>
 
 namespace dov {
 
@@ -52,6 +57,9 @@ public:
     // Deletes the job files this run wrote that are still there (a running job then stops
     // after the song it is encoding).
     void DeleteOwnFiles();
+    // Before DeleteOwnFiles while a job runs: the daily log and encode.log name each WAV that
+    // the job will no longer reach (the one being encoded still is).
+    void LogSongsLeft();
     const QList<StartedJob> &Jobs() const { return jobs_; }
 
     // Shows a message of the language file with the critical icon.
@@ -68,6 +76,10 @@ private:
     QString productName_;
     encoding::NamePlan destinations_; // names given in this program run
     QList<StartedJob> jobs_;
+    // Results of running jobs whose files were deleted, still read through an open handle; and
+    // the WAVs already logged as left.
+    QMap<proc::JobId, std::shared_ptr<QFile>> openResults_;
+    QSet<QString> loggedLeft_;
     QObject alive_; // context of the job callbacks
 };
 

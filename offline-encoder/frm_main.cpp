@@ -262,6 +262,7 @@ void frmMain::Form_Load() {
 void frmMain::Form_Unload(bool &) {
     tmrStillWorking->SetEnabled(false);
     if (Form *help = FormRegistry::Instance().Find(QStringLiteral("frmWizard"))) help->Unload(vbFormCode);
+    encoder_.LogSongsLeft();
     encoder_.DeleteOwnFiles();
 }
 

@@ -11,6 +11,8 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+
+#include <algorithm>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
@@ -300,6 +302,16 @@ TEST_F(Window, ClosingStopsTheJobAfterTheCurrentSong) {
     EXPECT_EQ(DovraneTest::Files(recording), QStringList{QStringLiteral("A - 2.wav")});
     QTest::qWait(10);
     EXPECT_TRUE(w.isNull()); // unloaded and deleted
+    // Both logs name the WAV that was left, and only that one.
+    const QStringList log = LogLines();
+    const auto left = [&](const QString &wav) {
+        return std::any_of(log.begin(), log.end(), [&](const QString &l) {
+            return l.startsWith(QStringLiteral("ERROR\t")) && l.endsWith(QStringLiteral("\tkept ") + wav);
+        });
+    };
+    EXPECT_TRUE(left(files[1])) << log.join(u'\n').toStdString();
+    EXPECT_FALSE(left(files[0])) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(ReadText(logs + QStringLiteral("/encode.log")).contains(QStringLiteral("kept ") + files[1]));
 }
 
 // A second window of the same program brings the first to the front and ends.
