@@ -23,7 +23,9 @@ int main(int argc, char **argv) {
     fw::InstallQuitSignals();
 
     auto *window = new dov::frmMain(shell::ProgramFolder(), QApplication::arguments().mid(1));
-    fw::help::InstallHelpWindow({shell::ProgramFolder(), &window->AssistantActive});
+    fw::help::WizardSettings help{shell::ProgramFolder(), &window->AssistantActive};
+    help.buttonsActOnClick = true;
+    fw::help::InstallHelpWindow(help);
     QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
     window->Load();
     if (window->EndedEarly()) return 0;

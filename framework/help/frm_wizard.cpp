@@ -161,7 +161,15 @@ void frmWizard::BuildWindow() {
 
     connect(txtSearch, &QLineEdit::textChanged, this,
             [this](const QString &text) { cmdSearch->setEnabled(text.size() > 2); });
-    for (QPushButton *b : {cmdSearch, cmdWizard, cmdPrint}) b->installEventFilter(this);
+    if (settings_.buttonsActOnClick) {
+        for (QPushButton *b : {cmdSearch, cmdWizard, cmdPrint})
+            connect(b, &QPushButton::clicked, this, [this, b] { ToolbarMouseUp(b); });
+        connect(txtSearch, &QLineEdit::returnPressed, this, [this] {
+            if (cmdSearch->isEnabled()) cmdSearch->click();
+        });
+    } else {
+        for (QPushButton *b : {cmdSearch, cmdWizard, cmdPrint}) b->installEventFilter(this);
+    }
     connect(cmdMove[0], &QToolButton::clicked, this, [this] {
         if (objWebBrowser1) objWebBrowser1->back();
     });

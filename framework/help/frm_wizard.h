@@ -42,6 +42,9 @@ struct WizardSettings {
     // unset: update code never runs), and the program's copy of the stored check dates.
     std::function<QString()> updatePublicKey = {};
     std::function<void(double lastCheck, double nextCheck)> updateDatesStored = {};
+    // The offline encoder's older window: Search, Assistant and Print act on their click (so
+    // also from the keyboard), and Enter presses Search, the default button.
+    bool buttonsActOnClick = false;
 };
 
 class frmWizard : public forms::Form {

@@ -268,6 +268,27 @@ TEST_F(WizardWindowTest, KeysToolbarAndUnload) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000));
 }
 
+// The offline encoder's window: Enter in the search box presses Search, the default button,
+// and the space bar on the focused Assistant button presses it.
+TEST_F(WizardWindowTest, InTheOfflineEncodersWindowEnterSearchesAndTheKeyboardPressesButtons) {
+    fw::forms::FormRegistry::Instance().RemoveMaker(QStringLiteral("frmWizard"));
+    WizardSettings older{program, &assistant};
+    older.buttonsActOnClick = true;
+    InstallHelpWindow(older);
+    frmWizard *w = Open(QStringLiteral("recording.htm"));
+    ASSERT_TRUE(w);
+    QApplication::setActiveWindow(w);
+    w->txtSearch->setFocus();
+    QTest::keyClicks(w->txtSearch, QStringLiteral("abc"));
+    QTest::keyClick(w->txtSearch, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Page()->url().toString().contains(QStringLiteral("search")); },
+                                30000))
+        << w->Page()->url().toString().toStdString();
+    w->cmdWizard->setFocus();
+    QTest::keyClick(w->cmdWizard, Qt::Key_Space);
+    EXPECT_TRUE(assistant);
+}
+
 TEST_F(WizardWindowTest, WithoutTheOnlineHelpTheLocalPagesWorkAndTheWindowSaysSo) {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
