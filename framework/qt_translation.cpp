@@ -45,7 +45,8 @@ void LoadQtTranslation(const QString &code) {
     if (QThread::currentThread() == app->thread())
         Install(code);
     else
-        QMetaObject::invokeMethod(app, [code] { Install(code); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [code] { Install(code); }, Qt::QueuedConnection);
 }
 
 } // namespace fw

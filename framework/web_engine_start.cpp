@@ -54,10 +54,11 @@ bool PrepareWebEngine() {
     if (available) return *available;
     if (!HelperPresent()) {
         available = false;
-        Tell(QStringLiteral("ERROR"), Text("webenginehelper",
-                                           QStringLiteral("The web engine cannot start: its helper program %1 "
-                                                          "is not installed (package libqt6webenginecore6-bin)."),
-                                           {QLatin1String(kHelperName)}));
+        Tell(QStringLiteral("ERROR"),
+             Text("webenginehelper",
+                  QStringLiteral("The web engine cannot start: its helper program %1 "
+                                 "is not installed (package libqt6webenginecore6-bin)."),
+                  {QLatin1String(kHelperName)}));
         return false;
     }
     available = true;
@@ -66,14 +67,16 @@ bool PrepareWebEngine() {
                             QCoreApplication::arguments().contains(QStringLiteral("--no-sandbox"));
     if (::geteuid() == 0 && !sandboxOff) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        Tell(QStringLiteral("INFO"), Text("rootsandbox", QStringLiteral("Running as root: the web engine runs "
-                                                                        "without its sandbox.")));
+        Tell(QStringLiteral("INFO"),
+             Text("rootsandbox", QStringLiteral("Running as root: the web engine runs "
+                                                "without its sandbox.")));
     }
     return true;
 }
 
 void LogWebEngineMissing(const QString &what) {
-    WriteLog({QStringLiteral("ERROR"), Text("nowebengine", QStringLiteral("%1: no web engine, nothing is shown."), {what})});
+    WriteLog({QStringLiteral("ERROR"),
+              Text("nowebengine", QStringLiteral("%1: no web engine, nothing is shown."), {what})});
 }
 
 } // namespace fw

@@ -167,7 +167,8 @@ void OfflineEncoder::Finished(const StartedJob &job, const proc::JobStatus &st) 
         exits = QString::fromUtf8(kept->readAll()).split(QLatin1Char('\n'));
     } else {
         QFile results(job.resultsFile);
-        if (results.open(QIODevice::ReadOnly)) exits = QString::fromUtf8(results.readAll()).split(QLatin1Char('\n'));
+        if (results.open(QIODevice::ReadOnly))
+            exits = QString::fromUtf8(results.readAll()).split(QLatin1Char('\n'));
     }
     for (qsizetype i = 0; i < job.songs.size(); ++i) {
         bool ok = false;
@@ -208,7 +209,8 @@ void OfflineEncoder::LogSongsLeft() {
             const JobSong &song = j.songs[i];
             QString why = fw::FormatMsg(QStringLiteral("wavleft"));
             if (why.isEmpty()) why = QStringLiteral("not encoded: the window was closed");
-            fw::WriteLog({QStringLiteral("ERROR"), j.logWord, song.name, why, QStringLiteral("kept ") + song.entry});
+            fw::WriteLog(
+                {QStringLiteral("ERROR"), j.logWord, song.name, why, QStringLiteral("kept ") + song.entry});
             loggedLeft_.insert(song.entry);
             QFile log(encodeLog);
             if (log.open(QIODevice::WriteOnly | QIODevice::Append))

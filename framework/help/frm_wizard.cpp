@@ -384,7 +384,8 @@ void frmWizard::ApplyPlace() {
     if (extra == placedExtra_) return;
     placedExtra_ = extra;
     move(placeTarget_.topLeft());
-    resize(qMax(100, placeTarget_.width() - extra.width()), qMax(100, placeTarget_.height() - extra.height()));
+    resize(qMax(100, placeTarget_.width() - extra.width()),
+           qMax(100, placeTarget_.height() - extra.height()));
 }
 
 void frmWizard::TitleChanged(const QString &title) {

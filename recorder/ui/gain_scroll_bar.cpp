@@ -11,11 +11,20 @@ GainScrollBar::GainScrollBar(QWidget *parent) : QScrollBar(Qt::Vertical, parent)
         if (!mouseHeld_) return;
         const int from = value();
         switch (action) {
-        case SliderSingleStepAdd: setSliderPosition(from - singleStep()); break;
-        case SliderSingleStepSub: setSliderPosition(from + singleStep()); break;
-        case SliderPageStepAdd: setSliderPosition(from - pageStep()); break;
-        case SliderPageStepSub: setSliderPosition(from + pageStep()); break;
-        default: break;
+        case SliderSingleStepAdd:
+            setSliderPosition(from - singleStep());
+            break;
+        case SliderSingleStepSub:
+            setSliderPosition(from + singleStep());
+            break;
+        case SliderPageStepAdd:
+            setSliderPosition(from - pageStep());
+            break;
+        case SliderPageStepSub:
+            setSliderPosition(from + pageStep());
+            break;
+        default:
+            break;
         }
     });
 }

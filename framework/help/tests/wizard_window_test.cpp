@@ -281,8 +281,8 @@ TEST_F(WizardWindowTest, InTheOfflineEncodersWindowEnterSearchesAndTheKeyboardPr
     w->txtSearch->setFocus();
     QTest::keyClicks(w->txtSearch, QStringLiteral("abc"));
     QTest::keyClick(w->txtSearch, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Page()->url().toString().contains(QStringLiteral("search")); },
-                                30000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w->Page()->url().toString().contains(QStringLiteral("search")); }, 30000))
         << w->Page()->url().toString().toStdString();
     w->cmdWizard->setFocus();
     QTest::keyClick(w->cmdWizard, Qt::Key_Space);

@@ -131,7 +131,8 @@ void frmMain::cmdGetDir_Click(std::int16_t Index) {
         const QString start = txtPath[Index]->toolTip();
         const QString title = fw::FormatMsg(kFolderTitle, {fw::FormatMsg(kFolderTitle + 1 + Index)});
         const QString chosen = BrowseForFolder(this, start, title);
-        if (chosen.isEmpty() && (Index == 0 || fw::forms::DontAsk() || !qEnvironmentVariableIsEmpty("SONVALE_MESSAGE_LOG")))
+        if (chosen.isEmpty() &&
+            (Index == 0 || fw::forms::DontAsk() || !qEnvironmentVariableIsEmpty("SONVALE_MESSAGE_LOG")))
             break;
         if (chosen.isEmpty()) {
             if (QFileInfo(fw::app().Paths[kPathIndex[Index]]).isDir()) break;

@@ -168,10 +168,14 @@ TEST_F(AudioTab, GainArrowsClicksAndKeysMoveTheWayTheThumbIsDrawn) {
         std::function<void()> act;
         int change; // of the gain
     } cases[] = {
-        {"arrow below", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, centre(QStyle::SC_ScrollBarAddLine)); }, -1},
-        {"arrow above", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, centre(QStyle::SC_ScrollBarSubLine)); }, +1},
-        {"click below the thumb", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, centre(QStyle::SC_ScrollBarAddPage)); }, -10},
-        {"click above the thumb", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, centre(QStyle::SC_ScrollBarSubPage)); }, +10},
+        {"arrow below",
+         [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, centre(QStyle::SC_ScrollBarAddLine)); }, -1},
+        {"arrow above",
+         [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, centre(QStyle::SC_ScrollBarSubLine)); }, +1},
+        {"click below the thumb",
+         [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, centre(QStyle::SC_ScrollBarAddPage)); }, -10},
+        {"click above the thumb",
+         [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, centre(QStyle::SC_ScrollBarSubPage)); }, +10},
         {"Down key", [&] { QTest::keyClick(bar, Qt::Key_Down); }, -1},
         {"Up key", [&] { QTest::keyClick(bar, Qt::Key_Up); }, +1},
     };

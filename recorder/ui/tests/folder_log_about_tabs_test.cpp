@@ -101,7 +101,8 @@ TEST_F(FolderTabs, CancelWhileTheFolderInForceIsMissingAsksAgain) {
         QString folder;
         const char *key;
         fw::PathIndex path;
-    } cases[] = {{1, musicFolder, "MusicPath", fw::MusicPath}, {2, logFolder, "LogFilePath", fw::LogFilePath}};
+    } cases[] = {{1, musicFolder, "MusicPath", fw::MusicPath},
+                 {2, logFolder, "LogFilePath", fw::LogFilePath}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
         ui.boxes.clear();
@@ -111,7 +112,8 @@ TEST_F(FolderTabs, CancelWhileTheFolderInForceIsMissingAsksAgain) {
         QDir().mkpath(other);
         ui.folders << QString() << other; // Cancel, then a folder that exists
         f.cmdGetDir_Click(std::int16_t(c.index));
-        EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("This folder does not exist. Please choose another one.")});
+        EXPECT_EQ(BoxTexts(),
+                  QStringList{QStringLiteral("This folder does not exist. Please choose another one.")});
         EXPECT_EQ(ui.boxes.value(0).style, fw::forms::vbExclamation);
         EXPECT_EQ(ui.folderStarts, (QStringList{c.folder, c.folder}));
         EXPECT_EQ(Ini(QStringLiteral("Options"), QLatin1String(c.key)), other);

@@ -70,8 +70,8 @@ frmQuickButtons::frmQuickButtons(frmMain &main)
 
     picStart = Symbol(picButtons, QStringLiteral("picStart"), -1, BarDesign(84, 108, 120, 120),
                       icons::RecordSymbol(10));
-    picStop =
-        Symbol(picButtons, QStringLiteral("picStop"), -1, BarDesign(84, 108, 120, 120), icons::StopSymbol(10));
+    picStop = Symbol(picButtons, QStringLiteral("picStop"), -1, BarDesign(84, 108, 120, 120),
+                     icons::StopSymbol(10));
     picStop->setVisible(false);
     Picture1[0] = Symbol(picButtons, QStringLiteral("Picture1"), 14, BarDesign(1164, 108, 120, 120),
                          icons::RecordSymbol(10));

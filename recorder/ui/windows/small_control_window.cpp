@@ -68,8 +68,10 @@ void SmallControlWindow::FitOnScreen() {
     if (!s) return;
     const QRect avail = s->availableGeometry();
     const QRect frame = frameGeometry();
-    const int left = std::clamp(frame.left(), avail.left(), std::max(avail.left(), avail.right() + 1 - frame.width()));
-    const int top = std::clamp(frame.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - frame.height()));
+    const int left =
+        std::clamp(frame.left(), avail.left(), std::max(avail.left(), avail.right() + 1 - frame.width()));
+    const int top =
+        std::clamp(frame.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - frame.height()));
     if (left != frame.left() || top != frame.top()) move(left, top);
 }
 

@@ -143,7 +143,8 @@ public:
         const QString id = QStringLiteral("0x") + QString::number(window, 16);
         const QString info = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
         const auto value = [&](const char *name) {
-            const auto m = QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name))).match(info);
+            const auto m =
+                QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name))).match(info);
             return m.hasMatch() ? m.captured(1).toInt() : 0;
         };
         Place p;
@@ -157,13 +158,14 @@ public:
                 .split(u',');
         p.frame = p.client;
         if (extents.size() == 4)
-            p.frame.adjust(-extents[0].trimmed().toInt(), -extents[2].trimmed().toInt(), extents[1].trimmed().toInt(),
-                           extents[3].trimmed().toInt());
+            p.frame.adjust(-extents[0].trimmed().toInt(), -extents[2].trimmed().toInt(),
+                           extents[1].trimmed().toInt(), extents[3].trimmed().toInt());
         return p;
     }
     QString Title(quint64 window) const {
-        return Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QStringLiteral("0x") + QString::number(window, 16),
-                                              QStringLiteral("_NET_WM_NAME")})
+        return Tool(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), QStringLiteral("0x") + QString::number(window, 16),
+                     QStringLiteral("_NET_WM_NAME")})
             .section(u'"', 1, -2);
     }
     // The first managed, mapped window whose title starts with prefix (and that match accepts).
@@ -181,8 +183,8 @@ public:
     void Screenshot(const QString &name) const {
         const QString folder = QStringLiteral(SONVALE_SCREENSHOT_DIR);
         if (QStandardPaths::findExecutable(QStringLiteral("xwd")).isEmpty() || !QDir().mkpath(folder)) return;
-        Tool(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent"), QStringLiteral("-out"),
-                                     folder + u'/' + name + QStringLiteral(".xwd")});
+        Tool(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent"),
+                                     QStringLiteral("-out"), folder + u'/' + name + QStringLiteral(".xwd")});
     }
 
 private:

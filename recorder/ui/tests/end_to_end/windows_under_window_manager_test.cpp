@@ -59,8 +59,9 @@ protected:
     }
     // The main window: the recorder's caption and a window of its size.
     quint64 MainWindow() const {
-        return session.FindWindow(QStringLiteral("Sonvale"),
-                                  [](const WindowManagerSession::Place &p) { return p.client.width() > 300 && p.client.height() > 300; });
+        return session.FindWindow(QStringLiteral("Sonvale"), [](const WindowManagerSession::Place &p) {
+            return p.client.width() > 300 && p.client.height() > 300;
+        });
     }
     // The cover window is borderless, so not managed: the mapped root child of its size.
     QRect CoverWindow() const {
@@ -118,8 +119,9 @@ TEST_F(WindowsUnderWindowManager, TheTakeOverDialogAnswersEnterAndEscape) {
         });
         Start({QStringLiteral("-auto")});
         quint64 dialog = 0;
-        ASSERT_TRUE(WaitUntil([&] { return (dialog = session.FindWindow(QStringLiteral("Sonvale \u00B7 Information"))) != 0; },
-                              60000))
+        ASSERT_TRUE(WaitUntil(
+            [&] { return (dialog = session.FindWindow(QStringLiteral("Sonvale \u00B7 Information"))) != 0; },
+            60000))
             << "the take-over dialog did not appear\n"
             << folders.logText().toStdString();
         session.Activate(dialog);
@@ -133,8 +135,8 @@ TEST_F(WindowsUnderWindowManager, TheTakeOverDialogAnswersEnterAndEscape) {
             c.takenOver ? 15000 : 3000);
         EXPECT_EQ(stored, c.takenOver);
         if (c.takenOver) {
-            EXPECT_EQ(ini::GetString(folders.userIni(), QStringLiteral("Radio Eins"), QStringLiteral("SilenceAmplitude"),
-                                     QString()),
+            EXPECT_EQ(ini::GetString(folders.userIni(), QStringLiteral("Radio Eins"),
+                                     QStringLiteral("SilenceAmplitude"), QString()),
                       QStringLiteral("150"));
         }
         Quit();
@@ -187,10 +189,12 @@ TEST_F(WindowsUnderWindowManager, SmallWindowsAfterEachSwitchAndTheHelpKeys) {
 
     // A double click hides the main window, the next shows it again.
     session.ClickAt(cover.center(), 1, 2);
-    EXPECT_TRUE(WaitUntil([&] { return !session.PlaceOf(main).viewable; }, 10000)) << "main window still shown";
+    EXPECT_TRUE(WaitUntil([&] { return !session.PlaceOf(main).viewable; }, 10000))
+        << "main window still shown";
     QThread::msleep(600);
     session.ClickAt(cover.center(), 1, 2);
-    EXPECT_TRUE(WaitUntil([&] { return session.PlaceOf(main).viewable; }, 10000)) << "main window not shown again";
+    EXPECT_TRUE(WaitUntil([&] { return session.PlaceOf(main).viewable; }, 10000))
+        << "main window not shown again";
     EXPECT_EQ(CoverWindow(), cover) << "the double clicks moved the cover window";
 
     // A click on it, then F1: the help window.
@@ -202,7 +206,8 @@ TEST_F(WindowsUnderWindowManager, SmallWindowsAfterEachSwitchAndTheHelpKeys) {
     ASSERT_TRUE(WaitUntil(
         [&] {
             for (const quint64 c : session.Clients())
-                if (c != main && c != bar && session.PlaceOf(c).viewable && session.PlaceOf(c).client.height() > 300)
+                if (c != main && c != bar && session.PlaceOf(c).viewable &&
+                    session.PlaceOf(c).client.height() > 300)
                     help = c;
             return help != 0;
         },
@@ -225,7 +230,8 @@ TEST_F(WindowsUnderWindowManager, SmallWindowsAfterEachSwitchAndTheHelpKeys) {
     EXPECT_TRUE(screen.contains(helpPlace.frame)) << "help " << Text(helpPlace.frame);
     const QRect titleBar(helpPlace.frame.topLeft(),
                          QSize(helpPlace.frame.width(), helpPlace.client.top() - helpPlace.frame.top()));
-    EXPECT_FALSE(titleBar.intersects(CoverWindow())) << "cover " << Text(CoverWindow()) << " over " << Text(titleBar);
+    EXPECT_FALSE(titleBar.intersects(CoverWindow()))
+        << "cover " << Text(CoverWindow()) << " over " << Text(titleBar);
     session.Screenshot(QStringLiteral("help-window-first-place"));
 }
 
@@ -234,11 +240,12 @@ TEST_F(WindowsUnderWindowManager, SmallWindowsAfterEachSwitchAndTheHelpKeys) {
 TEST_F(WindowsUnderWindowManager, LaunchSelectionPlaysInTheOwnBrowserAndASignalEndsTheRecorder) {
     testsupport::HttpTestServer server;
     QJsonObject live;
-    live[QStringLiteral("body")] = QStringLiteral(
-        "<html><head><title>Radio Eins | Live</title></head><body><h1>Radio Eins</h1>"
-        "<canvas id=c width=300 height=200></canvas><script>var n=0;setInterval(function(){"
-        "document.title='Radio Eins | Live '+(++n);},200);</script></body></html>");
-    live[QStringLiteral("headers")] = QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}};
+    live[QStringLiteral("body")] =
+        QStringLiteral("<html><head><title>Radio Eins | Live</title></head><body><h1>Radio Eins</h1>"
+                       "<canvas id=c width=300 height=200></canvas><script>var n=0;setInterval(function(){"
+                       "document.title='Radio Eins | Live '+(++n);},200);</script></body></html>");
+    live[QStringLiteral("headers")] =
+        QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}};
     if (!server.Start({{QStringLiteral("/live"), live}})) GTEST_SKIP() << server.Error().toStdString();
     ASSERT_TRUE(program.make(QByteArray()));
     const QString fixed = QFileInfo(program.program()).absolutePath() + QStringLiteral("/SonvaleFix.ini");
