@@ -11,7 +11,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 namespace fw::forms {
 
@@ -63,12 +65,17 @@ int DefaultIndex(int style) {
 class QtInteraction : public UserInteraction {
 public:
     int MessageBox(QWidget *owner, const QString &text, int style, const QString &title) override {
-        // Without an owner the box belongs to the window the user works in, and stands above it
-        // also when that window stays on top of others (a help page's link opened it).
-        if (!owner) owner = QApplication::activeWindow();
         QMessageBox box(IconOf(style), title, text, QMessageBox::NoButton, owner);
-        if (owner && (owner->window()->windowFlags() & Qt::WindowStaysOnTopHint))
+        // Without an owner the box stands above the window the user works in, also when that
+        // window stays on top of others (a help page's link opened it). Only the window system
+        // is told: that window may go while the box is open.
+        const QPointer<QWidget> above = owner ? owner->window() : QApplication::activeWindow();
+        if (above && (above->windowFlags() & Qt::WindowStaysOnTopHint))
             box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (!owner && above && above->windowHandle()) {
+            box.winId();
+            if (box.windowHandle()) box.windowHandle()->setTransientParent(above->windowHandle());
+        }
         // Texts from answers, files, devices and web pages are shown as they stand, never as markup.
         box.setTextFormat(Qt::PlainText);
         // Wide enough for its title beside the frame's buttons (a short text makes a narrow box
