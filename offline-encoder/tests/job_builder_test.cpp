@@ -262,6 +262,21 @@ TEST_F(JobBuilder, AListWithoutWavFilesStillRunsAnEmptyJob) {
     EXPECT_TRUE(JobFiles().isEmpty());
 }
 
+// A WAV named on the command line that is not there is said so, and not handed to the job;
+// the others are encoded.
+TEST_F(JobBuilder, AMissingWavIsLoggedAsMissingAndLeftOutOfTheJob) {
+    FixedIni("WAV44=cp -- \"%1.wav\" \"%2.wav\"\\r\\n");
+    const QString missing = recording + QStringLiteral("/Missing - File.wav");
+    const QList<dov::JobSong> songs = Run({missing, Wav(QStringLiteral("There - Is.wav"))});
+    ASSERT_EQ(songs.size(), 1);
+    EXPECT_EQ(songs[0].name, QStringLiteral("There - Is"));
+    const QStringList log = LogLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("ERROR\tWAV44\tMissing - File\t") + missing +
+                             QStringLiteral(" does not exist")))
+        << log.join(u'\n').toStdString();
+    for (const QString &l : log) EXPECT_FALSE(l.contains(QStringLiteral("kept ") + missing)) << l.toStdString();
+}
+
 // The job file is created new with mode 0600 and never through a link planted at its name.
 TEST_F(JobBuilder, JobFileIsPrivateAndNeverFollowsALink) {
     FixedIni("WAV44=sleep 1; cp -- \"%1.wav\" \"%2.wav\"\\r\\n");
