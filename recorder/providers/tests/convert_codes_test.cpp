@@ -47,9 +47,9 @@ TEST(ConvertCodes, DecodesAsThePageMeantIt) {
         {"latin-1 E1 before an accented pair", U(u"\u00E1\u00E9\u00BA"), U(u"\u00E1\u00E9\u00BA")},
         {"percent latin-1 stays", QStringLiteral("%C4%D6"), U(u"\u00C4\u00D6")},
         // Real UTF-8 read as bytes still joins, also beside Latin-1 text.
-        {"utf8 capitals", U(u"\u00C3\u0084\u00C3\u0096"), U(u"\u00C4\u00D6")},
+        {"utf8 capitals", U(u"\u00C3\u201E\u00C3\u2013"), U(u"\u00C4\u00D6")},
         {"utf8 last continuation byte", U(u"\u00C3\u00BF"), U(u"\u00FF")},
-        {"utf8 lead C6", U(u"\u00C6\u0092"), U(u"\u0192")},
+        {"utf8 lead C6", U(u"\u00C6\u2019"), U(u"\u0192")},
         {"utf8 after latin-1", U(u"\u00C4 \u00C3\u00A4"), U(u"\u00C4 \u00E4")},
         {"utf8 three bytes in a word", U(u"x\u00E1\u00BA\u00BDy"), U(u"x\u1EBDy")},
     };

@@ -127,6 +127,7 @@ TEST_F(RingFixture, DuplicateStretchIsInBothSongs) {
 }
 
 TEST_F(RingFixture, MarkAtTheReadPositionKeepsTheFileOpen) {
+    pause.SilenceAmplitude = 300; // the slot at 380 is a pause
     captureSlots(250, Loud);
     ASSERT_TRUE(writer.WriteAudioBuffers(false)); // writes 150, keeps 100
     ASSERT_TRUE(wav.IsOpen());
