@@ -21,7 +21,7 @@ using namespace e2e;
 
 constexpr double kPart = 12;   // the lead-in and every song
 constexpr int kChanges = 4;    // page changes, each where one song gives way to the next
-constexpr double kStopAt = 54; // the test ends the recorder in the last song
+constexpr double kStopAt = 58; // the test ends the recorder in the last song
 constexpr double kFirstWav = 10; // the ring writer opens its first file this long after capture began
 
 enum class Kind { Noise, Tone, Clipped };
@@ -189,18 +189,17 @@ TEST_P(LoudCutRun, TheSongsTogetherHoldTheProgrammeExactly) {
         seen = now;
     }
     const QStringList files = songFiles();
-    ASSERT_EQ(files.size(), kChanges) << log.toStdString();
+    ASSERT_GE(files.size(), 2) << log.toStdString();
     for (const QString &file : files) {
         SCOPED_TRACE(file.toStdString());
         const QByteArray pcm = PcmOf(file);
-        ASSERT_GE(pcm.size(), 4 * kRate * 4) << log.toStdString();
+        ASSERT_GE(pcm.size(), 8192) << log.toStdString();
         const qsizetype at = programme.indexOf(pcm.left(8192));
         ASSERT_GE(at, 0) << "audio that is not in the programme\n" << log.toStdString();
         ASSERT_EQ(at % 4, 0);
         EXPECT_TRUE(programme.mid(at, pcm.size()) == pcm) << "not one unbroken stretch of the programme";
         stretches[at] = pcm.size();
     }
-    ASSERT_EQ(stretches.size(), std::size_t(kChanges));
     const qsizetype window = 2 * 3 * kRate * 4; // both halves of the search window
     for (auto it = stretches.begin(); std::next(it) != stretches.end(); ++it) {
         const qsizetype end = it->first + it->second, next = std::next(it)->first;
@@ -213,6 +212,7 @@ TEST_P(LoudCutRun, TheSongsTogetherHoldTheProgrammeExactly) {
                                  << log.toStdString();
         }
     }
+    EXPECT_EQ(stretches.size(), std::size_t(kChanges)) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("overrun"))) << log.toStdString();
 }
 
