@@ -58,8 +58,20 @@ QString GetSpecialFolder(quintptr owner, int folderId, bool create, bool verify)
 // Replaces : * ? " < > | by "_" and trims blanks; "/" and "\" stay, so a folder template
 // keeps its subfolders.
 QString CleanPath(const QString &text);
-// CleanPath, then "/" and "\" replaced by "_" too: one name, no subfolders.
+// CleanPath, then "/" and "\" replaced by "_" too: one name, no subfolders. The name never
+// starts with "." (a hidden file) and leaves room for a clash suffix and an extension
+// (kSongNameRoom) within what the file system takes.
 QString CleanFileName(const QString &text);
+
+// The longest file or folder name the file system takes, in bytes of its encoding (UTF-8).
+inline constexpr int kNameMaxBytes = 255;
+// What a song's name keeps free of that: " (9999)" and an extension such as ".mp3".
+inline constexpr int kSongNameRoom = 16;
+// Leading dots, which would hide the file or folder, each replaced by "_".
+QString WithoutLeadingDots(QString name);
+// name cut at a character boundary to at most maxBytes bytes of UTF-8, blanks at the cut
+// removed; name itself when it fits.
+QString FitNameBytes(const QString &name, int maxBytes);
 
 enum PathPart {
     NameWithoutExtension = 1,

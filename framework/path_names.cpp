@@ -3,6 +3,8 @@
 #include "base/text.h"
 #include "platform/shell/folders.h"
 
+#include <QTextBoundaryFinder>
+
 namespace fw {
 
 QString GetSpecialFolder(quintptr owner, int folderId, bool create, bool verify) {
@@ -23,7 +25,27 @@ QString CleanFileName(const QString &text) {
     QString s = CleanPath(text);
     s.replace(u'/', u'_');
     s.replace(u'\\', u'_');
-    return s;
+    return FitNameBytes(WithoutLeadingDots(s), kNameMaxBytes - kSongNameRoom);
+}
+
+QString WithoutLeadingDots(QString name) {
+    for (qsizetype i = 0; i < name.size() && name[i] == u'.'; ++i) name[i] = u'_';
+    return name;
+}
+
+QString FitNameBytes(const QString &name, int maxBytes) {
+    if (name.toUtf8().size() <= maxBytes) return name;
+    // Cut between two characters as the reader sees them, never inside one (a letter and its
+    // accents, a pair of UTF-16 units).
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, name);
+    qsizetype cut = 0, bytes = 0;
+    for (qsizetype at = boundaries.toNextBoundary(); at > 0; at = boundaries.toNextBoundary()) {
+        bytes += name.mid(cut, at - cut).toUtf8().size();
+        if (bytes > maxBytes) break;
+        cut = at;
+    }
+    while (cut > 0 && name[cut - 1] == u' ') --cut;
+    return name.left(cut);
 }
 
 QString GetPathPart(const QString &path, int part) {

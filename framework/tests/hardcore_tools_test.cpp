@@ -93,12 +93,50 @@ TEST(CleanNames, CleanPathAndCleanFileName) {
         {QStringLiteral("\tx\t"), QStringLiteral("\tx\t"), QStringLiteral("\tx\t")},
         {QStringLiteral(" / "), QStringLiteral("/"), QStringLiteral("_")},
         {QStringLiteral("   "), QString(), QString()},
+        // A file name never starts with a dot (a hidden file); a path keeps them for the
+        // folder rules.
+        {QStringLiteral(".."), QStringLiteral(".."), QStringLiteral("__")},
+        {QStringLiteral(" .hidden. "), QStringLiteral(".hidden."), QStringLiteral("_hidden.")},
+        {QStringLiteral("../up"), QStringLiteral("../up"), QStringLiteral("___up")},
+        {QStringLiteral("a.b"), QStringLiteral("a.b"), QStringLiteral("a.b")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.in.toStdString());
         EXPECT_EQ(fw::CleanPath(c.in), c.path);
         EXPECT_EQ(fw::CleanFileName(c.in), c.file);
     }
+}
+
+// A name made from long media data fits the file system with its clash suffix and extension,
+// cut between characters.
+TEST(CleanNames, LongNamesAreCutAtACharacterBoundary) {
+    const int room = fw::kNameMaxBytes - fw::kSongNameRoom;
+    const struct {
+        const char *name;
+        QString in;
+        int bytes;    // of the clean name
+        QString tail; // its last characters
+    } cases[] = {
+        {"ascii", QString(300, u'a'), room, QStringLiteral("aaa")},
+        {"two-byte letters", QString(200, QChar(0xE4)), room - 1, QString(2, QChar(0xE4))},
+        {"letters with accents", QString::fromUtf16(u"e\u0301").repeated(100), room - 2,
+         QString::fromUtf16(u"e\u0301")},
+        {"pairs of UTF-16 units", QString::fromUtf16(u"\U0001F600").repeated(100), room - 3,
+         QString::fromUtf16(u"\U0001F600")},
+        {"blank at the cut", QString(room - 1, u'a') + QStringLiteral(" bcd"), room - 1, QStringLiteral("aa")},
+        {"fits as it is", QString(room, u'b'), room, QStringLiteral("bb")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString clean = fw::CleanFileName(c.in);
+        EXPECT_EQ(clean.toUtf8().size(), c.bytes);
+        EXPECT_TRUE(clean.endsWith(c.tail)) << clean.right(4).toStdString();
+        EXPECT_TRUE(c.in.startsWith(clean));
+        EXPECT_LE((clean + QStringLiteral(" (9999).mp3")).toUtf8().size(), fw::kNameMaxBytes);
+    }
+    EXPECT_EQ(fw::FitNameBytes(QStringLiteral("abc"), 3), QStringLiteral("abc"));
+    EXPECT_EQ(fw::FitNameBytes(QStringLiteral("abc"), 2), QStringLiteral("ab"));
+    EXPECT_EQ(fw::FitNameBytes(QString(3, QChar(0xE4)), 1), QString());
 }
 
 TEST(GetPathPart, AllPartsOfSampleAndEdgePaths) {

@@ -25,7 +25,8 @@ QString RelativeFolder(const QString &path) {
     static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
     QStringList kept;
     for (const QString &part : path.split(separators))
-        if (!part.isEmpty() && part != QLatin1String(".") && part != QLatin1String("..")) kept << part;
+        if (!part.isEmpty() && part != QLatin1String(".") && part != QLatin1String(".."))
+            kept << fw::FitNameBytes(fw::WithoutLeadingDots(part), fw::kNameMaxBytes);
     return kept.join(QLatin1Char('/'));
 }
 
@@ -46,7 +47,9 @@ QString UniqueName(const QString &name, const std::function<bool(const QString &
         const QString candidate = n == 1 ? name : QStringLiteral("%1 (%2)").arg(name).arg(n);
         if (!taken(candidate)) return candidate;
     }
-    return name + QStringLiteral(" (%1)").arg(QDateTime::currentMSecsSinceEpoch());
+    // A longer suffix than " (9999)": the name gives up what it needs beyond that.
+    const QString suffix = QStringLiteral(" (%1)").arg(QDateTime::currentMSecsSinceEpoch());
+    return fw::FitNameBytes(name, int(name.toUtf8().size()) - int(suffix.size()) + 7) + suffix;
 }
 
 QString NamePlan::Reserve(const QString &folder, const QString &name, const QString &ext) {

@@ -13,7 +13,8 @@ namespace encoding {
 // The extension the template gives the destination ("%2.mp3" -> ".mp3"), "" when unknown.
 QString OutputExtension(const QString &templ);
 
-// A folder path made relative: empty, "." and ".." parts and the root are dropped.
+// A folder path made relative: empty, "." and ".." parts and the root are dropped; no part
+// starts with "." or is longer than the file system takes.
 QString RelativeFolder(const QString &path);
 
 // The subfolder of a song as a relative path ("" for none): the folder template filled with

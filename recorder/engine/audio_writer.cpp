@@ -141,8 +141,15 @@ bool AudioWriter::cut(bool force) {
                 l = j;
             }
         }
-        if (l >= 0) {
-            const double o = vb::RoundHalfEven(std::max(h * 1.2, 164.0));
+        if (l >= 0 && h > pause_.SilenceAmplitude) {
+            // Music stays loud through the whole window: no stretch belongs to neither song.
+            // The songs part at the quietest slot, the new one beginning with it.
+            last = l;
+            next = l - 1;
+        } else if (l >= 0) {
+            // Only what pause detection would call silent is left out of both songs.
+            const double o =
+                std::min(vb::RoundHalfEven(std::max(h * 1.2, 164.0)), double(pause_.SilenceAmplitude));
             // Positions are never negative, so -1 means none; l itself is quiet.
             std::int64_t first = -1, end = -1;
             for (std::int64_t j = c; j <= l; ++j) {

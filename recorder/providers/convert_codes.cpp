@@ -87,15 +87,18 @@ QString DecodeUtf8Bytes(const QString &text) {
     for (qsizetype i = 0; i < n; ++i) b[std::size_t(i)] = vb::AnsiByteOfChar(text[i]);
     // A character without a byte (-1) is kept as it is and never joins a sequence.
     auto byteAt = [&](qsizetype i) { return b[std::size_t(i)]; };
+    // Only a real UTF-8 sequence is joined: every byte after the lead is a continuation byte.
+    // Latin-1 text where an "A-umlaut" (0xC4) precedes another accented letter is no pair and stays.
+    auto continuation = [&](qsizetype i) { return i < n && byteAt(i) >= 0x80 && byteAt(i) <= 0xBF; };
     QString out;
     out.reserve(n);
     qsizetype i = 0;
     while (i < n) {
         const int lead = byteAt(i);
-        if (lead == 0xE1 && i + 2 < n && byteAt(i + 1) >= 0x80 && byteAt(i + 2) >= 0) {
+        if (lead == 0xE1 && continuation(i + 1) && continuation(i + 2)) {
             out += QChar(char16_t(Utf8BytesToCode({lead, byteAt(i + 1), byteAt(i + 2)})));
             i += 3;
-        } else if (lead >= 0xC3 && lead <= 0xC6 && i + 1 < n && byteAt(i + 1) >= 0x80) {
+        } else if (lead >= 0xC3 && lead <= 0xC6 && continuation(i + 1)) {
             out += QChar(char16_t(Utf8BytesToCode({lead, byteAt(i + 1)})));
             i += 2;
         } else {

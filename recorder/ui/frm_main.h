@@ -7,6 +7,7 @@
 #include "recorder/control/command_line.h"
 #include "recorder/ui/engine_port.h"
 #include "recorder/control/recorder_context.h"
+#include "recorder/engine/recording_folder_lock.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -375,6 +376,7 @@ private:
     std::unique_ptr<LevelMeter> meter_;
     AfterTickBoxes *afterTick_ = nullptr;
     std::unique_ptr<fw::forms::SingleInstance> instance_;
+    engine::RecordingFolderLock folderLock_; // held for the whole run
     QStackedLayout *pages_ = nullptr;
     QStringList tabKeys_, tabTags_;
     int previousTab_ = 0;

@@ -111,9 +111,14 @@ void frmMain::Form_Load() {
         Unload(vbFormCode);
         return;
     }
-    // What a killed run left unfinished becomes playable again, for the offline encoder.
-    SkipFailure(
-        [&] { engine::RepairLeftoverWavs(fw::app().Paths[fw::TempPath] + u'/' + ProgramFileName()); });
+    // What a killed run left unfinished becomes playable again, for the offline encoder; while
+    // another recorder runs (one started with "-update" runs beside the first), its WAVs are
+    // still being written and stay as they are.
+    SkipFailure([&] {
+        const QString recordingFolder = fw::app().Paths[fw::TempPath] + u'/' + ProgramFileName();
+        if (folderLock_.TakeAlone(recordingFolder)) engine::RepairLeftoverWavs(recordingFolder);
+        folderLock_.Share();
+    });
     port_.MixerTakeSnapshot();
     SkipFailure([&] { RestoreWindowPosition(); });
 

@@ -51,6 +51,24 @@ TEST(SongTemplate, FillsWithOrWithoutTheSource) {
     EXPECT_EQ(SongSubfolder(QStringLiteral("%Station%/../%Artist%"),
                             {QStringLiteral("R/P"), QStringLiteral(".."), {}, {}}),
               QStringLiteral("R_P"));
+    // Folders made from media data are never hidden and never longer than the file system takes.
+    EXPECT_EQ(SongSubfolder(QStringLiteral("%Album%"), {QStringLiteral("S"), QStringLiteral(".."),
+                                                        QStringLiteral("../up"), QStringLiteral("T")}),
+              QStringLiteral("___up"));
+    EXPECT_EQ(SongSubfolder(QStringLiteral("%Station%/.%Artist%"),
+                            {QStringLiteral(".radio"), QStringLiteral("a"), {}, {}}),
+              QStringLiteral("_radio/_a"));
+    EXPECT_EQ(SongSubfolder(QStringLiteral("%Station%/x"), {QString(300, QChar(0xF6)), {}, {}, {}}),
+              QString(127, QChar(0xF6)) + QStringLiteral("/x"));
+}
+
+// A clash suffix never makes a name too long: beyond " (9999)" the name gives way.
+TEST(UniqueName, EveryCandidateFitsWithItsSuffix) {
+    const QString name(239, u'n');
+    const QString last = UniqueName(name, [](const QString &) { return true; });
+    EXPECT_TRUE(last.startsWith(QString(230, u'n') + QStringLiteral(" (")));
+    EXPECT_LE(last.toUtf8().size(), 239 + 7);
+    EXPECT_EQ(UniqueName(name, [&](const QString &n) { return n == name; }), name + QStringLiteral(" (2)"));
 }
 
 // Within one job two songs of the same name get "name" and "name (2)"; existing files are

@@ -39,6 +39,19 @@ TEST(ConvertCodes, DecodesAsThePageMeantIt) {
         {"escaped percent sign is read again", QStringLiteral("%2541"), QStringLiteral("A")},
         {"outside the code page passes", U(u"\u4E2D\u6587 \u00C3\u00A4"), U(u"\u4E2D\u6587 \u00E4")},
         {"empty", QString(), QString()},
+        // Latin-1 page text: a possible lead before a byte that is no continuation byte stays.
+        {"latin-1 umlauts", U(u"Stra\u00DFe \u00C4\u00D6\u00DC"), U(u"Stra\u00DFe \u00C4\u00D6\u00DC")},
+        {"latin-1 nordic", U(u"\u00C6\u00F8\u00E5"), U(u"\u00C6\u00F8\u00E5")},
+        {"latin-1 A-tilde before e-acute", U(u"\u00C3\u00E9"), U(u"\u00C3\u00E9")},
+        {"latin-1 E1 before a letter", U(u"\u00E1\u00BA\u00E9"), U(u"\u00E1\u00BA\u00E9")},
+        {"latin-1 E1 before an accented pair", U(u"\u00E1\u00E9\u00BA"), U(u"\u00E1\u00E9\u00BA")},
+        {"percent latin-1 stays", QStringLiteral("%C4%D6"), U(u"\u00C4\u00D6")},
+        // Real UTF-8 read as bytes still joins, also beside Latin-1 text.
+        {"utf8 capitals", U(u"\u00C3\u201E\u00C3\u2013"), U(u"\u00C4\u00D6")},
+        {"utf8 last continuation byte", U(u"\u00C3\u00BF"), U(u"\u00FF")},
+        {"utf8 lead C6", U(u"\u00C6\u2019"), U(u"\u0192")},
+        {"utf8 after latin-1", U(u"\u00C4 \u00C3\u00A4"), U(u"\u00C4 \u00E4")},
+        {"utf8 three bytes in a word", U(u"x\u00E1\u00BA\u00BDy"), U(u"x\u1EBDy")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ConvertCodes(c.in), c.out) << c.name << ": " << qPrintable(ConvertCodes(c.in));

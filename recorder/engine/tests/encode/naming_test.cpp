@@ -130,6 +130,7 @@ TEST_F(TransferTest, NamesSongsFromTheTemplateOrKeepsTheTimeStamp) {
          true,
          {},
          QStringLiteral("A - T")},
+        // Stays inside the recording folder and is no hidden file.
         {"dots only",
          QStringLiteral(".."),
          QStringLiteral("T"),
@@ -138,7 +139,7 @@ TEST_F(TransferTest, NamesSongsFromTheTemplateOrKeepsTheTimeStamp) {
          true,
          0,
          false,
-         QStringLiteral(".."),
+         QStringLiteral("__"),
          QStringLiteral(".. - T")},
     };
     transfer.settings.EncodeOffline = true;

@@ -14,6 +14,9 @@ struct CutCase {
     std::function<std::int32_t(int)> levelAt; // level by offset from the mark
     int oldEnds;                              // last slot of the old song, as offset from the mark
     int newStarts;                            // first slot of the new song, as offset from the mark
+    // The source's pause threshold; most cases stand for a source whose quiet stretches lie
+    // below it, the loud ones for the shipped default.
+    int pauseThreshold = 1000;
 };
 
 constexpr int kMark = 150;
@@ -29,6 +32,7 @@ class SongCut : public RingFixture, public ::testing::WithParamInterface<CutCase
 TEST_P(SongCut, OldSongEndsAndNewSongStartsAtTheRightSlots) {
     const CutCase &c = GetParam();
     cut.DuplicatepartOfSong = c.duplicate;
+    pause.SilenceAmplitude = c.pauseThreshold;
     // A lap of quiet audio from earlier, so a window reaching past the captured slots would
     // find it.
     for (int k = 0; k < 400; ++k) captureSlot(0);
@@ -71,7 +75,26 @@ INSTANTIATE_TEST_SUITE_P(
                               [](int d) { return d == 5 ? 400 : 5000; }, 4, 6},
                       CutCase{"ForcedCutAtTheNewestSlot", 0, true, false,
                               [](int d) { return d == -20 ? 300 : 5000; }, -21, -19},
-                      CutCase{"DuplicateForcedWithNothingAfterTheMark", 0, true, true, Loud, -2, -59}),
+                      CutCase{"DuplicateForcedWithNothingAfterTheMark", 0, true, true, Loud, -2, -59},
+                      // Music that stays loud through the change: every slot goes to one song.
+                      CutCase{"LoudWindowPartsAtTheQuietestSlot", 61, false, false,
+                              [](int d) { return d == 10 ? 4500 : 5000; }, 9, 10, 100},
+                      CutCase{"SteadyLoudWindowPartsAtItsLatestSlot", 61, false, false,
+                              [](int) { return 12000; }, 59, 60, 100},
+                      CutCase{"QuietishStretchAboveThePauseThresholdIsNoRun", 61, false, false,
+                              [](int d) {
+                                  if (d == 10) return 500;
+                                  return d >= 8 && d <= 13 ? 600 : 5000;
+                              },
+                              9, 10, 100},
+                      CutCase{"QuietRunEndsAtThePauseThreshold", 61, false, false,
+                              [](int d) {
+                                  if (d >= -2 && d <= 2) return 50;
+                                  return d == -3 || d == 3 ? 150 : 5000;
+                              },
+                              -3, 3, 100},
+                      CutCase{"ForcedLoudCutWithNothingAfterTheMark", 0, true, false,
+                              [](int d) { return d == -20 ? 4000 : 5000; }, -21, -20, 100}),
     [](const auto &i) { return std::string(i.param.name); });
 
 TEST_F(RingFixture, CutWaitsForTheAudioAfterTheMark) {
@@ -104,6 +127,7 @@ TEST_F(RingFixture, DuplicateStretchIsInBothSongs) {
 }
 
 TEST_F(RingFixture, MarkAtTheReadPositionKeepsTheFileOpen) {
+    pause.SilenceAmplitude = 300; // the slot at 380 is a pause
     captureSlots(250, Loud);
     ASSERT_TRUE(writer.WriteAudioBuffers(false)); // writes 150, keeps 100
     ASSERT_TRUE(wav.IsOpen());
