@@ -11,13 +11,13 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QStorageInfo>
 #include <QThread>
 
 #include <algorithm>
 
 #include <csignal>
 #include <cstring>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -390,6 +390,21 @@ void Fill(const QString &file) {
     }
 }
 
+// The child process of pid that runs program (0 while there is none).
+pid_t ChildRunning(qint64 pid, const QString &program) {
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields[1].toLongLong() != pid) continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (cmdline.open(QIODevice::ReadOnly) && QFile::decodeName(cmdline.readAll().split('\0').value(0)) == program)
+            return pid_t(entry.toInt());
+    }
+    return 0;
+}
+
 // What a folder holds: names and sizes.
 QStringList Listing(const QString &folder) {
     QStringList out;
@@ -437,23 +452,32 @@ TEST(DiskFull, RecordingGoesOnByItselfWithTheNextSongOnceThereIsSpaceAgain) {
                   SmallDiskCommand(small, copied, 8,
                                    {QStringLiteral(SONVALE_NAMED_SONGS_RECORDER), QStringLiteral("-auto")}));
     ASSERT_TRUE(recorder.waitForStarted(10000));
+    // The recorder is the child of the shell that mounted the disk (as a user, through one more
+    // user namespace, which unshare enters and then runs the program in its own place).
+    QElapsedTimer clock;
+    clock.start();
+    pid_t program = 0;
+    while ((program = ChildRunning(recorder.processId(), QStringLiteral(SONVALE_NAMED_SONGS_RECORDER))) == 0 &&
+           recorder.state() == QProcess::Running && clock.elapsed() < 30000)
+        QThread::msleep(20);
     const auto end = [&] {
-        ::kill(pid_t(recorder.processId()), SIGTERM);
+        if (program > 0) ::kill(program, SIGTERM);
         return WaitForQuit(recorder, 30000);
     };
 
-    // The small disk as the recorder sees it.
+    // The small disk as the recorder sees it; its recording folder is named after the program.
     const QString inside = QStringLiteral("/proc/%1/root").arg(recorder.processId()) + small;
-    const QString recording = inside + QStringLiteral("/sonvale");
-    QElapsedTimer clock;
-    clock.start();
+    const QString recording =
+        inside + u'/' + QFileInfo(QStringLiteral(SONVALE_NAMED_SONGS_RECORDER)).fileName();
     while (!QDir(recording).exists() && recorder.state() == QProcess::Running && clock.elapsed() < 30000)
         QThread::msleep(50);
     if (recorder.state() != QProcess::Running) {
         if (recorder.exitCode() == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
         FAIL() << "the recorder ended at its start\n" << folders.logText().toStdString();
     }
-    if (!QDir(recording).exists() || QStorageInfo(inside).bytesTotal() > 16 * 1048576) {
+    struct statvfs disk {};
+    if (!QDir(recording).exists() || ::statvfs(QFile::encodeName(inside).constData(), &disk) != 0 ||
+        double(disk.f_blocks) * double(disk.f_frsize) > 16.0 * 1048576) {
         end();
         GTEST_SKIP() << "the recorder's mount namespace cannot be reached through " << inside.toStdString();
     }
