@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <memory>
 
 #include <csignal>
 #include <cstring>
@@ -462,8 +463,14 @@ TEST(DiskFull, RecordingGoesOnByItselfWithTheNextSongOnceThereIsSpaceAgain) {
         QThread::msleep(20);
     const auto end = [&] {
         if (program > 0) ::kill(program, SIGTERM);
-        return WaitForQuit(recorder, 30000);
+        const bool ended = WaitForQuit(recorder, 30000);
+        if (ended) program = 0;
+        return ended;
     };
+    // A test that stops early leaves no recorder behind.
+    const std::unique_ptr<pid_t, void (*)(pid_t *)> leftOver(&program, [](pid_t *p) {
+        if (*p > 0) ::kill(*p, SIGKILL);
+    });
 
     // The small disk as the recorder sees it; its recording folder is named after the program.
     const QString inside = QStringLiteral("/proc/%1/root").arg(recorder.processId()) + small;

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ostream>
 
 namespace {
 
@@ -33,6 +34,10 @@ const HangingEncoder kEncoders[] = {
     {"WritesForEver", "while :; do printf x >>\"$last\"; sleep 0.2; done\n",
      {"\tstill running 60 s after the recording ended: stopped\tkept "}},
 };
+
+void PrintTo(const HangingEncoder &e, std::ostream *os) {
+    *os << e.name;
+}
 
 class EncoderHang : public ::testing::TestWithParam<HangingEncoder> {};
 
@@ -73,15 +78,16 @@ TEST_P(EncoderHang, ATimedRunEndsWithinItsTimeAndTheWaitAndKeepsEveryWav) {
     stand.close();
     stand.setPermissions(stand.permissions() | QFileDevice::ExeOwner);
 
-    // Three songs; the quarter of a minute runs out in the third, the run stops after it.
-    const std::vector<Stretch> programme = {{2, 0}, {4, 440}, {1.5, 0}, {4, 550}, {1.5, 0}, {8, 660}, {3, 0}};
+    // Three songs; the quarter of a minute runs out in the third (wherever in the first pause
+    // it began), the run stops after it.
+    const std::vector<Stretch> programme = {{2, 0}, {4, 440}, {1.5, 0}, {4, 550}, {1.5, 0}, {14, 660}, {3, 0}};
     const QString wav = folders.path(QStringLiteral("songs.wav"));
     ASSERT_TRUE(WriteWav(wav, programme));
     QProcessEnvironment env = folders.environment(wav);
     env.insert(QStringLiteral("PATH"), bin + u':' + qEnvironmentVariable("PATH"));
     QProcess recorder;
     StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
-                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.2"), QStringLiteral("-quit"),
+                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.25"), QStringLiteral("-quit"),
                    QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
 
@@ -113,7 +119,7 @@ TEST_P(EncoderHang, ATimedRunEndsWithinItsTimeAndTheWaitAndKeepsEveryWav) {
     const QStringList left = QDir(recording).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
     ASSERT_EQ(left.size(), 3) << log.toStdString();
     const QByteArray source = riff::ReadWavData(wav);
-    const double lengths[] = {4, 4, 8};
+    const double lengths[] = {4, 4, 14};
     for (int k = 0; k < 3; ++k) {
         const QString kept = recording + u'/' + left[k];
         SCOPED_TRACE(kept.toStdString());
