@@ -1,16 +1,16 @@
 #include "platform/process/process.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <algorithm>
-#include <memory>
 #include <cerrno>
 #include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 

@@ -136,7 +136,8 @@ TEST(DiskFull, AMinuteCheckWithSpaceAgainResumesWithTheNextSong) {
         {5000, true, true, false},  // the run ends with this song
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.tempMb << " MB, recording " << c.recording << ", quitting " << c.quitting);
+        SCOPED_TRACE(::testing::Message()
+                     << c.tempMb << " MB, recording " << c.recording << ", quitting " << c.quitting);
         World w;
         w.space.space[kTemp] = FakeFreeSpace::Megabytes(c.tempMb, QStringLiteral("disk1"));
         w.identifySource();

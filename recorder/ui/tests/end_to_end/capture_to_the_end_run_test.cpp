@@ -400,7 +400,8 @@ pid_t ChildRunning(qint64 pid, const QString &program) {
         const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
         if (fields.size() < 2 || fields[1].toLongLong() != pid) continue;
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (cmdline.open(QIODevice::ReadOnly) && QFile::decodeName(cmdline.readAll().split('\0').value(0)) == program)
+        if (cmdline.open(QIODevice::ReadOnly) &&
+            QFile::decodeName(cmdline.readAll().split('\0').value(0)) == program)
             return pid_t(entry.toInt());
     }
     return 0;
@@ -458,7 +459,8 @@ TEST(DiskFull, RecordingGoesOnByItselfWithTheNextSongOnceThereIsSpaceAgain) {
     QElapsedTimer clock;
     clock.start();
     pid_t program = 0;
-    while ((program = ChildRunning(recorder.processId(), QStringLiteral(SONVALE_NAMED_SONGS_RECORDER))) == 0 &&
+    const QString programPath = QStringLiteral(SONVALE_NAMED_SONGS_RECORDER);
+    while ((program = ChildRunning(recorder.processId(), programPath)) == 0 &&
            recorder.state() == QProcess::Running && clock.elapsed() < 30000)
         QThread::msleep(20);
     const auto end = [&] {
@@ -494,7 +496,8 @@ TEST(DiskFull, RecordingGoesOnByItselfWithTheNextSongOnceThereIsSpaceAgain) {
     const QString before = music + QStringLiteral("/Before - Full.wav");
     const auto growing = [&] {
         const QStringList files = WavsIn(recording);
-        return std::any_of(files.begin(), files.end(), [](const QString &f) { return QFileInfo(f).size() > 1048576; });
+        return std::any_of(files.begin(), files.end(),
+                           [](const QString &f) { return QFileInfo(f).size() > 1048576; });
     };
     while (!(QFileInfo::exists(before) && Seconds(QFileInfo(before).size()) > 7 && growing()) &&
            clock.elapsed() < 60000)
@@ -505,9 +508,11 @@ TEST(DiskFull, RecordingGoesOnByItselfWithTheNextSongOnceThereIsSpaceAgain) {
 
     // Told at once, in the log and in a box; the program goes on.
     const QString full = QStringLiteral("The disk of the temporary folder is full (");
-    while (!folders.logText().contains(QStringLiteral("\tERROR\t") + full) && clock.elapsed() < filledAt + 10000)
+    while (!folders.logText().contains(QStringLiteral("\tERROR\t") + full) &&
+           clock.elapsed() < filledAt + 10000)
         QThread::msleep(50);
-    ASSERT_TRUE(folders.logText().contains(QStringLiteral("\tERROR\t") + full)) << folders.logText().toStdString();
+    ASSERT_TRUE(folders.logText().contains(QStringLiteral("\tERROR\t") + full))
+        << folders.logText().toStdString();
     const auto boxText = [&] {
         QFile f(messages);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -537,11 +542,13 @@ TEST(DiskFull, RecordingGoesOnByItselfWithTheNextSongOnceThereIsSpaceAgain) {
     // found the copy whole).
     const auto afterSongs = [&] {
         QStringList done;
-        for (const QString &f : QDir(music).entryList({QStringLiteral("After - Space *.wav")}, QDir::Files, QDir::Name))
+        for (const QString &f :
+             QDir(music).entryList({QStringLiteral("After - Space *.wav")}, QDir::Files, QDir::Name))
             if (!QFileInfo::exists(recording + u'/' + f)) done << f;
         return done;
     };
-    while (afterSongs().isEmpty() && recorder.state() == QProcess::Running && clock.elapsed() < filledAt + 190000)
+    while (afterSongs().isEmpty() && recorder.state() == QProcess::Running &&
+           clock.elapsed() < filledAt + 190000)
         QThread::msleep(100);
     const QStringList encodedAfter = afterSongs();
     ASSERT_FALSE(encodedAfter.isEmpty()) << folders.logText().toStdString();

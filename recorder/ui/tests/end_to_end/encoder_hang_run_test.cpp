@@ -28,10 +28,13 @@ struct HangingEncoder {
 
 const HangingEncoder kEncoders[] = {
     // Makes no progress at all: stopped for that, or by the end of the wait.
-    {"Sleeps", "exec sleep 1000\n",
-     {"\tno progress for 60 s: stopped\tkept ", "\tstill running 60 s after the recording ended: stopped\tkept "}},
+    {"Sleeps",
+     "exec sleep 1000\n",
+     {"\tno progress for 60 s: stopped\tkept ",
+      "\tstill running 60 s after the recording ended: stopped\tkept "}},
     // Gets on a little, for ever: only the end of the wait stops it.
-    {"WritesForEver", "while :; do printf x >>\"$last\"; sleep 0.2; done\n",
+    {"WritesForEver",
+     "while :; do printf x >>\"$last\"; sleep 0.2; done\n",
      {"\tstill running 60 s after the recording ended: stopped\tkept "}},
 };
 
@@ -80,15 +83,16 @@ TEST_P(EncoderHang, ATimedRunEndsWithinItsTimeAndTheWaitAndKeepsEveryWav) {
 
     // Three songs; the quarter of a minute runs out in the third (wherever in the first pause
     // it began), the run stops after it.
-    const std::vector<Stretch> programme = {{2, 0}, {4, 440}, {1.5, 0}, {4, 550}, {1.5, 0}, {14, 660}, {3, 0}};
+    const std::vector<Stretch> programme = {{2, 0},   {4, 440},  {1.5, 0}, {4, 550},
+                                            {1.5, 0}, {14, 660}, {3, 0}};
     const QString wav = folders.path(QStringLiteral("songs.wav"));
     ASSERT_TRUE(WriteWav(wav, programme));
     QProcessEnvironment env = folders.environment(wav);
     env.insert(QStringLiteral("PATH"), bin + u':' + qEnvironmentVariable("PATH"));
     QProcess recorder;
     StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
-                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.25"), QStringLiteral("-quit"),
-                   QStringLiteral("-dontask")});
+                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.25"),
+                   QStringLiteral("-quit"), QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
 
     // The run's time is over when the last song has gone to its encoder.
@@ -130,7 +134,8 @@ TEST_P(EncoderHang, ATimedRunEndsWithinItsTimeAndTheWaitAndKeepsEveryWav) {
         EXPECT_TRUE(source.mid(at, song.size()) == song) << "the kept WAV differs from the programme";
         EXPECT_NEAR(double(song.size()) / (kRate * 4), lengths[k], 0.5);
         bool named = false;
-        for (const char *reason : encoder.reasons) named = named || log.contains(QLatin1String(reason) + kept);
+        for (const char *reason : encoder.reasons)
+            named = named || log.contains(QLatin1String(reason) + kept);
         EXPECT_TRUE(named) << log.toStdString();
     }
     EXPECT_EQ(log.count(QStringLiteral("\tERROR\t")), 3) << log.toStdString();
