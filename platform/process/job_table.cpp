@@ -52,21 +52,28 @@ void Deliver(std::vector<Callback> callbacks, JobStatus status) {
 }
 
 void Reap(JobId id, pid_t pid) {
-    int raw = 0;
-    pid_t r;
+    // The child is waited for without reaping it first: until the table says it ended, its
+    // process id (and its process group's) can name no other process.
+    siginfo_t info{};
+    int w;
     do {
-        r = ::waitpid(pid, &raw, 0);
-    } while (r < 0 && errno == EINTR);
-    JobStatus st;
-    if (r == pid && WIFEXITED(raw))
-        st = {JobState::Exited, WEXITSTATUS(raw)};
-    else if (r == pid && WIFSIGNALED(raw))
-        st = {JobState::Crashed, WTERMSIG(raw)};
-    else
-        st = {JobState::Crashed, -1}; // reaped elsewhere: how it ended is unknown
+        w = ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT);
+    } while (w < 0 && errno == EINTR);
     std::vector<Callback> callbacks;
     {
         std::lock_guard lock(table().mutex);
+        int raw = 0;
+        pid_t r;
+        do {
+            r = ::waitpid(pid, &raw, 0);
+        } while (r < 0 && errno == EINTR);
+        JobStatus st;
+        if (r == pid && WIFEXITED(raw))
+            st = {JobState::Exited, WEXITSTATUS(raw)};
+        else if (r == pid && WIFSIGNALED(raw))
+            st = {JobState::Crashed, WTERMSIG(raw)};
+        else
+            st = {JobState::Crashed, -1}; // reaped elsewhere: how it ended is unknown
         Job &job = table().jobs[id];
         job.status = st;
         callbacks.swap(job.callbacks);
@@ -78,6 +85,14 @@ void Reap(JobId id, pid_t pid) {
 } // namespace
 
 namespace detail {
+
+bool WithRunningJob(JobId id, const std::function<void(pid_t)> &use) {
+    std::lock_guard lock(table().mutex);
+    auto it = table().jobs.find(id);
+    if (it == table().jobs.end() || it->second.status.state != JobState::Running) return false;
+    use(it->second.pid);
+    return true;
+}
 
 JobId AddJob(pid_t pid) {
     JobId id;

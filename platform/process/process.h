@@ -48,6 +48,12 @@ JobStatus Status(JobId id);
 bool AnyRunning();
 // Waits (pumping nothing) up to ms for the job to end; true when it ended.
 bool WaitFor(JobId id, int ms);
+// The processor time (clock ticks) the job's processes have used so far, those that ended
+// included; -1 when the job does not run. A job that gets on with its work uses some.
+std::int64_t CpuTicks(JobId id);
+// Sends the job's process group SIGTERM, or with force SIGKILL; false when the job does not
+// run. (A job's processes share the group its first process leads, unless one leaves it.)
+bool Stop(JobId id, bool force);
 // Calls done once the job has ended, on the thread of the application object, while
 // context still exists. A job that has already ended is reported at the next event loop turn.
 void WhenFinished(JobId id, QObject *context, std::function<void(const JobStatus &)> done);

@@ -41,8 +41,9 @@ Status RiffFile::open(const QString &path, OpenMode mode) {
     if (mode != OpenMode::Read) m |= QIODevice::Unbuffered;
     // What this layer creates are temporary recordings: private to the user from the start.
     const bool creates = mode == OpenMode::Create || mode == OpenMode::CreateNew;
+    errno = 0;
     if (!(creates ? file_.open(m, QFileDevice::ReadOwner | QFileDevice::WriteOwner) : file_.open(m)))
-        return fail(Status::CannotOpen);
+        return fail(creates && (errno == ENOSPC || errno == EDQUOT) ? Status::DiskFull : Status::CannotOpen);
     return fail(Status::Ok);
 }
 
@@ -63,7 +64,14 @@ bool RiffFile::readU32(std::uint32_t &v) {
 bool RiffFile::writeU32(std::uint32_t v) {
     uchar b[4];
     qToLittleEndian(v, b);
+    errno = 0;
     return file_.write(reinterpret_cast<const char *>(b), 4) == 4;
+}
+
+// Why the write just made failed: no room on the disk, or another reason.
+Status RiffFile::writeFailure() const {
+    const bool full = errno == ENOSPC || errno == EDQUOT || file_.error() == QFileDevice::ResourceError;
+    return full ? Status::DiskFull : Status::CannotWrite;
 }
 
 Status RiffFile::createChunk(ChunkInfo &ck, unsigned flags) {
@@ -76,9 +84,9 @@ Status RiffFile::createChunk(ChunkInfo &ck, unsigned flags) {
     ck.cksize = form ? 4 : 0;
     ck.dirty = true;
     ck.truncated = false;
-    if (!writeU32(ck.ckid) || !writeU32(ck.cksize)) return fail(Status::CannotWrite);
+    if (!writeU32(ck.ckid) || !writeU32(ck.cksize)) return fail(writeFailure());
     ck.dwDataOffset = file_.pos();
-    if (form && !writeU32(ck.fccType)) return fail(Status::CannotWrite);
+    if (form && !writeU32(ck.fccType)) return fail(writeFailure());
     return fail(Status::Ok);
 }
 
@@ -98,9 +106,7 @@ std::int64_t RiffFile::write(const void *data, std::int64_t len) {
         errno = 0;
         const std::int64_t n = file_.write(bytes + done, len - done);
         if (n <= 0) {
-            const bool full =
-                errno == ENOSPC || errno == EDQUOT || file_.error() == QFileDevice::ResourceError;
-            fail(full ? Status::DiskFull : Status::CannotWrite);
+            fail(writeFailure());
             return -1;
         }
         done += n;

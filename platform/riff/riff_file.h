@@ -96,6 +96,7 @@ private:
     Status fail(Status s) { return last_ = s; }
     bool readU32(std::uint32_t &v);
     bool writeU32(std::uint32_t v);
+    Status writeFailure() const;
 
     QFile file_;
     Status last_ = Status::Ok;

@@ -35,6 +35,9 @@ bool RecorderEngineCalls::IsSongExcluded() {
 void RecorderEngineCalls::ExcludedSongOpensNext() {
     wav_.NextFileIsCurrentSong();
 }
+void RecorderEngineCalls::ResumeAfterDiskFull() {
+    writer_.ResumeAfterDiskFull(ctx_.level.InPause);
+}
 void RecorderEngineCalls::EncodeFile() {
     const engine::EncodeResult r = transfer_.EncodeFile();
     if (encoded) encoded(r);

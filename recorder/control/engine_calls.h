@@ -29,6 +29,7 @@ public:
     bool IsSongExcluded() override;
     void ExcludedSongOpensNext() override;
     void EncodeFile() override;
+    void ResumeAfterDiskFull() override;
 
     // Told what each EncodeFile handed over (the job to wait for).
     std::function<void(const engine::EncodeResult &)> encoded;

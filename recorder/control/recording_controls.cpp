@@ -31,6 +31,7 @@ void RecordingControls::chkStartStop_Click(int index) {
     engine::RecordingFlags &f = ctx_.flags;
     const bool outer = depth_ == 0;
     const bool wasRecording = f.RecordNow;
+    const bool wasOn = f.RecordNow || f.StartWithNextSong;
     ++depth_;
     if (index == 0) {
         f.RecordNow = value(RecordingBox::chkStartStop0) != 0;
@@ -43,6 +44,8 @@ void RecordingControls::chkStartStop_Click(int index) {
     }
     updateDependents();
     --depth_;
+    // Switching recording on after the disk of the temporary folder was full tries it again.
+    if (outer && f.DiskFull && !wasOn && (f.RecordNow || f.StartWithNextSong)) engine_.ResumeAfterDiskFull();
     // Once per click, after the inner click one box raised on the other.
     if (outer && ctx_.pause.EndOfSongDetection == 2) fixedTimeStep(wasRecording);
 }

@@ -68,6 +68,7 @@ private:
     void endAfterBox(const QString &text, int style, bool always);
     void checkUpdate();
     void stopForLowSpace(int status, int deferred);
+    void resumeAfterDiskFull(double megabytes);
     void unload();
 
     RecorderContext &ctx_;

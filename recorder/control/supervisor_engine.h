@@ -29,6 +29,9 @@ public:
     virtual void ExcludedSongOpensNext() {}
     // Names, moves and encodes the kept song. May throw.
     virtual void EncodeFile() = 0;
+    // The disk of the temporary folder has room again: capture to file is on again and the
+    // next file holds the next song; nothing captured while the disk was full is written.
+    virtual void ResumeAfterDiskFull() {}
 };
 
 } // namespace rec

@@ -16,6 +16,7 @@ namespace {
 constexpr int kFreeSpaceUnreadable = 906;
 constexpr int kUpdateFailed = 907;
 constexpr int kInternalError = 51;
+constexpr int kSpaceAgain = 912;
 
 struct FolderFigure {
     double megabytes = 0;
@@ -47,10 +48,13 @@ bool Supervisor::checkDiskSpace() {
     }
 
     const engine::RecordingFlags &f = ctx_.flags;
-    if (!f.CaptureToFile || f.StopAtEndOfSong) return true;
     const RecorderSettings &s = ctx_.settings;
     const FolderFigure &temp = figures[0];
     const FolderFigure &music = figures[1];
+    // Not once the run, or the recording for low space, is to end with its song.
+    if (f.DiskFull && !f.QuitWhenDone && !f.QuitRequested && temp.megabytes > s.LowTempSpace)
+        resumeAfterDiskFull(temp.megabytes);
+    if (!f.CaptureToFile || f.StopAtEndOfSong) return true;
     if (temp.volume == music.volume && temp.megabytes == music.megabytes) {
         if (temp.megabytes <= double(s.LowTempSpace) + double(s.LowMusicSpace)) stopForLowSpace(803, 833);
     } else {
@@ -79,6 +83,16 @@ void Supervisor::stopForLowSpace(int status, int deferred) {
     if (timed && ctx_.settings.QuitAfterRecording) ctx_.flags.QuitWhenDone = true;
     view_.SetStatus(1, fw::FormatMsg(status));
     state_.DeferredInfo = deferred;
+}
+
+// The disk that was full has room again: capture to file goes on, and a recording that the
+// full disk stopped goes on with the next song (the rest of the song playing now is not kept).
+void Supervisor::resumeAfterDiskFull(double megabytes) {
+    services_.engine.ResumeAfterDiskFull();
+    if (ctx_.flags.RecordNow) view_.SetCheckValue(RecordingBox::chkStartStop1, 1);
+    const QString text = fw::FormatMsg(kSpaceAgain, {qlonglong(megabytes)});
+    LogInfo(text);
+    view_.SetStatus(1, text);
 }
 
 // A failing check is shown (also under "-dontask") and ends the program.

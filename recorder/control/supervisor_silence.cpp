@@ -32,7 +32,7 @@ bool Supervisor::superviseSilence() {
             LogInfo(fw::FormatMsg(kSoundAgainMessage));
             state_.SilenceReported = false;
             state_.SilenceEndedRecording = false;
-            f.CaptureToFile = true;
+            f.SwitchCaptureToFileOn();
         }
         return true;
     }

@@ -207,6 +207,20 @@ void AudioWriter::MarkSongChange() {
     publish();
 }
 
+void AudioWriter::ResumeAfterDiskFull(bool inPause) {
+    flags_.DiskFull = false;
+    flags_.CaptureToFile = true;
+    if (pause_.EndOfSongDetection == 0) {
+        if (!inPause) wav_.NextFileIsCurrentSong();
+        return;
+    }
+    if (flags_.CutPending) {
+        wav_.BeginSongAfterCut();
+        flags_.CutPending = false;
+    }
+    RestartAtNewest();
+}
+
 void AudioWriter::RestartAtNewest() {
     sync();
     read_ = write_;

@@ -44,6 +44,10 @@ public:
     // A timed recording restarts: nothing captured so far is written (AudioReadIndex :=
     // AudioWriteIndex).
     void RestartAtNewest();
+    // Capture to file goes on after a full disk with the song that begins next (inPause: a
+    // pause runs now, so the next sound is that song): nothing captured while the disk was
+    // full is written, and a cut marked meanwhile is given up, the song after it playing now.
+    void ResumeAfterDiskFull(bool inPause);
     // The ring was created anew (the device was opened): positions start again.
     void RingReset() { resync_ = true; }
     // Follows AudioWriteIndex by the ring's append count, so even whole laps between two

@@ -11,6 +11,13 @@ struct RecordingFlags {
     bool QuitRequested = false;     // capture to file stops at a song end without RecordNow
     bool CaptureToFile = false;     // temporary WAV files are opened and written
     bool CutPending = false;        // a cut at AudioMarkIndex waits for the ring writer
+    // The disk of the temporary folder was found full: capture to file stays off until a
+    // minute check finds space again or the user switches recording on.
+    bool DiskFull = false;
+
+    // What switches capture to file on again (a new source, sound after a silence) leaves it
+    // off while the disk is full.
+    void SwitchCaptureToFileOn() { CaptureToFile = !DiskFull; }
 };
 
 } // namespace engine

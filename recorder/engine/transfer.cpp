@@ -176,11 +176,16 @@ int Transfer::Format() const {
 }
 
 void Transfer::Watch(const EncodeResult &r) {
+    watch_.Add(r.job, r.tag.trimmed() + u' ' + r.name, r.output);
     proc::WhenFinished(r.job, &alive_, [this, r](const proc::JobStatus &st) {
+        bool killed = false;
+        const QString stopped = watch_.Ended(r.job, &killed);
+        // A killed job's shell could not remove what its encoder wrote (a name no file had).
+        if (killed && !r.output.isEmpty()) QFile::remove(r.output);
         destinations_.Release(r.output.isEmpty() ? r.destBase : r.output);
         const bool ok = st.state == proc::JobState::Exited && st.exitCode == 0;
         if (!ok)
-            fw::WriteLog({QStringLiteral("ERROR"), r.tag, r.name, EndDetail(st),
+            fw::WriteLog({QStringLiteral("ERROR"), r.tag, r.name, stopped.isEmpty() ? EndDetail(st) : stopped,
                           QStringLiteral("kept ") + r.tempBase + QStringLiteral(".wav")});
         if (jobEnded) jobEnded(r, ok);
     });

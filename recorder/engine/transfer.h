@@ -6,6 +6,7 @@
 #include "platform/process/process.h"
 #include "recorder/encoding/destination.h"
 #include "recorder/encoding/encoder_templates.h"
+#include "recorder/engine/encoder_watch.h"
 #include "recorder/engine/level_pause_state.h"
 #include "recorder/engine/recording_flags.h"
 #include "recorder/engine/song_data.h"
@@ -90,9 +91,14 @@ public:
     QString FillTemplate(const QString &templ) const;
 
     // Called on the GUI thread when an encoder job has ended; ok is false when the encoder
-    // failed or wrote no output (the temporary files then stay). An "ERROR" line is logged
-    // before it is called.
+    // failed, wrote no output or was stopped (the temporary files then stay). An "ERROR" line
+    // naming the WAV kept is logged before it is called.
     std::function<void(const EncodeResult &, bool ok)> jobEnded;
+
+    // The encoder jobs still running ("MP3  Artist - Title", ...), and stopping them: each
+    // then ends as failed, with reason in its "ERROR" line.
+    QStringList RunningJobs() const { return watch_.Labels(); }
+    void StopRunningJobs(const QString &reason) { watch_.StopAll(reason); }
 
 private:
     void NameSong(EncodeResult &r); // the name, subfolder and unique paths; moves the files
@@ -102,6 +108,7 @@ private:
     QString recordingFolder() const;
 
     encoding::NamePlan destinations_; // the finished songs of jobs still running
+    EncoderWatch watch_;              // stops jobs that hang
     MediaData &media_;
     RecordingFlags &flags_;
     const PauseSettings &pause_;

@@ -130,10 +130,23 @@ bool WavFile::OpenWavFile() {
     headerBytes_ = 0;
     if (st == riff::Status::Ok) return true;
 
-    fileError(kWavCreateError, st);
+    const bool full = st == riff::Status::DiskFull;
+    if (!full) fileError(kWavCreateError, st);
     abandonHandle();
     if (created) QFile::remove(TempWavFile); // only the half-written header of our own file
-    return false;
+    if (!full) return false;
+    // No file, and none until there is space again: the song is not recorded, the program
+    // goes on.
+    diskFull(kDiskFullNothingKept, st, TempWavFile, FreeSpaceText(folder));
+    TempWavFile.clear();
+    return true;
+}
+
+void WavFile::diskFull(int message, riff::Status code, const QString &file, const QString &space) {
+    flags_.CaptureToFile = false;
+    flags_.DiskFull = true;
+    errors_.Remember(message, int(code), file, space);
+    events_.DiskFilled(message, file, int(code), space);
 }
 
 WavFile::WriteResult WavFile::WriteAudio(const AudioBuffer &buffer) {
@@ -171,6 +184,7 @@ bool WavFile::WriteBufferToWav(const AudioBuffer &buffer, bool endOfSong) {
         }
         afterPause_ = false;
         if (!OpenWavFile()) return false;
+        if (!IsOpen()) return true; // the disk is full
     }
     switch (WriteAudio(buffer)) {
     case WriteResult::OpenFailed:
@@ -227,10 +241,10 @@ void WavFile::endAfterWriteError(riff::Status why) {
         WavHandle.close();
         DeleteRecordingFiles(RecordingFolder(), RecordingBaseName);
     }
-    errors_.Remember(!full  ? kWavWriteError
-                     : keep ? kDiskFullSongKept
-                            : kDiskFullNothingKept,
-                     int(why), path, space);
+    if (full)
+        diskFull(keep ? kDiskFullSongKept : kDiskFullNothingKept, why, path, space);
+    else
+        errors_.Remember(kWavWriteError, int(why), path);
     abandonHandle();
     WavBytes = 0;
     TempWavFile.clear();

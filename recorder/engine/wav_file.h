@@ -3,7 +3,8 @@
 // written by pause detection (silence mode) or the ring writer, closed at the song's end,
 // when the trailing pause is trimmed, short or unwanted songs are deleted, kept songs get
 // their tag list and the encoder is scheduled, and the recording flags take their next
-// state. File errors switch capture to file off; the first one is remembered. While a file
+// state. File errors switch capture to file off; the first one is remembered. A full disk
+// keeps it off (DiskFull) until there is space again, and the program goes on. While a file
 // grows its data size is rewritten after every second of audio and its RIFF size says "still
 // open", so a killed recorder leaves a playable WAV that the next start recognises.
 #include "platform/riff/riff_file.h"
@@ -40,6 +41,11 @@ public:
     virtual void EncodeWaitingSong() {}
     // The level history got a song marker.
     virtual void RedrawHistogram() = 0;
+    // The disk of the temporary folder is full: recording has stopped (message 910 with the
+    // song kept in file, or 911), the user is told now. space: what the disk still takes.
+    virtual void DiskFilled(int message, const QString &file, int code, const QString &space) {
+        (void)message, (void)file, (void)code, (void)space;
+    }
 };
 
 // The largest audio a temporary WAV takes; room is left below the 4 GiB RIFF limit for the
@@ -103,6 +109,7 @@ private:
     void closeSong(bool trimPause);
     void keepHeaderTrue();
     void fileError(int error, riff::Status code);
+    void diskFull(int message, riff::Status code, const QString &file, const QString &space);
     void endAfterWriteError(riff::Status why);
     void finishUnendedSong();
     void abandonHandle();

@@ -7,7 +7,7 @@ clsProvider::clsProvider(ProviderContext &ctx, SourceProvider) : ctx_(ctx) {
     ctx_.media.LiveSongData.Clear();
     ctx_.media.RecordedSongData.Clear();
     ctx_.level.PauseDetectionMode = engine::PauseDetect;
-    ctx_.flags.CaptureToFile = true;
+    ctx_.flags.SwitchCaptureToFileOn();
 }
 
 clsProvider::clsProvider(ProviderContext &ctx) : clsProvider(ctx, SourceProvider{}) {

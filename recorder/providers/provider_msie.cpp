@@ -99,7 +99,7 @@ bool clsProviderMSIE::DetectPage() {
         // Only a new source switches these on again: a stop after a write error or a quit
         // request stays in force across polls.
         ctx_.level.PauseDetectionMode = engine::PauseDetect;
-        ctx_.flags.CaptureToFile = true;
+        ctx_.flags.SwitchCaptureToFileOn();
         SkipErrors([&] { ApplyNewSourceRule(ctx_); });
     }
     SkipErrors([&] { ReadStationFields(); });

@@ -21,6 +21,11 @@ namespace rec {
 struct RecorderContext;
 class frmMain;
 
+// The process's status: 1 when the recorder refused to start, 2 when it ran but songs failed
+// to encode.
+inline constexpr int kExitRefusedToStart = 1;
+inline constexpr int kExitSongsNotEncoded = 2;
+
 // Output formats of the encoder option buttons (their index).
 enum EncoderFormat : int { WAV44 = 0, MP3 = 1, OggVorbis = 2, WMA44 = 3, WMA48 = 4, WAV48 = 5 };
 
@@ -96,6 +101,9 @@ public:
     // Files that encoder jobs started by this run may still read, and those a failed job
     // or a failed write kept; they stay when the temporary folder is cleared.
     virtual QStringList FilesInUseByEncoders() { return {}; }
+    // A song of this run failed to encode (its WAV is kept): the process ends with
+    // kExitSongsNotEncoded.
+    virtual bool SongsFailedToEncode() const { return false; }
     virtual DeferredReport Deferred() { return {}; }
     // Polls the capture buffers (the multimedia timer's tick).
     virtual void PollWaveInBuffers() {}

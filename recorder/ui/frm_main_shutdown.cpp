@@ -114,7 +114,7 @@ void frmMain::Form_Unload(bool &) {
 
 void frmMain::Form_Released() {
     deleteLater();
-    port_.EndProcess(exitCode_);
+    port_.EndProcess(exitCode_ != 0 ? exitCode_ : port_.SongsFailedToEncode() ? kExitSongsNotEncoded : 0);
 }
 
 void frmMain::DeleteTemporaryFolder() {

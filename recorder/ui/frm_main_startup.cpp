@@ -107,7 +107,7 @@ void frmMain::Form_Load() {
         fw::WriteLog({QStringLiteral("ERROR"), folderProblem});
         hourglass.reset();
         if (!commandLine_.Has(QStringLiteral("-dontask"))) MsgBoxAlways(folderProblem, vbCritical);
-        exitCode_ = 1;
+        exitCode_ = kExitRefusedToStart;
         Unload(vbFormCode);
         return;
     }

@@ -7,6 +7,7 @@
 #include "framework/forms/vb_controls.h"
 #include "framework/hardcore_tools.h"
 #include "framework/localizer.h"
+#include "framework/log.h"
 #include "framework/sound_scheme.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/after_tick_boxes.h"
@@ -280,8 +281,29 @@ void RecorderWiring::endWhenDone() {
     // yet opened: it ends at its cut.
     if (ctx_.pause.EndOfSongDetection != 0 && ctx_.flags.StopAtEndOfSong && ctx_.flags.CaptureToFile) return;
     ctx_.flags.CaptureToFile = false; // no further song starts
-    if (window_->tmrEncodeFile->Enabled() || runningJobs_ > 0) return;
+    if (window_->tmrEncodeFile->Enabled()) return;
+    if (runningJobs_ > 0) {
+        waitForEncoders();
+        return;
+    }
     window_->Unload(vbFormCode);
+}
+
+// The encoders still running are waited for, at most as long as an encoder may go without
+// progress; those still running then are stopped, and their WAVs stay for the offline encoder.
+void RecorderWiring::waitForEncoders() {
+    if (encoderWaitStarted_) return;
+    encoderWaitStarted_ = true;
+    fw::WriteLog({QStringLiteral("INFO"),
+                  QStringLiteral("The recording has ended: waiting up to %1 s for the encoders still running "
+                                 "(%2); the WAV of any stopped then stays for Dovrane")
+                      .arg(engine::kEncoderStallSeconds)
+                      .arg(transfer_.RunningJobs().join(QStringLiteral(", ")))});
+    QTimer::singleShot(engine::kEncoderStallSeconds * 1000, window_, [this] {
+        if (closing_ || runningJobs_ == 0) return;
+        transfer_.StopRunningJobs(QStringLiteral("still running %1 s after the recording ended: stopped")
+                                      .arg(engine::kEncoderStallSeconds));
+    });
 }
 
 void RecorderWiring::jobEnded(const engine::EncodeResult &r, bool ok) {
@@ -289,6 +311,7 @@ void RecorderWiring::jobEnded(const engine::EncodeResult &r, bool ok) {
         jobFiles_.removeOne(r.tempBase + ext);
         if (!ok) keptFiles_ << r.tempBase + ext;
     }
+    if (!ok) ++failedEncodings_;
     runningJobs_ = qMax(0, runningJobs_ - 1);
     endWhenDone();
 }
@@ -300,6 +323,16 @@ void RecorderWiring::ShowError(int message, const QVariantList &params) {
         window_->AfterTick().Show(text, vbCritical, false);
     else
         MsgBox(text, vbCritical, {}, window_);
+}
+
+// Told at once, in the log and in a box after the handler that found it; the program goes
+// on, and the shutdown reports the first file error of the run again.
+void RecorderWiring::DiskFilled(int message, const QString &file, int code, const QString &space) {
+    const QString text = fw::FormatMsg(message, {file, code, space});
+    fw::WriteLog({QStringLiteral("ERROR"), text});
+    if (!window_ || closing_) return;
+    window_->lblStatus[1]->setText(text);
+    window_->AfterTick().Show(text, vbCritical, false);
 }
 
 void RecorderWiring::StartEncodeTimer() {

@@ -58,6 +58,7 @@ public:
     void ReleaseProvider() override;
     void UpdateMediaData() override;
     QStringList FilesInUseByEncoders() override;
+    bool SongsFailedToEncode() const override { return failedEncodings_ > 0; }
     DeferredReport Deferred() override;
     void MixerTakeSnapshot() override { mixer_.ProcessMixerSettings(engine::MixerTakeSnapshot); }
     void MixerRestoreSnapshot() override { mixer_.ProcessMixerSettings(engine::MixerRestoreSnapshot); }
@@ -81,6 +82,7 @@ public:
     void StartEncodeTimer() override;
     void EncodeWaitingSong() override;
     void RedrawHistogram() override { ctx_.RedrawHistogram = true; }
+    void DiskFilled(int message, const QString &file, int code, const QString &space) override;
 
     // ProviderHost
     void LoadSourceSettings(const QString &source) override;
@@ -112,6 +114,7 @@ private:
     void connectRecordingFrame();
     void jobEnded(const engine::EncodeResult &result, bool ok);
     void endWhenDone();
+    void waitForEncoders();
     void supervisorTick();
     void handOverTick();
 
@@ -148,6 +151,8 @@ private:
     QStringList jobFiles_;  // the temporary WAVs and covers of the encoder jobs still running
     QStringList keptFiles_; // those of jobs that failed: the log says they are kept
     int runningJobs_ = 0;
+    int failedEncodings_ = 0;         // jobs of this run that failed or were stopped
+    bool encoderWaitStarted_ = false; // the run waits for its last encoders
     bool closing_ = false;
     bool templatesLoaded_ = false;
     bool providerDialogPending_ = false; // the take-over dialog is about to open or open

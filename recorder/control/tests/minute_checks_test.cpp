@@ -120,6 +120,71 @@ TEST_F(MinuteChecks, LowSpaceIsNotTestedWhileTheRecordingAlreadyStopsOrNothingIs
     EXPECT_FALSE(w.ctx.flags.QuitRequested);
 }
 
+// After a full disk, capture to file stays off (a new source or sound after a silence does not
+// switch it on) until a minute check finds more than LowTempSpace free: then it is on again, a
+// recording the disk stopped goes on with the next song, and the log and status line say so.
+// Not when the run or the recording is to end with its song anyway.
+TEST(DiskFull, AMinuteCheckWithSpaceAgainResumesWithTheNextSong) {
+    struct Case {
+        double tempMb;
+        bool recording, quitting, resumes;
+    };
+    const Case cases[] = {
+        {301, true, false, true},   // above the limit
+        {300, true, false, false},  // at the limit
+        {5000, false, false, true}, // nothing was being recorded: capture only
+        {5000, true, true, false},  // the run ends with this song
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.tempMb << " MB, recording " << c.recording << ", quitting " << c.quitting);
+        World w;
+        w.space.space[kTemp] = FakeFreeSpace::Megabytes(c.tempMb, QStringLiteral("disk1"));
+        w.identifySource();
+        w.ticks(2);
+        if (c.recording) w.view.Click(B::chkStartStop0);
+        w.ctx.flags.QuitRequested = c.quitting;
+        w.ctx.flags.CaptureToFile = false;
+        w.ctx.flags.DiskFull = true;
+        w.ctx.flags.SwitchCaptureToFileOn();
+        EXPECT_FALSE(w.ctx.flags.CaptureToFile);
+        w.ticks(57);
+        EXPECT_TRUE(w.engine.calls.isEmpty());
+        w.tick();
+        EXPECT_EQ(w.ctx.flags.CaptureToFile, c.resumes);
+        EXPECT_EQ(w.ctx.flags.DiskFull, !c.resumes);
+        if (!c.resumes) {
+            EXPECT_TRUE(w.engine.calls.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(w.engine.calls, QStringList{QStringLiteral("resume after full disk")});
+        EXPECT_FALSE(w.ctx.flags.RecordNow);
+        EXPECT_EQ(w.ctx.flags.StartWithNextSong, c.recording);
+        const QString text = QStringLiteral("space again %1").arg(qint64(c.tempMb));
+        EXPECT_EQ(w.view.status[1], text);
+        EXPECT_TRUE(w.log().contains(QStringLiteral("INFO\t") + text)) << w.log().join(u'\n').toStdString();
+    }
+}
+
+// The user switching recording on tries the disk again at once; boxes set by the program
+// itself, or switching off, do not.
+TEST(DiskFull, TheUserSwitchingRecordingOnResumesCapture) {
+    for (const B box : {B::chkStartStop0, B::chkStartStop1}) {
+        World w;
+        w.identifySource();
+        w.ticks(2);
+        w.view.Click(B::chkStartStop0);
+        w.ctx.flags.CaptureToFile = false;
+        w.ctx.flags.DiskFull = true;
+        w.view.Click(B::chkStartStop0); // off
+        EXPECT_TRUE(w.engine.calls.isEmpty());
+        w.view.Click(box); // on again
+        EXPECT_EQ(w.engine.calls, QStringList{QStringLiteral("resume after full disk")});
+        EXPECT_TRUE(w.ctx.flags.CaptureToFile);
+        EXPECT_FALSE(w.ctx.flags.DiskFull);
+    }
+}
+
 // Recording goes on while the box is open; closing it ends the program, and no further
 // check runs meanwhile.
 TEST_F(MinuteChecks, UnreadableFreeSpaceEndsTheProgramAfterItsBox) {

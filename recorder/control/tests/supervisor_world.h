@@ -246,6 +246,11 @@ public:
         ++encodes;
         if (encodeError) throw std::runtime_error("encoder template missing");
     }
+    void ResumeAfterDiskFull() override {
+        calls << QStringLiteral("resume after full disk");
+        flags_.DiskFull = false;
+        flags_.CaptureToFile = true;
+    }
 
 private:
     engine::RecordingFlags &flags_;
@@ -348,6 +353,7 @@ inline const char *kLanguage = "100=No title\n"
                                "833=info low disk\n834=info low temp\n835=info low music\n"
                                "906=no free space figure for %1\n"
                                "907=update failed %1 %2\n"
+                               "912=space again %1\n"
                                "1310=Record\n1311=Stop\n";
 
 class World {

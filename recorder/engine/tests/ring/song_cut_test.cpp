@@ -186,6 +186,33 @@ TEST_F(RingFixture, FailedCreateLeavesTheCutPending) {
     EXPECT_EQ(errors.DeferredError, 903);
 }
 
+// After a full disk, capture to file goes on with what is captured from then on: a song change
+// marked while the disk was full is given up (the song after it plays now, with its own data),
+// and nothing captured meanwhile reaches a file.
+TEST_F(RingFixture, ResumingAfterAFullDiskWritesOnlyWhatComesAfter) {
+    flags.CaptureToFile = false;
+    flags.DiskFull = true;
+    media.LiveSongData.Song = QStringLiteral("Playing now");
+    captureSlots(150, Loud);
+    writer.MarkSongChange();
+    captureSlots(60, Loud);
+    flags.SwitchCaptureToFileOn();
+    EXPECT_TRUE(writer.WriteAudioBuffers(false));
+    EXPECT_FALSE(wav.IsOpen());
+    const int resumedAt = int(captured);
+    writer.ResumeAfterDiskFull(false);
+    EXPECT_TRUE(flags.CaptureToFile);
+    EXPECT_FALSE(flags.DiskFull);
+    EXPECT_FALSE(flags.CutPending);
+    EXPECT_EQ(media.RecordedSongData.Song, QStringLiteral("Playing now"));
+    captureSlots(200, Loud);
+    ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    const auto song = openSong();
+    ASSERT_FALSE(song.empty());
+    EXPECT_EQ(song.front(), resumedAt);
+    EXPECT_TRUE(songs().empty());
+}
+
 namespace {
 
 class SmallRing : public RingFixture {

@@ -1,7 +1,8 @@
 // The real recorder keeps what it captured: up to a signal that ends it in the middle of a
 // song, across a sound server that goes away and comes back (a private pulseaudio, stopped
-// and started again by the test), and up to a full disk (a small tmpfs of the test's own);
-// and a timed run that was to quit ends by itself while space is low.
+// and started again by the test), and up to a full disk (a small tmpfs of the test's own),
+// after which it goes on recording once there is space again; and a timed run that was to
+// quit ends by itself while space is low.
 #include "platform/riff/info_tags.h"
 #include "platform/riff/wav_reader.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
@@ -12,8 +13,12 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
+#include <memory>
+
 #include <csignal>
 #include <cstring>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -359,6 +364,223 @@ TEST(DiskFull, TheSongSoFarIsKeptAsATaggedWavAndTheMessageSaysWhereAndHowMuchIsL
     EXPECT_EQ(tags, (QStringList{QStringLiteral("Disk"), QStringLiteral("Full Song")}));
     // Nothing was encoded from it: it waits for the offline encoder.
     EXPECT_TRUE(WavsIn(folders.path(QStringLiteral("music"))).isEmpty());
+}
+
+// The disk fills up during a song and gets space again: the user is told at once and the
+// program goes on; nothing is written while the disk stays full (not the song that plays
+// then); once a minute check sees space again, recording goes on by itself with the next song.
+// The song before the full disk and the one after it are in the music folder, exact; the song
+// the disk filled in stays, tagged, for the offline encoder. The test fills and frees the disk
+// through the recorder's view of its mount namespace (/proc/<pid>/root).
+
+// The audio of a song file is one stretch of the programme, sample for sample.
+bool ExactPartOf(const QByteArray &song, const QByteArray &programme) {
+    if (song.size() < 8820) return false;
+    const qsizetype at = programme.indexOf(song.left(8820));
+    return at >= 0 && programme.mid(at, song.size()) == song;
+}
+
+// Fills the disk of folder up to its last block.
+void Fill(const QString &file) {
+    QFile filler(file);
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) << file.toStdString();
+    for (const qsizetype chunk : {qsizetype(65536), qsizetype(512)}) {
+        const QByteArray bytes(chunk, 'x');
+        while (filler.write(bytes) == bytes.size()) {
+        }
+    }
+}
+
+// The child process of pid that runs program (0 while there is none).
+pid_t ChildRunning(qint64 pid, const QString &program) {
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields[1].toLongLong() != pid) continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (cmdline.open(QIODevice::ReadOnly) &&
+            QFile::decodeName(cmdline.readAll().split('\0').value(0)) == program)
+            return pid_t(entry.toInt());
+    }
+    return 0;
+}
+
+// What a folder holds: names and sizes.
+QStringList Listing(const QString &folder) {
+    QStringList out;
+    for (const QFileInfo &fi : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
+        out << fi.fileName() + u' ' + QString::number(fi.size());
+    return out;
+}
+
+TEST(DiskFull, RecordingGoesOnByItselfWithTheNextSongOnceThereIsSpaceAgain) {
+    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()) GTEST_SKIP() << "no unshare";
+    if (!SmallDiskNamespacesWork()) GTEST_SKIP() << "no mount namespace of this user can be made here";
+    RunFolders folders;
+    ASSERT_TRUE(folders.valid());
+    const QString small = folders.path(QStringLiteral("small"));
+    const QString copied = folders.path(QStringLiteral("copied"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    ASSERT_TRUE(QDir().mkpath(copied));
+    folders.writeUserIni({{"Options", "TempPath", small},
+                          {"Options", "Encoder", QStringLiteral("0")},
+                          {"Options", "UseMusicSubfolder", QStringLiteral("0")},
+                          {"Options", "DelTemp", QStringLiteral("1")},
+                          {"Options", "LowTempSpace", QStringLiteral("0")},
+                          {"Options", "LowMusicSpace", QStringLiteral("0")},
+                          {"Test Radio", "LengthOfPause", QStringLiteral("500")},
+                          {"Test Radio", "IgnoreShortSongs", QStringLiteral("3")}});
+    const QString names = folders.path(QStringLiteral("names.txt"));
+    QFile n(names);
+    ASSERT_TRUE(n.open(QIODevice::WriteOnly));
+    n.write("Before\tFull\nFilled\tDuring\nGone\tWhile Full\n");
+    for (int k = 1; k <= 9; ++k) n.write("After\tSpace " + QByteArray::number(k) + "\n");
+    n.close();
+    // The song before, the song the disk fills in, a song while it is full, then songs enough
+    // for a minute check to come in the gap or in a song (the next song then is kept).
+    std::vector<Stretch> programme = {{3, 0}, {8, 330}, {2, 0}, {22, 440}, {2, 0}, {6, 550}, {3, 0}};
+    for (int k = 0; k < 9; ++k) programme.insert(programme.end(), {{10, 660.0 + 55 * k}, {3, 0}});
+    const QString wav = folders.path(QStringLiteral("songs.wav"));
+    ASSERT_TRUE(WriteWav(wav, programme));
+    const QByteArray pcm = riff::ReadWavData(wav);
+    QProcessEnvironment env = SessionOf(folders, wav);
+    env.insert(QStringLiteral("SONVALE_TEST_SONG_NAMES"), names);
+    const QString messages = folders.path(QStringLiteral("messages.txt"));
+    env.insert(QStringLiteral("SONVALE_MESSAGE_LOG"), messages);
+    QProcess recorder;
+    StartRecorder(recorder, QStringLiteral("unshare"), env, folders,
+                  SmallDiskCommand(small, copied, 8,
+                                   {QStringLiteral(SONVALE_NAMED_SONGS_RECORDER), QStringLiteral("-auto")}));
+    ASSERT_TRUE(recorder.waitForStarted(10000));
+    // The recorder is the child of the shell that mounted the disk (as a user, through one more
+    // user namespace, which unshare enters and then runs the program in its own place).
+    QElapsedTimer clock;
+    clock.start();
+    pid_t program = 0;
+    const QString programPath = QStringLiteral(SONVALE_NAMED_SONGS_RECORDER);
+    while ((program = ChildRunning(recorder.processId(), programPath)) == 0 &&
+           recorder.state() == QProcess::Running && clock.elapsed() < 30000)
+        QThread::msleep(20);
+    const auto end = [&] {
+        if (program > 0) ::kill(program, SIGTERM);
+        const bool ended = WaitForQuit(recorder, 30000);
+        if (ended) program = 0;
+        return ended;
+    };
+    // A test that stops early leaves no recorder behind.
+    const std::unique_ptr<pid_t, void (*)(pid_t *)> leftOver(&program, [](pid_t *p) {
+        if (*p > 0) ::kill(*p, SIGKILL);
+    });
+
+    // The small disk as the recorder sees it; its recording folder is named after the program.
+    const QString inside = QStringLiteral("/proc/%1/root").arg(recorder.processId()) + small;
+    const QString recording =
+        inside + u'/' + QFileInfo(QStringLiteral(SONVALE_NAMED_SONGS_RECORDER)).fileName();
+    while (!QDir(recording).exists() && recorder.state() == QProcess::Running && clock.elapsed() < 30000)
+        QThread::msleep(50);
+    if (recorder.state() != QProcess::Running) {
+        if (recorder.exitCode() == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
+        FAIL() << "the recorder ended at its start\n" << folders.logText().toStdString();
+    }
+    struct statvfs disk {};
+    if (!QDir(recording).exists() || ::statvfs(QFile::encodeName(inside).constData(), &disk) != 0 ||
+        double(disk.f_blocks) * double(disk.f_frsize) > 16.0 * 1048576) {
+        end();
+        GTEST_SKIP() << "the recorder's mount namespace cannot be reached through " << inside.toStdString();
+    }
+
+    // The song before is encoded; the next one grows on the small disk.
+    const QString music = folders.path(QStringLiteral("music"));
+    const QString before = music + QStringLiteral("/Before - Full.wav");
+    const auto growing = [&] {
+        const QStringList files = WavsIn(recording);
+        return std::any_of(files.begin(), files.end(),
+                           [](const QString &f) { return QFileInfo(f).size() > 1048576; });
+    };
+    while (!(QFileInfo::exists(before) && Seconds(QFileInfo(before).size()) > 7 && growing()) &&
+           clock.elapsed() < 60000)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFileInfo::exists(before)) << folders.logText().toStdString();
+    const qint64 filledAt = clock.elapsed();
+    Fill(inside + QStringLiteral("/filler"));
+
+    // Told at once, in the log and in a box; the program goes on.
+    const QString full = QStringLiteral("The disk of the temporary folder is full (");
+    while (!folders.logText().contains(QStringLiteral("\tERROR\t") + full) &&
+           clock.elapsed() < filledAt + 10000)
+        QThread::msleep(50);
+    ASSERT_TRUE(folders.logText().contains(QStringLiteral("\tERROR\t") + full))
+        << folders.logText().toStdString();
+    const auto boxText = [&] {
+        QFile f(messages);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    while (!boxText().contains(full) && clock.elapsed() < filledAt + 10000) QThread::msleep(50);
+    EXPECT_TRUE(boxText().contains(full)) << boxText().toStdString();
+    ASSERT_EQ(recorder.state(), QProcess::Running) << folders.logText().toStdString();
+
+    // Nothing is written while the disk stays full, not at the song that follows either: the
+    // song filling ends about 16 s after the fill began, the next one 8 s after that.
+    const QStringList whileFull = Listing(inside);
+    const QStringList recordingWhileFull = Listing(recording);
+    while (clock.elapsed() < filledAt + 27000) QThread::msleep(100);
+    EXPECT_EQ(Listing(inside), whileFull);
+    EXPECT_EQ(Listing(recording), recordingWhileFull);
+    ASSERT_EQ(recorder.state(), QProcess::Running) << folders.logText().toStdString();
+    EXPECT_EQ(folders.logText().count(QStringLiteral("\tERROR\t")), 1) << folders.logText().toStdString();
+
+    // Space again: a minute check finds it, and the next song is recorded.
+    ASSERT_TRUE(QFile::remove(inside + QStringLiteral("/filler")));
+    const QString again = QStringLiteral("\tINFO\tThere is space on the disk of the temporary folder again");
+    while (!folders.logText().contains(again) && recorder.state() == QProcess::Running &&
+           clock.elapsed() < filledAt + 150000)
+        QThread::msleep(100);
+    ASSERT_TRUE(folders.logText().contains(again)) << folders.logText().toStdString();
+    // A song encoded: its copy is in the music folder and its WAV gone (deleted once the job
+    // found the copy whole).
+    const auto afterSongs = [&] {
+        QStringList done;
+        for (const QString &f :
+             QDir(music).entryList({QStringLiteral("After - Space *.wav")}, QDir::Files, QDir::Name))
+            if (!QFileInfo::exists(recording + u'/' + f)) done << f;
+        return done;
+    };
+    while (afterSongs().isEmpty() && recorder.state() == QProcess::Running &&
+           clock.elapsed() < filledAt + 190000)
+        QThread::msleep(100);
+    const QStringList encodedAfter = afterSongs();
+    ASSERT_FALSE(encodedAfter.isEmpty()) << folders.logText().toStdString();
+    ASSERT_TRUE(end()) << "the recorder did not end on the signal";
+    EXPECT_EQ(recorder.exitCode(), 0);
+    const QString log = folders.logText();
+    EXPECT_TRUE(log.trimmed().endsWith(QStringLiteral("\tEND"))) << log.toStdString();
+
+    // The songs before and after, exact and whole; nothing of the song while the disk was full.
+    const QByteArray beforeAudio = riff::ReadWavData(before);
+    EXPECT_TRUE(ExactPartOf(beforeAudio, pcm));
+    EXPECT_NEAR(Seconds(beforeAudio.size()), 8, 0.5);
+    const QString after = music + u'/' + encodedAfter.first();
+    const QByteArray afterAudio = riff::ReadWavData(after);
+    EXPECT_TRUE(ExactPartOf(afterAudio, pcm)) << after.toStdString();
+    EXPECT_NEAR(Seconds(afterAudio.size()), 10, 0.5) << after.toStdString();
+    EXPECT_TRUE(QDir(music).entryList({QStringLiteral("Gone*"), QStringLiteral("Filled*")}).isEmpty())
+        << QDir(music).entryList().join(u' ').toStdString();
+
+    // The song the disk filled in stays as a finished, tagged WAV for the offline encoder.
+    const QRegularExpression kept(QStringLiteral("The song recorded so far is kept in (\\S+\\.wav)"));
+    const QRegularExpressionMatch m = kept.match(log);
+    ASSERT_TRUE(m.hasMatch()) << log.toStdString();
+    const QString keptCopy = copied + m.captured(1).mid(small.size());
+    const auto w = riff::ReadWav(keptCopy);
+    ASSERT_TRUE(w) << keptCopy.toStdString();
+    EXPECT_EQ(qint64(w->riffSize) + 8, QFileInfo(keptCopy).size());
+    EXPECT_TRUE(ExactPartOf(riff::ReadWavData(keptCopy), pcm));
+    EXPECT_GT(Seconds(w->dataSize), 4.0);
+    QStringList tags;
+    EXPECT_TRUE(riff::ReadWavInfoTags(keptCopy, {QStringLiteral("IART"), QStringLiteral("INAM")}, tags));
+    EXPECT_EQ(tags, (QStringList{QStringLiteral("Filled"), QStringLiteral("During")}));
 }
 
 // ---------------------------------------------------------------------------------------------

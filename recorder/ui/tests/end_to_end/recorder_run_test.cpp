@@ -50,9 +50,10 @@ protected:
     }
 
     // Runs the program as a user would, on the programme played through the file device;
-    // false when it did not end by itself within the time given.
+    // false when it did not end by itself within the time given. It ends with exitCode (2
+    // when songs failed to encode).
     bool run(const QString &program, const std::vector<Stretch> &programme, const QStringList &args,
-             int seconds, const QProcessEnvironment &extra = {}) {
+             int seconds, const QProcessEnvironment &extra = {}, int exitCode = 0) {
         if (!WriteWav(path(QStringLiteral("songs.wav")), programme)) return false;
         QProcessEnvironment env = folders.environment(path(QStringLiteral("songs.wav")));
         env.insert(extra);
@@ -61,7 +62,7 @@ protected:
         if (!recorder.waitForStarted(10000)) return false;
         if (!WaitForQuit(recorder, seconds * 1000)) return false;
         EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(recorder.exitCode(), 0);
+        EXPECT_EQ(recorder.exitCode(), exitCode);
         return true;
     }
 
@@ -271,7 +272,7 @@ TEST_F(RecorderRun, WavKeptAfterAFailedEncodingStaysWhenTheTemporaryFolderIsClea
     ASSERT_TRUE(run(program.program(), {{3, 0}, {6, 440}, {3, 0}},
                     {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.1"),
                      QStringLiteral("-quit"), QStringLiteral("-dontask")},
-                    60))
+                    60, {}, 2))
         << "the recorder did not quit by itself";
     const QString log = dailyLog();
     const QStringList left =
@@ -318,7 +319,7 @@ TEST_F(RecorderRun, AFailedEncodingLeavesNoFileInTheMusicFolder) {
         ASSERT_TRUE(run(QStringLiteral(SONVALE_RECORDER), {{3, 0}, {6, 440}, {3, 0}},
                         {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.1"),
                          QStringLiteral("-quit"), QStringLiteral("-dontask")},
-                        60, env))
+                        60, env, 2))
             << "the recorder did not quit by itself";
         const QString log = dailyLog();
         EXPECT_TRUE(QDir(path(QStringLiteral("music"))).isEmpty())
