@@ -103,6 +103,34 @@ TEST_F(RingFixture, DuplicateStretchIsInBothSongs) {
     EXPECT_EQ(shared, 119); // 5.95 s at the defaults
 }
 
+// The program ends right after a mark, the window copied into both songs: the song before
+// holds everything up to the end, and no song is made of the copy; audio of its own that is
+// long enough to keep still makes one.
+TEST_F(RingFixture, EndRightAfterAMarkKeepsNoSongOfTheCopiedWindow) {
+    cut.DuplicatepartOfSong = true;
+    settings.IgnoreShortSongs = 3;
+    pause.EndOfSongDetection = 2;
+    for (const int later : {0, 80}) { // slots captured after the cut, before the end
+        SCOPED_TRACE(later);
+        captureSlots(150, Loud);
+        writer.MarkSongChange();
+        captureSlots(7, Loud); // a third of a second after the mark
+        ASSERT_TRUE(writer.WriteAudioBuffers(true));
+        const auto before = songs().size();
+        captureSlots(later, Loud);
+        ASSERT_TRUE(writer.WriteRemaining());
+        wav.CloseWavFileHere();
+        const auto s = songs();
+        if (later == 0) {
+            EXPECT_EQ(s.size(), before);
+        } else {
+            ASSERT_EQ(s.size(), before + 1);
+            EXPECT_EQ(s.back().back(), int(captured) - 1);
+        }
+        for (const auto &file : s) EXPECT_EQ(file.back() - file.front() + 1, int(file.size()));
+    }
+}
+
 TEST_F(RingFixture, MarkAtTheReadPositionKeepsTheFileOpen) {
     captureSlots(250, Loud);
     ASSERT_TRUE(writer.WriteAudioBuffers(false)); // writes 150, keeps 100
