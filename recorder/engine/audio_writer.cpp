@@ -203,6 +203,9 @@ bool AudioWriter::WriteRemaining() {
 }
 
 void AudioWriter::MarkSongChange() {
+    // The cut before is due (its window after the mark is captured) but the writer has not
+    // got round to it: it is made first, so a late writer loses no song change.
+    if (flags_.CutPending) WriteAudioBuffers(false);
     sync();
     mark_ = write_;
     flags_.CutPending = true;

@@ -40,7 +40,9 @@ public:
     // pending cut is done first by the caller (WriteAudioBuffers(true)). False only when a
     // needed file could not be created.
     bool WriteRemaining();
-    // A song change now: AudioMarkIndex := AudioWriteIndex and CutPending.
+    // A song change now: AudioMarkIndex := AudioWriteIndex and CutPending. A pending cut
+    // whose window is captured is made first; one still waiting for its window gives way to
+    // this mark (a title that changed again at once).
     void MarkSongChange();
     // A timed recording restarts: nothing captured so far is written (AudioReadIndex :=
     // AudioWriteIndex).

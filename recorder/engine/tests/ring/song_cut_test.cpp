@@ -131,6 +131,27 @@ TEST_F(RingFixture, EndRightAfterAMarkKeepsNoSongOfTheCopiedWindow) {
     }
 }
 
+// The next change comes before the writer got round to a cut that was due: each change
+// still cuts where it was marked. One that follows before the window after the mark was
+// captured replaces that mark (a title shown for a moment).
+TEST_F(RingFixture, ChangeBeforeADueCutIsMadeKeepsBothCuts) {
+    const auto quietAt = [](std::int64_t at) {
+        return [at](std::int64_t s) { return s == at ? std::int32_t(200) : std::int32_t(5000); };
+    };
+    captureSlots(150, quietAt(148));
+    writer.MarkSongChange();
+    captureSlots(61, quietAt(148));
+    writer.MarkSongChange(); // no write in between
+    captureSlots(20, quietAt(225));
+    writer.MarkSongChange(); // at once again: this mark replaces the one before
+    captureSlots(61, quietAt(235));
+    ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    const auto s = songs();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0], range(0, 147));
+    EXPECT_EQ(s[1], range(149, 234));
+}
+
 TEST_F(RingFixture, MarkAtTheReadPositionKeepsTheFileOpen) {
     captureSlots(250, Loud);
     ASSERT_TRUE(writer.WriteAudioBuffers(false)); // writes 150, keeps 100

@@ -115,9 +115,9 @@ protected:
         QProcessEnvironment env = folders.environment(wav);
         env.insert(QStringLiteral("SONVALE_DESKTOP"), desktop);
 
-        // The time runs out in the last song, which ends at the last change (or pause).
-        const double minutes =
-            (gapBefore(c, songs) + kGap + c.songs.back() / 2 - gapBefore(c, 1) - kGap) / 60.0;
+        // Recording begins in the gap before the first song; the time runs out in the middle
+        // of the last song, which ends at the last change (or pause).
+        const double minutes = (gapBefore(c, songs) + kGap + c.songs.back() / 2 - gapBefore(c, 1)) / 60.0;
         QProcess recorder;
         StartRecorder(recorder, program.program(), env, folders,
                       {QStringLiteral("-auto"), QStringLiteral("-time"), QString::number(minutes, 'f', 2),
