@@ -95,8 +95,8 @@ TEST(MediaPlayerRun, SongsAreNamedAndTaggedFromTheDesktopPlayer) {
 // tags a second later (as a real player's bus plug-in does): every song gets its own tags,
 // the file name never names a song, and no song is named after the one before.
 TEST(MediaPlayerRun, FileNameFirstAndTagsASecondLaterNameEachSongByItsTags) {
-    // Capture time: silence 0-7 s, then songs of 20 s with 7 s between them.
-    const std::vector<double> songs = {20, 20, 20};
+    // Capture time: silence 0-7 s, song one 7-22 s, song two 29-44 s, song three 51-81 s.
+    const std::vector<double> songs = {15, 15, 30};
     wmptest::HostWorld world;
     QString whyNot;
     if (!world.setUp(&whyNot)) GTEST_SKIP() << whyNot.toStdString();
@@ -120,7 +120,8 @@ TEST(MediaPlayerRun, FileNameFirstAndTagsASecondLaterNameEachSongByItsTags) {
         env.insert(name, world.environment().value(name));
 
     QProcess recorder;
-    // "-time 1" stops at the end of the song playing when the minute is over: the third.
+    // "-time 1" (counted from the start) stops at the end of the song playing when the
+    // minute is over: the third.
     e2e::StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
                        {u"-auto"_s, u"-time"_s, u"1"_s, u"-quit"_s, u"-dontask"_s});
     ASSERT_TRUE(recorder.waitForStarted(10000));
