@@ -56,7 +56,7 @@ struct ShortCase {
     int after;                 // EndOfSongThreshold1: the search window after the mark, ms
     int ignoreShort = 5;       // IgnoreShortSongs, s
     // The song before which the page shows an interim title 1.0 s into the gap and the
-    // song's own 0.6 s later (0: none).
+    // song's own 1.2 s later, so that a once-a-second look sees both (0: none).
     int interimBefore = 0;
 };
 
@@ -85,7 +85,7 @@ protected:
         if (k == c.interimBefore)
             return {{gapBefore(c, k) + 1.0, StationPage(QStringLiteral("Interim Artist"),
                                                         QStringLiteral("Interim Song"))},
-                    {gapBefore(c, k) + 1.6, StationPage(k)}};
+                    {gapBefore(c, k) + 2.2, StationPage(k)}};
         return {{gapBefore(c, k) + kGap / 2, StationPage(k)}};
     }
 
