@@ -163,18 +163,18 @@ void Supervisor::takeOverSong() {
     askExcludeList();
 }
 
-// A title that changes twice, or a player that shows a file name before its tags, settles
-// within a moment: until the song's music begins, and for the latch time after the take-over
-// while the song is recorded, a change replaces what was taken for this song. Songs that
-// end at media-data changes are corrected by their cuts instead.
+// Where songs end at pauses, a title that changes twice, or a player that shows a file name
+// before its tags, settles within a moment: until the song's music begins, and for the latch
+// time after the take-over while the song is recorded, a change replaces what was taken for
+// this song. Where songs end at cuts, the data marked with the cut stay: a media-data change
+// is a cut of its own, and a fixed-time song has no title change of its own.
 void Supervisor::correctTakenSong() {
-    if (ctx_.pause.EndOfSongDetection == 1) return;
+    if (ctx_.pause.EndOfSongDetection != 0) return;
     engine::MediaData &m = ctx_.media;
     const engine::STATIONANDSONGDATA &live = m.LiveSongData;
     engine::STATIONANDSONGDATA &taken = m.RecordedSongData;
     if (live.Song.isEmpty()) return;
-    const bool beforeMusic = ctx_.pause.EndOfSongDetection == 0 && ctx_.level.InPause;
-    if (!beforeMusic && state_.SecondsSinceTakeOver > latchSeconds()) return;
+    if (!ctx_.level.InPause && state_.SecondsSinceTakeOver > latchSeconds()) return;
     const bool newTitle = live.Song != taken.Song || live.Artist != taken.Artist;
     if (!newTitle && live.StationName == taken.StationName && live.Album == taken.Album &&
         live.Cover == taken.Cover)

@@ -246,17 +246,22 @@ TEST_F(TakeOver, CorrectedTitleIsCheckedAgainstTheExcludeList) {
     EXPECT_TRUE(w.ctx.flags.StartWithNextSong);
 }
 
-// Where songs end at media-data changes every change is a cut of its own: the data the cut
-// handed over are not replaced by the supervisor.
-TEST_F(TakeOver, MediaDataModeLeavesCorrectionsToTheCuts) {
-    w.ctx.pause.EndOfSongDetection = 1;
-    w.ctx.media.RecordedSongData = w.station;
-    w.ctx.media.SongBegunAtCut = true;
-    w.tick();
-    EXPECT_TRUE(w.supervisor.state().Latched);
-    show("Next");
-    w.tick();
-    EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
+// Where songs end at cuts (media-data changes, fixed times) the data the cut handed over
+// are not replaced by the supervisor: a media-data change is a cut of its own.
+TEST_F(TakeOver, CutModesLeaveTheDataTheCutHandedOver) {
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        w.ctx.pause.EndOfSongDetection = mode;
+        show("Title");
+        w.ctx.media.RecordedSongData = w.station;
+        w.ctx.media.SongBegunAtCut = true;
+        w.ctx.level.SongChanged = true;
+        w.tick();
+        EXPECT_TRUE(w.supervisor.state().Latched);
+        show("Next");
+        w.tick();
+        EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
+    }
 }
 
 // The kept song waits for its encoder with its own data: the new song need not wait.
