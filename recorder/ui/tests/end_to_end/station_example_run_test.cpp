@@ -5,7 +5,6 @@
 #include "recorder/ui/tests/end_to_end/run_support.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 
 #include <cstdio>
 
