@@ -16,6 +16,9 @@ bool RecorderEngineCalls::WriteAudioBuffers(bool force) {
 void RecorderEngineCalls::MarkSongChange() {
     writer_.MarkSongChange();
 }
+void RecorderEngineCalls::CatchUpCapture() {
+    waveIn_.CatchUp();
+}
 void RecorderEngineCalls::RestartAtNewest() {
     writer_.RestartAtNewest();
 }

@@ -21,6 +21,7 @@ public:
     bool FillInputDevices() override;
     bool WriteAudioBuffers(bool force) override;
     void MarkSongChange() override;
+    void CatchUpCapture() override;
     void RestartAtNewest() override;
     bool CloseWavFile() override;
     bool IsWavOpen() const override;

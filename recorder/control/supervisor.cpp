@@ -106,6 +106,9 @@ void Supervisor::mediaDataStep() {
     // Every second for ten seconds after a change, then every tenth second; the media-data
     // poll reads the provider instead when song ends are found at media-data changes.
     if (ctx_.pause.EndOfSongDetection != 1 && (since < 10 || since % 10 == 0) && provider_) {
+        // A song end the device has already captured is seen before the title that follows it.
+        services_.engine.CatchUpCapture();
+        if (stopped_ || !provider_) return;
         provider_->GetStationData();
         view_.LoadCoverImage(ctx_.media.LiveSongData.Cover);
     }
@@ -117,7 +120,12 @@ void Supervisor::mediaDataStep() {
     } else if (state_.SecondsSinceChange < kMaxSecondsSinceChange) {
         ++state_.SecondsSinceChange;
     }
+    if (state_.SecondsSinceTakeOver < kMaxSecondsSinceChange) ++state_.SecondsSinceTakeOver;
     takeOverSong();
+}
+
+int Supervisor::latchSeconds() const {
+    return ctx_.settings.EncodeDelay / 1000 + 1;
 }
 
 void Supervisor::probeProviders() {
@@ -133,10 +141,14 @@ void Supervisor::takeOverSong() {
     // A kept song waits for its encoder with data of its own, so the new song's data are
     // taken over at once, however short the song. Where songs end at cuts the song before
     // the pending cut is still being written: the cut itself hands over the data it marked.
-    if (state_.Latched || f.CutPending) return;
+    if (f.CutPending) return;
+    if (state_.Latched) {
+        correctTakenSong();
+        return;
+    }
     // Until the first song change the capture may still be in the pause it started in: a title
     // taken over then would count as the song before's and never reach the first song.
-    if (!state_.SongChangeSeen && state_.SecondsSinceChange <= ctx_.settings.EncodeDelay / 1000 + 1) return;
+    if (!state_.SongChangeSeen && state_.SecondsSinceChange <= latchSeconds()) return;
     if (std::exchange(m.SongBegunAtCut, false)) {
         if (m.RecordedSongData.Song.isEmpty()) return;
     } else {
@@ -147,6 +159,32 @@ void Supervisor::takeOverSong() {
         m.RecordedSongData = m.LiveSongData;
     }
     state_.Latched = true;
+    state_.SecondsSinceTakeOver = 0;
+    askExcludeList();
+}
+
+// Where songs end at pauses, a title that changes twice, or a player that shows a file name
+// before its tags, settles within a moment: until the song's music begins, and for the latch
+// time after the take-over while the song is recorded, a change replaces what was taken for
+// this song. Where songs end at cuts, the data marked with the cut stay: a media-data change
+// is a cut of its own, and a fixed-time song has no title change of its own.
+void Supervisor::correctTakenSong() {
+    if (ctx_.pause.EndOfSongDetection != 0) return;
+    engine::MediaData &m = ctx_.media;
+    const engine::STATIONANDSONGDATA &live = m.LiveSongData;
+    engine::STATIONANDSONGDATA &taken = m.RecordedSongData;
+    if (live.Song.isEmpty()) return;
+    if (!ctx_.level.InPause && state_.SecondsSinceTakeOver > latchSeconds()) return;
+    const bool newTitle = live.Song != taken.Song || live.Artist != taken.Artist;
+    if (!newTitle && live.StationName == taken.StationName && live.Album == taken.Album &&
+        live.Cover == taken.Cover)
+        return;
+    taken = live;
+    if (newTitle) askExcludeList();
+}
+
+void Supervisor::askExcludeList() {
+    engine::RecordingFlags &f = ctx_.flags;
     if (!f.RecordNow) return;
     bool excluded = false;
     try {
@@ -262,6 +300,9 @@ void Supervisor::tmrGetMediaData_Timer() {
     if (stopped_ || state_.SupervisorTicks < 2 || !provider_) return;
     engine::MediaData &m = ctx_.media;
     try {
+        // A change is marked where the device is, not where a late GUI thread had got to.
+        services_.engine.CatchUpCapture();
+        if (stopped_ || !provider_) return;
         m.PreviousSongData = m.LiveSongData;
         provider_->GetStationData();
         const engine::STATIONANDSONGDATA &live = m.LiveSongData;

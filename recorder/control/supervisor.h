@@ -55,6 +55,9 @@ private:
     void mediaDataStep();
     void probeProviders();
     void takeOverSong();
+    void correctTakenSong();
+    int latchSeconds() const; // seconds a taken-over title may still be corrected
+    void askExcludeList();
     void showSource();
     void showSong();
     void mirrorFlags();

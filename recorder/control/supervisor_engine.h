@@ -15,6 +15,9 @@ public:
     // A song change at the newest captured audio: AudioMarkIndex := AudioWriteIndex and
     // CutPending, for the ring writer to cut there.
     virtual void MarkSongChange() = 0;
+    // Handles the audio the device has captured and not yet handed over, so that what is
+    // read next (a media-data change) meets the capture where the programme is.
+    virtual void CatchUpCapture() {}
     // Nothing captured so far goes into a file: AudioReadIndex := AudioWriteIndex.
     virtual void RestartAtNewest() = 0;
     // Ends the current recording (kept or deleted by the recording flags).

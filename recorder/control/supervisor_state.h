@@ -12,6 +12,7 @@ struct SupervisorState {
     std::int64_t LastSecond = -1;        // supervisor second of the last processed tick
     std::int16_t SecondsSinceChange = 0; // processed ticks since SongChanged was consumed
     bool Latched = false;                // the song's media data went into RecordedSongData
+    std::int16_t SecondsSinceTakeOver = 0; // processed ticks since they went there
     bool SongChangeSeen = false;         // a song change was handled since the start
     std::int16_t TrayState = 0;          // 0 idle, 1 recording, 2 waiting, as last shown
     bool SilenceReported = false;        // the current silence was shown and logged

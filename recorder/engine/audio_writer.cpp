@@ -35,6 +35,7 @@ void AudioWriter::sync() {
     if (resync_ || n != lastSize_) {
         write_ = n + w; // a base of at least n keeps every valid position positive
         resync_ = false;
+        closedUpTo_ = 0;
         lastSize_ = n;
         read_ = write_ - RingDistance(r, w, n);
         mark_ = write_ - RingDistance(m, w, n);
@@ -180,6 +181,7 @@ bool AudioWriter::cut(bool force) {
         case Run::Done:
             break;
         }
+        closedUpTo_ = read_;
         result = wav_.CloseWavFile();
     }
     wav_.BeginSongAfterCut();
@@ -194,12 +196,23 @@ bool AudioWriter::WriteRemaining() {
     if (ringSize() == 0 || pause_.EndOfSongDetection == 0 || !flags_.CaptureToFile || flags_.CutPending)
         return true;
     dropOverwritten();
-    if (read_ >= write_) return true;
+    // Just after a cut that copied its window into both songs, the song after it would be
+    // kept for audio the song before already holds: it is kept only when what it has of its
+    // own would be.
+    if (!wav_.IsOpen() && read_ < closedUpTo_ && write_ - closedUpTo_ <= std::int64_t(wav_.ShortSongSlots()))
+        read_ = write_;
+    if (read_ >= write_) {
+        publish();
+        return true;
+    }
     if (!wav_.IsOpen() && !wav_.OpenWavFile()) return false;
     return writeUpTo(write_) != Run::OpenFailed;
 }
 
 void AudioWriter::MarkSongChange() {
+    // The cut before is due (its window after the mark is captured) but the writer has not
+    // got round to it: it is made first, so a late writer loses no song change.
+    if (flags_.CutPending) WriteAudioBuffers(false);
     sync();
     mark_ = write_;
     flags_.CutPending = true;

@@ -35,11 +35,14 @@ public:
     // created.
     bool WriteAudioBuffers(bool force);
     // The program ends: everything the ring holds past the read position goes into the
-    // song being written (a file is opened for it when needed). A pending cut is done
-    // first by the caller (WriteAudioBuffers(true)). False only when a needed file could not
-    // be created.
+    // song being written (a file is opened for it when needed); not a song whose audio of
+    // its own, past what the song closed by the last cut holds, is too short to keep. A
+    // pending cut is done first by the caller (WriteAudioBuffers(true)). False only when a
+    // needed file could not be created.
     bool WriteRemaining();
-    // A song change now: AudioMarkIndex := AudioWriteIndex and CutPending.
+    // A song change now: AudioMarkIndex := AudioWriteIndex and CutPending. A pending cut
+    // whose window is captured is made first; one still waiting for its window gives way to
+    // this mark (a title that changed again at once).
     void MarkSongChange();
     // A timed recording restarts: nothing captured so far is written (AudioReadIndex :=
     // AudioWriteIndex).
@@ -86,6 +89,9 @@ private:
     std::uint64_t lastAppends_ = 0;
     bool resync_ = true;
     bool overrunLogged_ = false;
+    // The slot after the last one the song closed by the last cut holds (0: none since the
+    // positions started): a stretch copied into both songs ends there.
+    std::int64_t closedUpTo_ = 0;
 };
 
 } // namespace engine

@@ -94,6 +94,8 @@ public:
     WriteResult WriteAudio(const AudioBuffer &buffer);
 
     bool IsOpen() const { return WavHandle.isOpen(); }
+    // Capture slots (1/20 s) a song must exceed to be kept.
+    std::int64_t ShortSongSlots() const { return std::int64_t(settings_.IgnoreShortSongs) * 20; }
     std::uint32_t bufferLength() const; // dwBufferLength of capture slot 0
 
     QString RecordingBaseName; // base name of the current recording

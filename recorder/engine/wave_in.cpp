@@ -163,6 +163,11 @@ void WaveIn::HandOverCaptured(const std::function<void()> &afterSlots) {
     }
 }
 
+void WaveIn::CatchUp() {
+    if (state_.WaveInHandle == 0 || ending_) return;
+    handlePending();
+}
+
 // What the device has told and the notification has not yet handled, in fill order.
 void WaveIn::handlePending() {
     const int method = settings_.PollRecordingBuffers;

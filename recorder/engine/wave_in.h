@@ -42,6 +42,9 @@ public:
     // order, as it would have been; afterSlots runs after each batch (the ring writer keeps
     // up). The device stays open until CloseWaveIn.
     void HandOverCaptured(const std::function<void()> &afterSlots = {});
+    // Handles the slots the device has already filled and told, before what comes next looks
+    // at the capture: a late GUI thread then sees the programme where the device is.
+    void CatchUp();
 
     void QueueCaptureBuffer(int slot);
     // False when the program is being ended (a temporary file could not be created).

@@ -166,6 +166,11 @@ struct TakeOver : ::testing::Test {
         w.station.Album = QStringLiteral("Album");
         w.ctx.level.SongChanged = true;
     }
+    // A new title, read at once whether or not the provider is polled this second.
+    void show(const char *song) {
+        w.station.Song = QString::fromLatin1(song);
+        w.ctx.media.LiveSongData.Song = w.station.Song;
+    }
     World w;
 };
 
@@ -173,10 +178,90 @@ TEST_F(TakeOver, LatchesTheTitleOncePerSongAtTheFirstTick) {
     w.tick();
     EXPECT_EQ(w.ctx.media.RecordedSongData, w.station);
     EXPECT_TRUE(w.supervisor.state().Latched);
-    // A new title without a song change is not taken over.
-    w.station.Song = QStringLiteral("Other");
+    // Once the latch time (EncodeDelay \ 1000 + 1 s) has passed while the song plays, a new
+    // title without a song change is not taken over.
+    w.ticks(6);
+    show("Other");
     w.ticks(3);
     EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
+}
+
+// A title that changes twice, or a player that shows its file name and a second later its
+// tags: within the latch time the final data replace what was taken for the song.
+TEST_F(TakeOver, ChangeWithinTheLatchTimeReplacesTheTakenData) {
+    w.station.Artist.clear();
+    w.station.Song = QStringLiteral("track04.flac");
+    w.station.Album.clear();
+    w.tick();
+    EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("track04.flac"));
+    w.ticks(4);
+    w.station.Artist = QStringLiteral("Artist");
+    w.station.Song = QStringLiteral("Title");
+    w.station.Album = QStringLiteral("Album");
+    w.tick();
+    EXPECT_EQ(w.ctx.media.RecordedSongData, w.station);
+    // The same within the latch time for late album and cover alone.
+    w.ctx.media.RecordedSongData.Album.clear();
+    w.tick();
+    EXPECT_EQ(w.ctx.media.RecordedSongData.Album, QStringLiteral("Album"));
+    w.ticks(5);
+    show("Later");
+    w.tick();
+    EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
+}
+
+// In silence mode the song's music begins when the pause ends: however long the pause, the
+// title shown last before it is the song's.
+TEST_F(TakeOver, ChangesDuringThePauseBeforeTheSongReplaceTheTakenData) {
+    w.ctx.level.InPause = true;
+    w.station.Song = QStringLiteral("Interim");
+    w.tick();
+    EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Interim"));
+    w.ticks(20);
+    show("Fourth");
+    w.tick();
+    EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Fourth"));
+    w.ctx.level.InPause = false; // the music begins
+    w.ticks(7);
+    show("Fifth");
+    w.ticks(2);
+    EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Fourth"));
+    // The song ends; the next title is the next song's, the one before stays as it was.
+    w.ctx.level.SongChanged = true;
+    w.ctx.level.InPause = true;
+    w.tick();
+    EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Fifth"));
+}
+
+// The corrected title is the one the exclude list is asked about.
+TEST_F(TakeOver, CorrectedTitleIsCheckedAgainstTheExcludeList) {
+    w.engine.wavOpen = true;
+    w.view.Click(B::chkStartStop0);
+    w.tick();
+    EXPECT_TRUE(w.ctx.flags.RecordNow);
+    w.engine.excluded = true;
+    w.station.Song = QStringLiteral("Excluded");
+    w.tick();
+    EXPECT_FALSE(w.ctx.flags.RecordNow);
+    EXPECT_TRUE(w.ctx.flags.StartWithNextSong);
+}
+
+// Where songs end at cuts (media-data changes, fixed times) the data the cut handed over
+// are not replaced by the supervisor: a media-data change is a cut of its own.
+TEST_F(TakeOver, CutModesLeaveTheDataTheCutHandedOver) {
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        w.ctx.pause.EndOfSongDetection = mode;
+        show("Title");
+        w.ctx.media.RecordedSongData = w.station;
+        w.ctx.media.SongBegunAtCut = true;
+        w.ctx.level.SongChanged = true;
+        w.tick();
+        EXPECT_TRUE(w.supervisor.state().Latched);
+        show("Next");
+        w.tick();
+        EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
+    }
 }
 
 // The kept song waits for its encoder with its own data: the new song need not wait.
@@ -246,7 +331,8 @@ TEST_F(TakeOver, BeforeTheFirstSongChangeTheTitleWaitsForTheEncodeDelay) {
     w.tick();
     EXPECT_TRUE(w.supervisor.state().Latched);
     EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
-    w.station.Song = QStringLiteral("Next");
+    w.ticks(6);
+    show("Next");
     w.ticks(3);
     EXPECT_EQ(w.ctx.media.RecordedSongData.Song, QStringLiteral("Title"));
 }

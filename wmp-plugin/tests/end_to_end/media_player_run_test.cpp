@@ -1,11 +1,11 @@
 // The real recorder names songs from a desktop player: on a private bus, a fake MPRIS player
 // plays two tracks timed to a WAV of two songs on the file capture device, the player host
 // runs the registered plug-in, and the recorder records with media data from the Media
-// Player source. Runs in real time (about 80 s).
+// Player source; the tracks change at moments of the programme that the recorder hears.
+// Runs in real time (about 80 s a case).
 #include "recorder/ui/tests/end_to_end/run_support.h"
 #include "wmp-plugin/tests/host/host_world.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -17,10 +17,9 @@ namespace {
 // "-time 1" stops at the end of the song playing when the minute is over: song two.
 constexpr double kGap = 7.0;
 const std::vector<double> kSongs = {26, 34};
-// A song takes the player's track a few seconds after it starts and keeps it to its end, so
-// the second track may come any time between about 11 s and 42 s of capture; the file
-// device starts playing a moment after the recorder starts.
-constexpr int kSecondTrackAtMs = 30000;
+// A song takes the player's track when it starts and keeps it once it has played for a few
+// seconds, so the second track may come any time between about 14 s and 40 s of capture.
+constexpr double kSecondTrackAt = 28;
 
 // A tag of an encoded file as ffprobe reads it.
 QString Tag(const QString &file, const QString &name) {
@@ -62,13 +61,10 @@ TEST(MediaPlayerRun, SongsAreNamedAndTaggedFromTheDesktopPlayer) {
         env.insert(name, world.environment().value(name));
 
     QProcess recorder;
-    QElapsedTimer clock;
-    clock.start();
     e2e::StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
                        {u"-auto"_s, u"-time"_s, u"1"_s, u"-quit"_s, u"-dontask"_s});
     ASSERT_TRUE(recorder.waitForStarted(10000));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return clock.elapsed() >= kSecondTrackAtMs; }, kSecondTrackAtMs + 1000));
+    ASSERT_TRUE(e2e::WaitForProgramme(recorder, wav, kSecondTrackAt)) << folders.logText().toStdString();
     ASSERT_TRUE(player->send(Track(u"/t/2"_s, u"Second Song"_s, u"Bob"_s, u"Pop"_s)));
     ASSERT_TRUE(e2e::WaitForQuit(recorder, 150000)) << "the recorder did not quit by itself";
     EXPECT_EQ(recorder.exitCode(), 0);
@@ -92,6 +88,76 @@ TEST(MediaPlayerRun, SongsAreNamedAndTaggedFromTheDesktopPlayer) {
         EXPECT_EQ(Tag(file, u"album"_s), u"Live"_s);
         EXPECT_EQ(Tag(file, u"genre"_s), w.genre); // the station tag
         EXPECT_NEAR(e2e::DurationOf(file), w.seconds, 0.5);
+    }
+}
+
+// A player that shows a new track's file name as its title when the track starts and its
+// tags a second later (as a real player's bus plug-in does): every song gets its own tags,
+// the file name never names a song, and no song is named after the one before.
+TEST(MediaPlayerRun, FileNameFirstAndTagsASecondLaterNameEachSongByItsTags) {
+    // Capture time: silence 0-7 s, song one 7-22 s, song two 29-44 s, song three 51-81 s.
+    const std::vector<double> songs = {15, 15, 30};
+    wmptest::HostWorld world;
+    QString whyNot;
+    if (!world.setUp(&whyNot)) GTEST_SKIP() << whyNot.toStdString();
+    ASSERT_TRUE(world.startHost()) << world.hostLog().toStdString();
+    auto player = world.player(u"mpv"_s);
+    ASSERT_TRUE(player->running());
+    ASSERT_TRUE(player->send(Track(u"/t/1"_s, u"First Song"_s, u"Ann"_s, u"Jazz"_s)));
+    ASSERT_TRUE(world.waitForValue(u"Title"_s, u"First Song"_s)) << world.hostLog().toStdString();
+
+    e2e::RunFolders folders;
+    ASSERT_TRUE(folders.valid());
+    folders.writeUserIni({{"Options", "UseMusicSubfolder", u"0"_s},
+                          {"Windows Media Player", "LengthOfPause", u"500"_s},
+                          {"Windows Media Player", "IgnoreShortSongs", u"3"_s},
+                          {"NoStationData", "LengthOfPause", u"500"_s},
+                          {"NoStationData", "IgnoreShortSongs", u"3"_s}});
+    const QString wav = folders.path(u"songs.wav"_s);
+    ASSERT_TRUE(e2e::WriteSongsWav(wav, songs, kGap));
+    QProcessEnvironment env = folders.environment(wav);
+    for (const QString &name : {u"DBUS_SESSION_BUS_ADDRESS"_s, u"SONVALE_REGISTRY_DIR"_s})
+        env.insert(name, world.environment().value(name));
+
+    QProcess recorder;
+    // "-time 1" (counted from the start) stops at the end of the song playing when the
+    // minute is over: the third.
+    e2e::StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
+                       {u"-auto"_s, u"-time"_s, u"1"_s, u"-quit"_s, u"-dontask"_s});
+    ASSERT_TRUE(recorder.waitForStarted(10000));
+    const struct {
+        const char *file, *artist, *title, *genre;
+    } next[] = {{"02 - second.flac", "Bob", "Second Song", "Pop"}, {"03 - third.flac", "Cid", "Third Song", "Rock"}};
+    double songStart = kGap;
+    for (std::size_t k = 1; k < songs.size(); ++k) {
+        songStart += songs[k - 1] + kGap;
+        const QString id = u"/t/%1"_s.arg(k + 1);
+        ASSERT_TRUE(e2e::WaitForProgramme(recorder, wav, songStart)) << folders.logText().toStdString();
+        ASSERT_TRUE(player->send(uR"(play {"mpris:trackid": {"o": "%1"}, "xesam:title": "%2"})"_s.arg(
+            id, QLatin1String(next[k - 1].file))));
+        ASSERT_TRUE(e2e::WaitForProgramme(recorder, wav, songStart + 1)) << folders.logText().toStdString();
+        ASSERT_TRUE(player->send(Track(id, QLatin1String(next[k - 1].title), QLatin1String(next[k - 1].artist),
+                                       QLatin1String(next[k - 1].genre))));
+    }
+    ASSERT_TRUE(e2e::WaitForQuit(recorder, 150000)) << "the recorder did not quit by itself";
+    EXPECT_EQ(recorder.exitCode(), 0);
+
+    const QString log = folders.logText();
+    const QDir music(folders.path(u"music"_s));
+    const QStringList mp3s = music.entryList({u"*.mp3"_s}, QDir::Files, QDir::Name);
+    ASSERT_EQ(mp3s, (QStringList{u"Ann - First Song.mp3"_s, u"Bob - Second Song.mp3"_s, u"Cid - Third Song.mp3"_s}))
+        << log.toStdString();
+    const struct {
+        QString artist, title, genre;
+    } want[] = {{u"Ann"_s, u"First Song"_s, u"Jazz"_s}, {u"Bob"_s, u"Second Song"_s, u"Pop"_s},
+                {u"Cid"_s, u"Third Song"_s, u"Rock"_s}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(mp3s[i].toStdString());
+        const QString file = music.filePath(mp3s[i]);
+        EXPECT_EQ(Tag(file, u"artist"_s), want[i].artist);
+        EXPECT_EQ(Tag(file, u"title"_s), want[i].title);
+        EXPECT_EQ(Tag(file, u"genre"_s), want[i].genre);
+        EXPECT_NEAR(e2e::DurationOf(file), songs[std::size_t(i)], 0.5);
     }
 }
 

@@ -407,6 +407,25 @@ TEST_P(Method, HandingOverAtTheEndLosesNothingCaptured) {
     EXPECT_EQ(h.capture.WaveInHandle, 0);
 }
 
+// Before a media-data poll the slots the device has filled and told are handled, in order
+// and once, whatever the notification method; the slot it is still filling waits.
+TEST_P(Method, CatchingUpHandlesWhatTheDeviceFilledAndNothingMore) {
+    CaptureHarness h(GetParam());
+    h.settings.RecordingBuffers = 4;
+    h.catalog.devices = {{QStringLiteral("A"), audio::WAVE_FORMAT_4S16, CountingFrames, 1000}};
+    ASSERT_TRUE(h.open());
+    h.feedSlots(3);
+    EXPECT_TRUE(h.received().empty());
+    h.waveIn->CatchUp();
+    const std::int64_t handled = std::int64_t(h.received().size()) / 2; // frames
+    EXPECT_GE(handled, 3 * 2205) << GetParam();
+    EXPECT_EQ(handled % 2205, 0); // whole slots only
+    EXPECT_LE(handled, h.fedFrames);
+    EXPECT_EQ(h.received(), counting(handled)) << GetParam();
+    h.waveIn->CatchUp();
+    EXPECT_EQ(std::int64_t(h.received().size()) / 2, handled); // nothing is handled twice
+}
+
 // A device that went away is tried again within a quarter of a second, then less often; the
 // log says how long capture was gone.
 TEST(CaptureFailure, AVanishedDeviceIsTriedAgainSoonAndTheGapIsLogged) {

@@ -126,6 +126,55 @@ TEST_F(RingFixture, DuplicateStretchIsInBothSongs) {
     EXPECT_EQ(shared, 119); // 5.95 s at the defaults
 }
 
+// The program ends right after a mark, the window copied into both songs: the song before
+// holds everything up to the end, and no song is made of the copy; audio of its own that is
+// long enough to keep still makes one.
+TEST_F(RingFixture, EndRightAfterAMarkKeepsNoSongOfTheCopiedWindow) {
+    cut.DuplicatepartOfSong = true;
+    settings.IgnoreShortSongs = 3;
+    pause.EndOfSongDetection = 2;
+    for (const int later : {0, 80}) { // slots captured after the cut, before the end
+        SCOPED_TRACE(later);
+        captureSlots(150, Loud);
+        writer.MarkSongChange();
+        captureSlots(7, Loud); // a third of a second after the mark
+        ASSERT_TRUE(writer.WriteAudioBuffers(true));
+        const auto before = songs().size();
+        captureSlots(later, Loud);
+        ASSERT_TRUE(writer.WriteRemaining());
+        wav.CloseWavFileHere();
+        const auto s = songs();
+        if (later == 0) {
+            EXPECT_EQ(s.size(), before);
+        } else {
+            ASSERT_EQ(s.size(), before + 1);
+            EXPECT_EQ(s.back().back(), int(captured) - 1);
+        }
+        for (const auto &file : s) EXPECT_EQ(file.back() - file.front() + 1, int(file.size()));
+    }
+}
+
+// The next change comes before the writer got round to a cut that was due: each change
+// still cuts where it was marked. One that follows before the window after the mark was
+// captured replaces that mark (a title shown for a moment).
+TEST_F(RingFixture, ChangeBeforeADueCutIsMadeKeepsBothCuts) {
+    const auto quietAt = [](std::int64_t at) {
+        return [at](std::int64_t s) { return s == at ? std::int32_t(200) : std::int32_t(5000); };
+    };
+    captureSlots(150, quietAt(148));
+    writer.MarkSongChange();
+    captureSlots(61, quietAt(148));
+    writer.MarkSongChange(); // no write in between
+    captureSlots(20, quietAt(225));
+    writer.MarkSongChange(); // at once again: this mark replaces the one before
+    captureSlots(61, quietAt(235));
+    ASSERT_TRUE(writer.WriteAudioBuffers(false));
+    const auto s = songs();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0], range(0, 147));
+    EXPECT_EQ(s[1], range(149, 234));
+}
+
 TEST_F(RingFixture, MarkAtTheReadPositionKeepsTheFileOpen) {
     pause.SilenceAmplitude = 300; // the slot at 380 is a pause
     captureSlots(250, Loud);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -220,6 +221,35 @@ inline void StartRecorder(QProcess &recorder, const QString &program, const QPro
     recorder.setWorkingDirectory(folders.path(QStringLiteral("home")));
     recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     recorder.start(program, args);
+}
+
+// Where the file device is in the programme, in seconds of the WAV: the read position of the
+// recorder's open capture file (-1 while it has none open). The device reads each stretch
+// when it is due, so this is the programme the recorder hears, however late it is.
+inline double ProgrammeSeconds(qint64 pid, const QString &wav) {
+    const QString file = QFileInfo(wav).canonicalFilePath();
+    const QString proc = QStringLiteral("/proc/%1/").arg(pid);
+    double seconds = -1;
+    const QDir fds(proc + QStringLiteral("fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() != file) continue;
+        QFile info(proc + QStringLiteral("fdinfo/") + fd);
+        if (!info.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray &line : info.readAll().split('\n'))
+            if (line.startsWith("pos:"))
+                seconds = std::max(seconds, double(line.mid(4).trimmed().toLongLong() - 44) / (kRate * 4));
+    }
+    return seconds;
+}
+
+// Waits until the file device has played the programme up to seconds; false when the
+// recorder ended first.
+inline bool WaitForProgramme(QProcess &recorder, const QString &wav, double seconds) {
+    while (recorder.state() == QProcess::Running) {
+        if (ProgrammeSeconds(recorder.processId(), wav) >= seconds) return true;
+        recorder.waitForFinished(20);
+    }
+    return false;
 }
 
 // Waits for the recorder to quit by itself; kills it (and fails) when it does not in time.

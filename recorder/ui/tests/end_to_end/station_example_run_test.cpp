@@ -5,7 +5,6 @@
 #include "recorder/ui/tests/end_to_end/run_support.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 
 #include <cstdio>
 
@@ -54,26 +53,13 @@ TEST(StationExample, TheShippedDefinitionNamesSongsFromTheShippedPageInTheOwnBro
                   {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.5"),
                    QStringLiteral("-quit"), QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
-    QElapsedTimer clock;
-    clock.start();
-    // The file device begins to play about when the first temporary WAV appears.
-    double audioStart = 2.0;
-    while (clock.elapsed() < 15000 && recorder.state() == QProcess::Running) {
-        QDirIterator it(run.path(QStringLiteral("temp")), {QStringLiteral("*.wav")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        if (it.hasNext()) {
-            audioStart = std::max(0.0, double(clock.elapsed()) / 1000 - kGap / 2);
-            break;
-        }
-        recorder.waitForFinished(50);
-    }
-    // The page names the next song in the middle of the gap before it.
+    // The page names the next song in the middle of the gap before it, at that moment of the
+    // programme the recorder hears.
+    const QString wav = run.path(QStringLiteral("songs.wav"));
     double gapStart = 0;
     for (std::size_t k = 1; k < kSongs.size(); ++k) {
         gapStart += kGap + kSongs[k - 1];
-        const double when = audioStart + gapStart + 1.5;
-        while (clock.elapsed() < qint64(when * 1000) && recorder.state() == QProcess::Running)
-            recorder.waitForFinished(50);
+        if (!WaitForProgramme(recorder, wav, gapStart + 1.5)) break;
         WriteAtomically(desktop + QStringLiteral("/example-radio.htm"), page(int(k) + 1));
     }
     ASSERT_TRUE(WaitForQuit(recorder, 120000)) << "the recorder did not quit by itself";

@@ -89,7 +89,8 @@ protected:
         folders.writeUserIni(keys);
     }
 
-    // Runs the recorder for a timed minute; at(k) runs in the gap before song k.
+    // Runs the recorder for a timed minute; at(k) runs in the gap before song k, at that
+    // moment of the programme the recorder hears.
     void runTimedMinute(const QString &program, const QProcessEnvironment &env,
                         const std::function<void(std::size_t)> &at, double offsetInGap = 1.5) {
         QProcess recorder;
@@ -97,29 +98,13 @@ protected:
                       {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"),
                        QStringLiteral("-quit"), QStringLiteral("-dontask")});
         ASSERT_TRUE(recorder.waitForStarted(10000));
-        QElapsedTimer clock;
-        clock.start();
-        const double audioStart = audioStartSeconds(recorder, clock);
+        const QString wav = env.value(QStringLiteral("SONVALE_CAPTURE_FILE"));
         for (std::size_t k = 1; k < kSongs.size(); ++k) {
-            const double when = audioStart + GapStart(k) + offsetInGap;
-            while (clock.elapsed() < qint64(when * 1000) && recorder.state() == QProcess::Running)
-                recorder.waitForFinished(50);
+            if (!WaitForProgramme(recorder, wav, GapStart(k) + offsetInGap)) break;
             at(k);
         }
         ASSERT_TRUE(WaitForQuit(recorder, 150000)) << "the recorder did not quit by itself";
         EXPECT_EQ(recorder.exitCode(), 0);
-    }
-
-    // About when the file device began to play: the first temporary WAV appears when capture
-    // has begun (at the latest with the first song); the slack of the schedule covers both.
-    double audioStartSeconds(QProcess &recorder, const QElapsedTimer &clock) {
-        while (clock.elapsed() < 15000 && recorder.state() == QProcess::Running) {
-            QDirIterator it(path(QStringLiteral("temp")), {QStringLiteral("*.wav")}, QDir::Files,
-                            QDirIterator::Subdirectories);
-            if (it.hasNext()) return std::max(0.0, double(clock.elapsed()) / 1000 - kGap / 2);
-            recorder.waitForFinished(50);
-        }
-        return 2.0;
     }
 
     RunFolders folders;
