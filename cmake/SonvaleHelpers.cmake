@@ -8,7 +8,8 @@ set(SONVALE_WAITING_TEST_PROGRAMS
   recorder_web_page_run_tests recorder_song_cut_run_tests recorder_timer_windows_run_tests
   recorder_assistant_tests recorder_update_tests recorder_window_manager_tests
   recorder_station_example_tests recorder_short_song_run_tests recorder_capture_end_run_tests
-  offline_encoder_run_tests wmp_end_to_end_tests install_tests suite_programs_tests scripts_tests)
+  offline_encoder_run_tests wmp_end_to_end_tests install_tests suite_programs_tests scripts_tests
+  recorder_robust_run_tests)
 
 # Cases (Suite.Case) that run with nothing beside them: work that must keep pace with a
 # programme playing in real time and takes more than a share of a busy machine.
