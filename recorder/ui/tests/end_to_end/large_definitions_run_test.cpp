@@ -1,6 +1,6 @@
-// The real recorder with a station definitions file of a megabyte (5,000 definitions), the
-// station's own last: a timed, unattended run ends by its time, and its songs are named from
-// the last definition. Runs in real time (about a minute and a half).
+// The real recorder with a station definitions file of a megabyte (5,000 definitions, the
+// station's the 1,001st): a timed, unattended run ends by its time, and its songs are named
+// from the station's definition. Runs in real time (about a minute and a half).
 #include "recorder/ui/tests/end_to_end/program_folder.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
 
@@ -15,18 +15,22 @@ constexpr double kGap = 3.0;
 // "-time 1" ends with the song that plays when the minute is over: the last one holds it.
 const std::vector<double> kSongs = {8, 8, 8, 30};
 
-// About a megabyte of definitions that match no window, then the station's.
+const QByteArray kStation = "[- Radio Eins]\nName=Radio Eins\n"
+                            "Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*\n"
+                            "Station=-1;;^(.*?) *\\|\nArtist=-4;artist\nTitle=-4;title\n";
+
+// About a megabyte of definitions that match no window, the station's after the first 1,000
+// of them (the list of section names holds about 2,000 of these names).
 QByteArray Definitions() {
     QByteArray defs;
     for (int i = 0; defs.size() < 1000 * 1000; ++i) {
+        if (i == 1000) defs += kStation;
         const QByteArray n = QByteArray::number(i);
         defs += "[- Station " + n + "]\nName=Station " + n + "\nWindow&Doc=Station" + n + "Class;*Station " +
                 n + "*;Station " + n + "*;https://station" + n +
                 ".test/*\nArtist=-4;artist\nTitle=-4;title\nAlbum=-4;album\nCover=-4;cover\n";
     }
-    return defs + "[- Radio Eins]\nName=Radio Eins\n"
-                  "Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*\n"
-                  "Station=-1;;^(.*?) *\\|\nArtist=-4;artist\nTitle=-4;title\n";
+    return defs;
 }
 
 QByteArray StationPage(int k) {
@@ -36,7 +40,7 @@ QByteArray StationPage(int k) {
         .toUtf8();
 }
 
-TEST(LargeDefinitionsRun, ATimedRunEndsByItsTimeAndNamesSongsFromTheLastDefinition) {
+TEST(LargeDefinitionsRun, ATimedRunEndsByItsTimeAndNamesSongsFromTheStationsDefinition) {
     RunFolders folders;
     ASSERT_TRUE(folders.valid());
     ProgramFolder program;

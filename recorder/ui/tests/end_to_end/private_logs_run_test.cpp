@@ -39,7 +39,8 @@ TEST_P(PrivateLogs, LogFilesAreForTheUserAlone) {
         ASSERT_EQ(::chmod(QFile::encodeName(logs).constData(), c.existing), 0);
     }
     ASSERT_TRUE(WriteSongsWav(folders.path(QStringLiteral("songs.wav")), {6, 20}, 2));
-    folders.writeUserIni({{"Options", "LogFilePath", logs}, {"NoStationData", "LengthOfPause", QStringLiteral("500")}});
+    folders.writeUserIni({{"Options", "LogFilePath", logs}, {"NoStationData", "LengthOfPause", QStringLiteral("500")},
+                          {"NoStationData", "IgnoreShortSongs", QStringLiteral("3")}});
     QProcess recorder;
     StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), folders.environment(folders.path(QStringLiteral("songs.wav"))),
                   folders, {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.2"), QStringLiteral("-quit"),
