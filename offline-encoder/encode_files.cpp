@@ -42,7 +42,8 @@ QString NotAFile(const QString &path) {
 
 // Makes the encoders' log for the user alone before the job appends to it.
 void MakePrivateLog(const QString &path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
 }
 

@@ -230,14 +230,15 @@ void BM_NewProviderWithLargeDefinitions(benchmark::State &state) {
     NoHost host;
     providers::ProviderContext ctx{media, level, flags, host};
     desktop::Desktop desktop({}, fixture.folder(), std::nullopt);
-    const providers::WebPageEnvironment env{
-        desktop, fixture.folder() + u'/' + Fixture::DefinitionsName(int(state.range(0)))};
+    const providers::WebPageEnvironment env{desktop, fixture.folder() + u'/' +
+                                                         Fixture::DefinitionsName(int(state.range(0)))};
     { providers::clsProviderMSIE first(ctx, env); } // the file is read once, before the timing
     for (auto _ : state) {
         providers::clsProviderMSIE provider(ctx, env);
         benchmark::DoNotOptimize(media.SourceName);
     }
-    if (media.SourceName != QLatin1String("Radio Eins")) state.SkipWithError("the station page was not found");
+    if (media.SourceName != QLatin1String("Radio Eins"))
+        state.SkipWithError("the station page was not found");
 }
 
 } // namespace

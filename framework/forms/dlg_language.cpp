@@ -37,7 +37,8 @@ QString SystemLanguage(const QStringList &languages) {
 
 QStringList LanguageNames() {
     QStringList names;
-    for (const QString &f : QDir(LanguageFolder()).entryList({QStringLiteral("*.lang")}, QDir::Files, QDir::Name))
+    for (const QString &f :
+         QDir(LanguageFolder()).entryList({QStringLiteral("*.lang")}, QDir::Files, QDir::Name))
         names << f.left(f.size() - 5);
     return names;
 }

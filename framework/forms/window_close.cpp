@@ -26,7 +26,13 @@ void OfferNoWindowClose(QWidget *window) {
     std::free(reply);
     // Motif hints: functions (move only: no close, resize, minimize or maximize) and
     // decorations (border and title only).
-    enum : std::uint32_t { kFunctions = 1, kDecorations = 2, kFuncMove = 4, kDecorBorder = 2, kDecorTitle = 8 };
+    enum : std::uint32_t {
+        kFunctions = 1,
+        kDecorations = 2,
+        kFuncMove = 4,
+        kDecorBorder = 2,
+        kDecorTitle = 8
+    };
     const std::uint32_t hints[5] = {kFunctions | kDecorations, kFuncMove, kDecorBorder | kDecorTitle, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom, atom, 32, 5, hints);
     xcb_flush(c);

@@ -29,7 +29,8 @@ QString UserTempFolder() {
 QString PrivateFolderProblem(const QString &folder) {
     const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 && (!MakePrivateFolder(folder) || ::lstat(path.constData(), &st) != 0))
+    if (::lstat(path.constData(), &st) != 0 &&
+        (!MakePrivateFolder(folder) || ::lstat(path.constData(), &st) != 0))
         return QStringLiteral("it cannot be made");
     // A link could be swapped for another folder between the check and the use.
     if (!S_ISDIR(st.st_mode)) return QStringLiteral("it is not a folder");

@@ -385,8 +385,10 @@ private:
     bool maximizePending_ = false;
     bool bufferFlagChanged_ = false;
     bool endedEarly_ = false;
-    bool quitInChooser_ = false;  // a quit signal came while the language chooser was open
-    QString unattendedLanguage_; // the language an unattended first start took, for the log
+    // A quit signal came while the language chooser was open.
+    bool quitInChooser_ = false;
+    // The language an unattended first start took, for the log.
+    QString unattendedLanguage_;
     int exitCode_ = 0; // the process's status after the shutdown: not 0 when it refused to start
     bool hideAtStart_ = false;
     bool timersStopped_ = false; // by the shutdown: showing the window starts no meter then

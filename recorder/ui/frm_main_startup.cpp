@@ -106,7 +106,8 @@ void frmMain::Form_Load() {
     SkipFailure([&] { folderProblem = CreateWorkingFolders(); });
     fw::WriteLog({QStringLiteral("START")});
     if (!unattendedLanguage_.isEmpty())
-        fw::WriteLog({QStringLiteral("LANGUAGE"), unattendedLanguage_, QStringLiteral("taken without asking")});
+        fw::WriteLog(
+            {QStringLiteral("LANGUAGE"), unattendedLanguage_, QStringLiteral("taken without asking")});
     if (quitInChooser_) {
         // The signal's shutdown, as soon as the window it ends is there.
         fw::WriteLog({QStringLiteral("LANGUAGE"), QStringLiteral("no choice: the start was ended")});
@@ -222,8 +223,9 @@ void frmMain::ChooseLanguage() {
     // An unattended start ("-dontask", the message log) never waits in the chooser: it takes
     // the language the chooser would offer, as OK would.
     const QString offered = fw::forms::PreselectedLanguage(languages);
-    if (dontAsk || fw::forms::AnswerUnattendedDialog(QStringLiteral("Sonvale"),
-                                          QStringLiteral("Please select your language! Language: ") + offered)) {
+    if (dontAsk ||
+        fw::forms::AnswerUnattendedDialog(
+            QStringLiteral("Sonvale"), QStringLiteral("Please select your language! Language: ") + offered)) {
         fw::Language() = offered;
         ini::WriteString(ctx_.settings.UserIniFile, QStringLiteral("General"), QStringLiteral("Language"),
                          fw::Language());

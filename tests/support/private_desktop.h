@@ -30,13 +30,14 @@ public:
         env_.insert(QStringLiteral("DISPLAY"), x_.Display());
         wm_.setProcessEnvironment(env_);
         wm_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        wm_.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), {QStringLiteral("--sm-disable")});
+        wm_.start(QStandardPaths::findExecutable(QStringLiteral("openbox")),
+                  {QStringLiteral("--sm-disable")});
         if (!wm_.waitForStarted(10000)) return Fail(QStringLiteral("openbox did not start"));
         wmPid_ = wm_.processId();
         if (!WaitUntil(
                 [&] {
-                    return Tool(QStringLiteral("xprop"), {QStringLiteral("-root"),
-                                                          QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    return Tool(QStringLiteral("xprop"),
+                                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                         .contains(QStringLiteral("window id"));
                 },
                 15000))
@@ -77,8 +78,8 @@ public:
     // The mapped windows of pid whose title is title, as xdotool's decimal ids.
     QStringList WindowsOf(qint64 pid, const QString &title) const {
         const QString out = Tool(QStringLiteral("xdotool"),
-                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                  QString::number(pid), QStringLiteral("--name"),
+                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
                                   QStringLiteral("^") + title + QStringLiteral("$")});
         return out.split(u'\n', Qt::SkipEmptyParts);
     }
@@ -87,7 +88,8 @@ public:
         Tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
         if (!WaitUntil(
                 [&] {
-                    return Tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() == window;
+                    return Tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() ==
+                           window;
                 },
                 10000))
             return false;

@@ -418,8 +418,9 @@ TEST_F(LanguageChooser, CloseAndEscapeLeaveItOpen) {
     dlg->ShowModal();
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(fw::Language(), QString());
-    EXPECT_EQ(::ini::GetString(ini, QStringLiteral("General"), QStringLiteral("Language"), QStringLiteral("-")),
-              QStringLiteral("-"));
+    EXPECT_EQ(
+        ::ini::GetString(ini, QStringLiteral("General"), QStringLiteral("Language"), QStringLiteral("-")),
+        QStringLiteral("-"));
 }
 
 TEST_F(LanguageChooser, WithoutAnyLanguageFileTheDialogCanBeClosed) {

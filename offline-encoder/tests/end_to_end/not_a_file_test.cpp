@@ -36,7 +36,8 @@ class FifoRelease {
 public:
     explicit FifoRelease(const QString &fifo) : path_(QFile::encodeName(fifo)) {
         thread_ = std::thread([this] {
-            for (int i = 0; i < 600 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int i = 0; i < 600 && !done_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
             while (!done_) {
                 const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (fd >= 0) {
@@ -63,7 +64,8 @@ class NotAFile : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
-        for (const char *sub : {"home", "config/Sonvale", "data", "cache", "tmp", "runtime", "music", "temp", "wavs"})
+        for (const char *sub :
+             {"home", "config/Sonvale", "data", "cache", "tmp", "runtime", "music", "temp", "wavs"})
             QDir().mkpath(path(QLatin1String(sub)));
         QFile::setPermissions(path(QStringLiteral("runtime")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -81,9 +83,12 @@ protected:
         for (const auto &[key, value] : options)
             ASSERT_TRUE(ini::WriteString(ini, QStringLiteral("Options"), QLatin1String(key), value));
         const std::pair<const char *, QString> env[] = {
-            {"HOME", path(QStringLiteral("home"))},       {"XDG_CONFIG_HOME", path(QStringLiteral("config"))},
-            {"XDG_DATA_HOME", path(QStringLiteral("data"))}, {"XDG_CACHE_HOME", path(QStringLiteral("cache"))},
-            {"TMPDIR", path(QStringLiteral("tmp"))},      {"XDG_RUNTIME_DIR", path(QStringLiteral("runtime"))},
+            {"HOME", path(QStringLiteral("home"))},
+            {"XDG_CONFIG_HOME", path(QStringLiteral("config"))},
+            {"XDG_DATA_HOME", path(QStringLiteral("data"))},
+            {"XDG_CACHE_HOME", path(QStringLiteral("cache"))},
+            {"TMPDIR", path(QStringLiteral("tmp"))},
+            {"XDG_RUNTIME_DIR", path(QStringLiteral("runtime"))},
         };
         for (const auto &[name, value] : env) {
             saved.append({name, qgetenv(name)});
@@ -119,7 +124,8 @@ protected:
     // The job scripts in the temporary folders.
     QStringList JobFiles() const {
         QStringList out;
-        QDirIterator it(path(QStringLiteral("tmp")), {QStringLiteral("*.sh")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(path(QStringLiteral("tmp")), {QStringLiteral("*.sh")}, QDir::Files,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) out << it.next();
         return out;
     }
@@ -140,7 +146,8 @@ protected:
 };
 
 TEST_F(NotAFile, OnlyRegularFilesAreOpenedAndTheOthersAreNamedInTheLog) {
-    if (!dovtest::HaveProgram("lame") || !dovtest::HaveProgram("ffprobe")) GTEST_SKIP() << "lame or ffprobe missing";
+    if (!dovtest::HaveProgram("lame") || !dovtest::HaveProgram("ffprobe"))
+        GTEST_SKIP() << "lame or ffprobe missing";
     FifoRelease release(fifo);
     auto *window = new dov::frmMain(QStringLiteral(SONVALE_BIN_DIR), {fifo, folder, device, song});
     window->Load();
@@ -195,11 +202,11 @@ TEST_F(NotAFile, OneSignalEndsTheProgramWhileItsJobRuns) {
     FifoRelease release(fifo);
     QString window;
     ASSERT_TRUE(testsupport::PrivateDesktop::WaitUntil(
-        [&] {
-            window = desktop.WindowsOf(dovrane.processId(), QStringLiteral("Dovrane")).value(0);
-            return !window.isEmpty() || dovrane.state() != QProcess::Running;
-        },
-        60000) &&
+                    [&] {
+                        window = desktop.WindowsOf(dovrane.processId(), QStringLiteral("Dovrane")).value(0);
+                        return !window.isEmpty() || dovrane.state() != QProcess::Running;
+                    },
+                    60000) &&
                 !window.isEmpty())
         << "the window did not appear";
     ASSERT_TRUE(desktop.Keys(window, {QStringLiteral("Return")}));
@@ -208,7 +215,8 @@ TEST_F(NotAFile, OneSignalEndsTheProgramWhileItsJobRuns) {
         [&] { return QFileInfo::exists(pidFile) || dovrane.state() != QProcess::Running; }, 60000))
         << "the job did not start";
     QFile pidText(pidFile);
-    const qint64 encoderPid = pidText.open(QIODevice::ReadOnly) ? pidText.readAll().trimmed().toLongLong() : 0;
+    const qint64 encoderPid =
+        pidText.open(QIODevice::ReadOnly) ? pidText.readAll().trimmed().toLongLong() : 0;
     ASSERT_GT(encoderPid, 0);
     EXPECT_TRUE(log().contains(QStringLiteral("it is a FIFO\t") + fifo)) << log().toStdString();
     EXPECT_EQ(JobFiles().size(), 1) << JobFiles().join(u' ').toStdString();

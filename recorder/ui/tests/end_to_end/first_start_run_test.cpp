@@ -66,12 +66,13 @@ protected:
 
 class UnattendedFirstStart : public FirstStart, public ::testing::WithParamInterface<StartCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnattendedFirstStart,
-                         ::testing::Values(StartCase{"dontask_french_locale", "fr_FR.UTF-8", false, "english"},
-                                           StartCase{"message_log_french_locale", "fr_FR.UTF-8", true, "english"},
-                                           StartCase{"dontask_german_locale", "de_DE.UTF-8", false, "deutsch"},
-                                           StartCase{"message_log_german_locale", "de_DE.UTF-8", true, "deutsch"}),
-                         [](const auto &info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnattendedFirstStart,
+    ::testing::Values(StartCase{"dontask_french_locale", "fr_FR.UTF-8", false, "english"},
+                      StartCase{"message_log_french_locale", "fr_FR.UTF-8", true, "english"},
+                      StartCase{"dontask_german_locale", "de_DE.UTF-8", false, "deutsch"},
+                      StartCase{"message_log_german_locale", "de_DE.UTF-8", true, "deutsch"}),
+    [](const auto &info) { return std::string(info.param.what); });
 
 TEST_P(UnattendedFirstStart, TakesTheOfferedLanguageWritesAndLogsIt) {
     const StartCase &c = GetParam();

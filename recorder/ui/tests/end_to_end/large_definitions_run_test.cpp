@@ -34,8 +34,9 @@ QByteArray Definitions() {
 }
 
 QByteArray StationPage(int k) {
-    return QStringLiteral("<html><head><title>Radio Eins | Live</title></head><body>"
-                          "<span id=\"artist\">Artist %1</span><span id=\"title\">Title %1</span></body></html>")
+    return QStringLiteral(
+               "<html><head><title>Radio Eins | Live</title></head><body>"
+               "<span id=\"artist\">Artist %1</span><span id=\"title\">Title %1</span></body></html>")
         .arg(k)
         .toUtf8();
 }
@@ -66,8 +67,8 @@ TEST(LargeDefinitionsRun, ATimedRunEndsByItsTimeAndNamesSongsFromTheStationsDefi
 
     QProcess recorder;
     StartRecorder(recorder, program.program(), env, folders,
-                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"), QStringLiteral("-quit"),
-                   QStringLiteral("-dontask")});
+                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"),
+                   QStringLiteral("-quit"), QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
     QElapsedTimer clock;
     clock.start();
@@ -91,7 +92,8 @@ TEST(LargeDefinitionsRun, ATimedRunEndsByItsTimeAndNamesSongsFromTheStationsDefi
             recorder.waitForFinished(50);
         WriteAtomically(desktop + QStringLiteral("/station.html"), StationPage(int(k) + 1));
     }
-    ASSERT_TRUE(WaitForQuit(recorder, 150000)) << "the timed run did not end\n" << folders.logText().toStdString();
+    ASSERT_TRUE(WaitForQuit(recorder, 150000)) << "the timed run did not end\n"
+                                               << folders.logText().toStdString();
     EXPECT_EQ(recorder.exitCode(), 0);
 
     QStringList songs;
@@ -100,7 +102,8 @@ TEST(LargeDefinitionsRun, ATimedRunEndsByItsTimeAndNamesSongsFromTheStationsDefi
     while (it.hasNext()) songs << QDir(music).relativeFilePath(it.next());
     songs.sort();
     QStringList expected;
-    for (int k = 1; k <= int(kSongs.size()); ++k) expected << QStringLiteral("Radio Eins/Artist %1 - Title %1.mp3").arg(k);
+    for (int k = 1; k <= int(kSongs.size()); ++k)
+        expected << QStringLiteral("Radio Eins/Artist %1 - Title %1.mp3").arg(k);
     ASSERT_EQ(songs, expected) << folders.logText().toStdString();
     for (int k = 1; k <= int(kSongs.size()); ++k)
         EXPECT_NEAR(DurationOf(music + u'/' + expected[k - 1]), kSongs[std::size_t(k - 1)], 0.5) << k;

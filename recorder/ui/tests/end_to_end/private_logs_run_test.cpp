@@ -17,8 +17,8 @@ mode_t ModeOf(const QString &path) {
 
 struct LogCase {
     const char *what;
-    const char *folder;   // the log folder, under the run's tree
-    mode_t existing;      // the folder's mode when the user made it; 0: the program makes it
+    const char *folder; // the log folder, under the run's tree
+    mode_t existing;    // the folder's mode when the user made it; 0: the program makes it
     mode_t expectedFolder;
 };
 
@@ -39,12 +39,14 @@ TEST_P(PrivateLogs, LogFilesAreForTheUserAlone) {
         ASSERT_EQ(::chmod(QFile::encodeName(logs).constData(), c.existing), 0);
     }
     ASSERT_TRUE(WriteSongsWav(folders.path(QStringLiteral("songs.wav")), {6, 20}, 2));
-    folders.writeUserIni({{"Options", "LogFilePath", logs}, {"NoStationData", "LengthOfPause", QStringLiteral("500")},
+    folders.writeUserIni({{"Options", "LogFilePath", logs},
+                          {"NoStationData", "LengthOfPause", QStringLiteral("500")},
                           {"NoStationData", "IgnoreShortSongs", QStringLiteral("3")}});
     QProcess recorder;
-    StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), folders.environment(folders.path(QStringLiteral("songs.wav"))),
-                  folders, {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.2"), QStringLiteral("-quit"),
-                            QStringLiteral("-dontask")});
+    StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER),
+                  folders.environment(folders.path(QStringLiteral("songs.wav"))), folders,
+                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.2"),
+                   QStringLiteral("-quit"), QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
     ASSERT_TRUE(WaitForQuit(recorder, 150000)) << "the timed run did not end";
     EXPECT_EQ(recorder.exitCode(), 0);
