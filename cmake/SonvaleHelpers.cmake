@@ -9,6 +9,7 @@ set(SONVALE_WAITING_TEST_PROGRAMS
   recorder_assistant_tests recorder_update_tests recorder_window_manager_tests recorder_windows_wm_tests
   recorder_station_example_tests recorder_short_song_run_tests recorder_capture_end_run_tests
   recorder_loud_cut_run_tests recorder_instances_run_tests recorder_encoder_hang_run_tests
+  recorder_robust_run_tests
   offline_encoder_run_tests wmp_end_to_end_tests install_tests suite_programs_tests scripts_tests)
 
 # Cases (Suite.Case) that run with nothing beside them: work that must keep pace with a

@@ -22,9 +22,10 @@ QString Fold(QString line) {
     return line;
 }
 
+// The log tells what the user recorded: a new file is for the user alone.
 void AppendToFile(const QString &path, const QByteArray &bytes) {
     const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return;
     // One write with O_APPEND: lines of processes that share the file never interleave.
     while (::write(fd, bytes.constData(), size_t(bytes.size())) < 0 && errno == EINTR) {

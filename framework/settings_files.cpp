@@ -2,6 +2,7 @@
 
 #include "framework/hardcore_tools.h"
 #include "platform/shell/folders.h"
+#include "platform/shell/temp_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,8 @@ SettingsFiles LocateSettingsFiles(const QString &programFolder, const QString &p
     const QString folder = appData + u'/' + productName;
     f.UserIniFile = folder + u'/' + productName + QStringLiteral(".ini");
     const qint64 size = QFileInfo(f.UserIniFile).size(); // 0 when missing
-    QDir().mkpath(folder);
+    // It holds the settings and, by default, the logs.
+    shell::MakePrivateFolder(folder);
     if (size == 0) {
         QFile::remove(f.UserIniFile);
         QFile::copy(programFolder + u'/' + productName + QStringLiteral(".ini"), f.UserIniFile);

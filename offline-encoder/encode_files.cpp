@@ -6,6 +6,7 @@
 #include "framework/log.h"
 #include "offline-encoder/job_file.h"
 #include "platform/riff/info_tags.h"
+#include "platform/shell/temp_folder.h"
 #include "recorder/encoding/job_input.h"
 #include "recorder/encoding/job_script.h"
 
@@ -13,6 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dov {
 namespace {
@@ -23,6 +28,25 @@ const QString kSeparator = QStringLiteral(" - ");
 
 QString FileNameOf(const QString &entry) {
     return entry.mid(entry.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// What a path is when it is there but no regular file (reading a FIFO would wait for a writer
+// for ever, a device could give anything); "" for a regular file or a missing one.
+QString NotAFile(const QString &path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("a folder");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("a FIFO");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("a device");
+    if (S_ISSOCK(st.st_mode)) return QStringLiteral("a socket");
+    return QStringLiteral("no regular file");
+}
+
+// Makes the encoders' log for the user alone before the job appends to it.
+void MakePrivateLog(const QString &path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
 }
 
 QString EndDetail(const proc::JobStatus &st, int songExit) {
@@ -64,7 +88,8 @@ bool OfflineEncoder::EncodeFiles() {
     const QString encodeLog = paths[fw::LogFilePath] + QStringLiteral("/encode.log");
     const QString ext = encoding::OutputExtension(s.templates.EncodeCommands[format]);
 
-    QDir().mkpath(paths[fw::LogFilePath]); // the job appends to encode.log there
+    shell::MakePrivateFolder(paths[fw::LogFilePath]); // the job appends to encode.log there
+    MakePrivateLog(encodeLog);
     StartedJob job;
     job.logWord = encoding::LogWord(format);
     QStringList values;
@@ -72,6 +97,11 @@ bool OfflineEncoder::EncodeFiles() {
     for (const QString &entry : FileList) {
         if (entry.size() < 4 || entry.right(4).compare(QLatin1String(".wav"), Qt::CaseInsensitive) != 0)
             continue;
+        if (const QString what = NotAFile(entry); !what.isEmpty()) {
+            fw::WriteLog({QStringLiteral("ERROR"), job.logWord, FileNameOf(entry).chopped(4),
+                          QStringLiteral("not encoded: it is %1").arg(what), entry});
+            continue;
+        }
         // A file named on the command line that is not there is said so, not handed to the job.
         if (!QFileInfo(entry).isFile()) {
             QString why = fw::FormatMsg(QStringLiteral("wavmissing"), {entry});

@@ -5,6 +5,7 @@
 // files are written before the timing starts and are a few seconds old when it does, as a
 // page that plays for a while is.
 #include "platform/desktop/desktop.h"
+#include "recorder/providers/page_definitions.h"
 #include "recorder/providers/provider_msie.h"
 
 #include <QDir>
@@ -84,6 +85,9 @@ QByteArray InfoPage(int n) {
            "</div></body></html>";
 }
 
+// Sizes of the large definitions files, in KB.
+constexpr int kDefinitionSizesKb[] = {100, 1000};
+
 class Fixture {
 public:
     // runaway: the description is a rule that never ends within its limit.
@@ -118,7 +122,22 @@ public:
                 "innerText\n"
                 "Cover=-4;cover\nStatus=-1\n";
         Write(dir, QStringLiteral("MSIE.ini"), defs);
+        // About kb KB of definitions (about 200 bytes each) that match no window, with the
+        // station's after the first 1,000 of them (a section list holds about 2,000 names).
+        for (const int kb : kDefinitionSizesKb) {
+            QByteArray many;
+            for (int i = 0; many.size() < qsizetype(kb) * 1000; ++i) {
+                if (i == 1000) many += defs;
+                const QByteArray n = QByteArray::number(i);
+                many += "[- Station " + n + "]\nName=Station " + n + "\nWindow&Doc=Station" + n +
+                        "Class;*Station " + n + "*;Station " + n + "*;https://station" + n +
+                        ".test/*\nArtist=-4;artist\nTitle=-4;title\nAlbum=-4;album\nCover=-4;cover\n";
+            }
+            if (!many.contains("[- Radio Eins]")) many += defs;
+            Write(dir, DefinitionsName(kb), many);
+        }
     }
+    static QString DefinitionsName(int kb) { return QStringLiteral("MSIE-%1.ini").arg(kb); }
     QString folder() const { return tmp_.path(); }
     qsizetype pageBytes() const { return pageBytes_; }
 
@@ -191,7 +210,42 @@ void BM_PollNewSongWithRunawayRule(benchmark::State &state) {
     Poll(state, Change::FrameWithRunawayRule);
 }
 
+// Reading the definitions after their file changed: all of them, every field.
+void BM_LoadDefinitions(benchmark::State &state) {
+    const Fixture &fixture = FixtureFor(Change::None, 20);
+    const QString file = fixture.folder() + u'/' + Fixture::DefinitionsName(int(state.range(0)));
+    qsizetype n = 0;
+    for (auto _ : state) n = providers::LoadDefinitions(file).size();
+    if (n == 0) state.SkipWithError("no definitions were read");
+    state.counters["definitions"] = double(n);
+}
+
+// The provider the supervisor makes each second while no source is known, on a large file
+// that did not change: the definitions are tried against the desktop's windows in order.
+void BM_NewProviderWithLargeDefinitions(benchmark::State &state) {
+    Fixture &fixture = FixtureFor(Change::None, 20);
+    engine::MediaData media;
+    engine::LevelState level;
+    engine::RecordingFlags flags;
+    NoHost host;
+    providers::ProviderContext ctx{media, level, flags, host};
+    desktop::Desktop desktop({}, fixture.folder(), std::nullopt);
+    const providers::WebPageEnvironment env{desktop, fixture.folder() + u'/' +
+                                                         Fixture::DefinitionsName(int(state.range(0)))};
+    { providers::clsProviderMSIE first(ctx, env); } // the file is read once, before the timing
+    for (auto _ : state) {
+        providers::clsProviderMSIE provider(ctx, env);
+        benchmark::DoNotOptimize(media.SourceName);
+    }
+    if (media.SourceName != QLatin1String("Radio Eins"))
+        state.SkipWithError("the station page was not found");
+}
+
 } // namespace
+
+// The argument is the definitions file's size in KB.
+BENCHMARK(BM_LoadDefinitions)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewProviderWithLargeDefinitions)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The argument is the page size in KB.
 BENCHMARK(BM_PollUnchangedPage)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);

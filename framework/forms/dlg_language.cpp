@@ -4,6 +4,7 @@
 #include "framework/forms/localize_controls.h"
 #include "framework/forms/user_interaction.h"
 #include "framework/forms/vb_controls.h"
+#include "framework/forms/window_close.h"
 #include "framework/localizer.h"
 #include "platform/ini/ini.h"
 
@@ -21,18 +22,33 @@ namespace fw::forms {
 
 namespace {
 
-// The item named after the system's language, in English or in the language itself
-// ("english", "deutsch"); -1 when no file is named so.
-int SystemLanguageItem(const QComboBox *list) {
+// The language named after the system's language, in English or in the language itself
+// ("english", "deutsch"); "" when no file is named so.
+QString SystemLanguage(const QStringList &languages) {
     const QLocale::Language lang = QLocale::system().language();
     const QStringList names{QLocale::languageToString(lang), QLocale(lang).nativeLanguageName()};
-    for (int i = 0; i < list->count(); ++i)
+    for (const QString &l : languages)
         for (const QString &name : names)
-            if (!name.isEmpty() && list->itemText(i).compare(name, Qt::CaseInsensitive) == 0) return i;
-    return -1;
+            if (!name.isEmpty() && l.compare(name, Qt::CaseInsensitive) == 0) return l;
+    return {};
 }
 
 } // namespace
+
+QStringList LanguageNames() {
+    QStringList names;
+    for (const QString &f :
+         QDir(LanguageFolder()).entryList({QStringLiteral("*.lang")}, QDir::Files, QDir::Name))
+        names << f.left(f.size() - 5);
+    return names;
+}
+
+QString PreselectedLanguage(const QStringList &languages) {
+    if (languages.contains(Language())) return Language();
+    if (const QString system = SystemLanguage(languages); !system.isEmpty()) return system;
+    if (languages.contains(QStringLiteral("english"))) return QStringLiteral("english");
+    return languages.value(0);
+}
 
 dlgLanguage::dlgLanguage(const QString &userIniFile, QWidget *alsoLocalize, QWidget *parent)
     : Form(QStringLiteral("dlgLanguage"), parent,
@@ -81,12 +97,10 @@ void dlgLanguage::Form_Load() {
         flist->addItem(f);
         AddListItem(cboLanguage, f.left(f.size() - 5));
     }
-    int chosen = -1;
-    for (int i = 0; i < cboLanguage->count(); ++i)
-        if (cboLanguage->itemText(i) == Language()) chosen = i;
-    // OK always has a choice to take: the system's language where a file has it, else the first.
-    if (chosen < 0) chosen = SystemLanguageItem(cboLanguage);
-    if (chosen < 0 && cboLanguage->count() > 0) chosen = 0;
+    // OK always has a choice to take, the one an unattended start takes.
+    QStringList languages;
+    for (int i = 0; i < cboLanguage->count(); ++i) languages << cboLanguage->itemText(i);
+    const int chosen = int(languages.indexOf(PreselectedLanguage(languages)));
     if (chosen >= 0) SetListIndex(cboLanguage, chosen);
     LocalizeControls(this);
     ScaleForm(this, true);
@@ -104,19 +118,27 @@ void dlgLanguage::cmdOK_Click() {
     if (self) Unload(vbFormCode);
 }
 
-void dlgLanguage::Form_QueryUnload(bool &cancel, int) {
+void dlgLanguage::Form_QueryUnload(bool &cancel, int unloadMode) {
     // Without any language file there is nothing to choose: the dialog may close then.
-    if (ListIndex(cboLanguage) < 0 && cboLanguage->count() > 0) {
+    if (cboLanguage->count() == 0) return;
+    if (unloadMode == vbFormControlMenu) {
+        cancel = true;
+        return;
+    }
+    if (ListIndex(cboLanguage) < 0) {
         Beep();
         cancel = true;
     }
 }
 
+void dlgLanguage::showEvent(QShowEvent *event) {
+    OfferNoWindowClose(this); // no control box
+    Form::showEvent(event);
+}
+
 void dlgLanguage::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {
-        Unload(vbFormControlMenu);
-        return;
-    }
+    // Escape does nothing: the dialog closes only with a choice.
+    if (event->key() == Qt::Key_Escape) return;
     // A plain window has no dialog's default button: Enter presses OK here.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cmdOK->isEnabled()) {
         cmdOK->click();

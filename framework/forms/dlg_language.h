@@ -10,6 +10,12 @@ class QPushButton;
 
 namespace fw::forms {
 
+// The languages of the language folder's files ("english" for english.lang), sorted by name.
+QStringList LanguageNames();
+// The language the chooser starts with: the one in force, else the system's language where a
+// file has it, else English where there is a file for it, else the first; "" when there is none.
+QString PreselectedLanguage(const QStringList &languages);
+
 class dlgLanguage : public Form {
     Q_OBJECT
 public:
@@ -25,8 +31,10 @@ public:
 
 protected:
     void Form_Load() override;
+    // Only a choice closes the dialog: the window manager's close (Alt+F4) is refused.
     void Form_QueryUnload(bool &cancel, int unloadMode) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QString userIniFile_;

@@ -217,6 +217,15 @@ bool CancelUnattendedDialog(const QString &title, const QString &text) {
     return true;
 }
 
+bool AnswerUnattendedDialog(const QString &title, const QString &text) {
+    if (g_dontAsk) return true;
+    if (g_interaction) return false;
+    UserInteraction *log = MessageLogFromEnvironment();
+    if (!log) return false;
+    log->MessageBox(nullptr, text, vbOKOnly, TitleOr(title));
+    return true;
+}
+
 int MsgBox(const QString &text, int style, const QString &title, QWidget *owner) {
     if (g_dontAsk) return DefaultAnswer(style);
     return MsgBoxAlways(text, style, title, owner);

@@ -70,6 +70,9 @@ int DefaultAnswer(int style);
 // or the message log): true when it is to be answered with Cancel and not shown. The message
 // log gets the dialog's line (its title, the OK/Cancel style and its text) then.
 bool CancelUnattendedDialog(const QString &title, const QString &text);
+// The same for a dialog that such a run answers with the choice it offers: true when nobody
+// attends the run; the message log gets the dialog's line (title, OK style, text) then.
+bool AnswerUnattendedDialog(const QString &title, const QString &text);
 
 // A message box that honours "-dontask". title "" = the program's title.
 int MsgBox(const QString &text, int style = vbOKOnly, const QString &title = {}, QWidget *owner = nullptr);

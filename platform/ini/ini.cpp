@@ -4,6 +4,7 @@
 #include "platform/ini/safe_file.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -91,9 +92,11 @@ bool update(const QString &file, const Edit &edit) {
     const Document doc = Document::parse(std::move(r.data));
     std::optional<QByteArray> out = edit(doc);
     if (!out) return true;
-    // A first line that now starts with U+FEFF (a name that begins with it) would read as
-    // the file's byte-order mark; a mark of its own keeps that line as written.
-    if (doc.encoding == Document::Encoding::Utf8 && doc.bodyStart == 0 && out->startsWith("\xEF\xBB\xBF"))
+    // A first line that now starts with U+FEFF (a name that begins with it), or with the bytes
+    // of a UTF-16 mark, would read as the file's byte-order mark; a mark of its own keeps that
+    // line as written.
+    if (doc.encoding == Document::Encoding::Utf8 && doc.bodyStart == 0 &&
+        (out->startsWith("\xEF\xBB\xBF") || out->startsWith("\xFF\xFE") || out->startsWith("\xFE\xFF")))
         out->prepend("\xEF\xBB\xBF");
     *out = doc.encoded(*out);
     QString error;
@@ -122,16 +125,25 @@ QStringList keyNames(const Document &doc, const QString &section) {
     return names;
 }
 
+QString valueOf(const Document &doc, const Section *s, const QString &key, const QString &defaultValue,
+                int size) {
+    if (s) {
+        const int i = doc.findKey(*s, TrimBlanks(key));
+        if (i >= 0 && doc.lines[i].hasValue) return truncated(stripQuotes(doc.value(doc.lines[i])), size);
+    }
+    return truncated(defaultValue, size);
+}
+
+bool isAscii(const QString &s) {
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 } // namespace
 
 QString GetString(const QString &file, const QString &section, const QString &key,
                   const QString &defaultValue, int size) {
     const Document doc = load(file);
-    if (const Section *s = doc.findSection(TrimBlanks(section))) {
-        const int i = doc.findKey(*s, TrimBlanks(key));
-        if (i >= 0 && doc.lines[i].hasValue) return truncated(stripQuotes(doc.value(doc.lines[i])), size);
-    }
-    return truncated(defaultValue, size);
+    return valueOf(doc, doc.findSection(TrimBlanks(section)), key, defaultValue, size);
 }
 
 int GetInt(const QString &file, const QString &section, const QString &key, int defaultValue) {
@@ -191,6 +203,32 @@ bool WriteString(const QString &file, const QString &section, const QString &key
         d.replace(l.nameEnd, contentEnd(d, l) - l.nameEnd, '=' + v);
         return d;
     });
+}
+
+Snapshot::Snapshot(const QString &file) : doc_(std::make_unique<Document>(load(file))) {
+    for (qsizetype i = doc_->sections.size() - 1; i >= 1; --i) {
+        const QString n = doc_->name(doc_->lines[doc_->sections[i].header]);
+        if (!isAscii(n)) onlyAscii_ = false;
+        firstSection_.insert(n.toCaseFolded(), int(i));
+    }
+}
+
+Snapshot::~Snapshot() = default;
+
+QString Snapshot::GetString(const QString &section, const QString &key, const QString &defaultValue,
+                            int size) const {
+    const QString name = TrimBlanks(section);
+    const Section *s = nullptr;
+    if (name.isEmpty() || !onlyAscii_ || !isAscii(name)) {
+        s = doc_->findSection(name); // names that compare beyond ASCII rules are looked for in order
+    } else if (const auto it = firstSection_.constFind(name.toCaseFolded()); it != firstSection_.constEnd()) {
+        s = &doc_->sections[*it];
+    }
+    return valueOf(*doc_, s, key, defaultValue, size);
+}
+
+QStringList Snapshot::SectionNames(int size) const {
+    return fitted(sectionNames(*doc_), size);
 }
 
 bool DeleteKey(const QString &file, const QString &section, const QString &key) {

@@ -2,10 +2,16 @@
 // Private-profile INI files with the classic semantics: case-insensitive names, blanks
 // trimmed, one pair of surrounding quotes removed, truncation at size-1, section and key
 // lists in file order, a nameless leading section, in-place atomic writes.
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace ini {
+
+namespace detail {
+struct Document;
+}
 
 // GetPrivateProfileString. An empty section name addresses the nameless leading section.
 // size: the caller's buffer in characters (result holds at most size-1 characters).
@@ -29,5 +35,22 @@ QStringList KeyNames(const QString &file, const QString &section, int size);
 bool WriteString(const QString &file, const QString &section, const QString &key, const QString &value);
 bool DeleteKey(const QString &file, const QString &section, const QString &key);
 bool DeleteSection(const QString &file, const QString &section);
+
+// One reading of a file for many reads: the file is read and parsed once, and each read
+// gives what the call of the same name above gives for the file as it was then. A read of a
+// file of many sections does not grow with their number.
+class Snapshot {
+public:
+    explicit Snapshot(const QString &file);
+    ~Snapshot();
+    QString GetString(const QString &section, const QString &key, const QString &defaultValue,
+                      int size = 32768) const;
+    QStringList SectionNames(int size) const;
+
+private:
+    std::unique_ptr<detail::Document> doc_;
+    QHash<QString, int> firstSection_; // case-folded name -> index of its first section
+    bool onlyAscii_ = true;            // every section name is ASCII: the index gives the first
+};
 
 } // namespace ini

@@ -67,7 +67,8 @@ Document Document::parse(QByteArray bytes) {
         doc.encoding = bytes.startsWith("\xFF\xFE") ? Encoding::Utf16Le : Encoding::Utf16Be;
         QStringDecoder utf16(doc.encoding == Encoding::Utf16Le ? QStringDecoder::Utf16LE
                                                                : QStringDecoder::Utf16BE,
-                             QStringDecoder::Flag::Stateless);
+                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        // Only the file's own mark goes: a U+FEFF after it starts the first name.
         bytes = QString(utf16(QByteArrayView(bytes).sliced(2))).toUtf8();
     }
     doc.data = std::move(bytes);
@@ -132,7 +133,7 @@ QByteArray Document::encoded(const QByteArray &utf8) const {
     QStringEncoder utf16(encoding == Encoding::Utf16Le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
                          QStringEncoder::Flag::Stateless);
     const QByteArray bom = encoding == Encoding::Utf16Le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
-    return bom + QByteArray(utf16(QString::fromUtf8(utf8)));
+    return bom + QByteArray(utf16(decode(utf8, 0, utf8.size())));
 }
 
 const Section *Document::findSection(const QString &name) const {

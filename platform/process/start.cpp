@@ -135,7 +135,7 @@ JobId Start(const QString &program, const QStringList &args, const StartOptions 
     // An output file that cannot be opened does not stop the job; its output is then lost.
     int out = opt.stdoutFile.isEmpty() ? -1
                                        : ::open(QFile::encodeName(opt.stdoutFile).constData(),
-                                                O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+                                                O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (out < 0) out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     int errPipe[2] = {-1, -1};
     if (in < 0 || out < 0 || ::pipe2(errPipe, O_CLOEXEC) < 0) {

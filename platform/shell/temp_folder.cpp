@@ -2,23 +2,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace shell {
 
-namespace {
-
-// The last folder of the path made 0700 (its parents with the usual mode).
-bool MakeFolder(const QString &folder) {
+bool MakePrivateFolder(const QString &folder) {
     const QString clean = QDir::cleanPath(folder);
+    if (QFileInfo(clean).isDir()) return true;
     if (!QDir().mkpath(QDir::cleanPath(clean + QStringLiteral("/..")))) return false;
-    return ::mkdir(QFile::encodeName(clean).constData(), 0700) == 0 || errno == EEXIST;
+    return ::mkdir(QFile::encodeName(clean).constData(), 0700) == 0 || QFileInfo(clean).isDir();
 }
-
-} // namespace
 
 QString UserTempFolder() {
     const QString tmpdir = qEnvironmentVariable("TMPDIR");
@@ -26,14 +22,15 @@ QString UserTempFolder() {
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (cache.isEmpty() || QDir::isRelativePath(cache)) cache = QDir::homePath() + QStringLiteral("/.cache");
     const QString folder = QDir::cleanPath(cache + QStringLiteral("/Sonvale"));
-    MakeFolder(folder);
+    MakePrivateFolder(folder);
     return folder;
 }
 
 QString PrivateFolderProblem(const QString &folder) {
     const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 && (!MakeFolder(folder) || ::lstat(path.constData(), &st) != 0))
+    if (::lstat(path.constData(), &st) != 0 &&
+        (!MakePrivateFolder(folder) || ::lstat(path.constData(), &st) != 0))
         return QStringLiteral("it cannot be made");
     // A link could be swapped for another folder between the check and the use.
     if (!S_ISDIR(st.st_mode)) return QStringLiteral("it is not a folder");

@@ -9,6 +9,10 @@ namespace shell {
 // made with mode 0700. Never a folder that other users share.
 QString UserTempFolder();
 
+// Makes folder with mode 0700 (its parents as usual) when missing; a folder that exists is left
+// as it is. False when it is not there afterwards.
+bool MakePrivateFolder(const QString &folder);
+
 // Makes folder (mode 0700, its parents as usual) when missing. "" when it is a folder of this
 // user that no one else (group or others) may write to; else the reason it must not be used.
 QString PrivateFolderProblem(const QString &folder);

@@ -17,14 +17,16 @@ QString Part(const QStringList &parts, int i) {
 
 QList<PageDefinition> LoadDefinitions(const QString &file) {
     QList<PageDefinition> out;
+    // Read and parsed once: a file of thousands of definitions loads as fast as its size allows.
+    const ini::Snapshot snapshot(file);
     QStringList sections;
-    SkipErrors([&] { sections = ini::SectionNames(file, kSectionListBuffer); });
+    SkipErrors([&] { sections = snapshot.SectionNames(kSectionListBuffer); });
     for (const QString &section : sections) {
         if (!section.startsWith(QLatin1String("- "))) continue;
         out.append(PageDefinition());
         PageDefinition &d = out.last();
         auto read = [&](const char *key) {
-            return ini::GetString(file, section, QLatin1String(key), QString(), kValueBuffer);
+            return snapshot.GetString(section, QLatin1String(key), QString(), kValueBuffer);
         };
         auto rule = [&](const char *key, FieldRule &r) {
             const QStringList p = read(key).split(u';');

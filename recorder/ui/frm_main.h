@@ -318,6 +318,8 @@ private:
     // Start-up and shutdown steps.
     void AddEncoderFolderToPath();
     void DetectEncoders();
+    // The first start's language: the chooser, or unattended the language it would preselect.
+    // A quit signal while the chooser is open closes it and ends the start.
     void ChooseLanguage();
     // The log folder, and the private recording folder; the reason it is refused, else "".
     QString CreateWorkingFolders();
@@ -385,6 +387,10 @@ private:
     bool maximizePending_ = false;
     bool bufferFlagChanged_ = false;
     bool endedEarly_ = false;
+    // A quit signal came while the language chooser was open.
+    bool quitInChooser_ = false;
+    // The language an unattended first start took, for the log.
+    QString unattendedLanguage_;
     int exitCode_ = 0; // the process's status after the shutdown: not 0 when it refused to start
     bool hideAtStart_ = false;
     bool timersStopped_ = false; // by the shutdown: showing the window starts no meter then

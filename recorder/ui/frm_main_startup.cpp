@@ -13,6 +13,8 @@
 #include "framework/hardcore_tools.h"
 #include "framework/localizer.h"
 #include "framework/log.h"
+#include "framework/quit_signals.h"
+#include "platform/ini/ini.h"
 #include "platform/shell/folders.h"
 #include "platform/shell/temp_folder.h"
 #include "recorder/engine/encoders_present.h"
@@ -28,6 +30,7 @@
 #include <QDir>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
@@ -102,6 +105,17 @@ void frmMain::Form_Load() {
     QString folderProblem;
     SkipFailure([&] { folderProblem = CreateWorkingFolders(); });
     fw::WriteLog({QStringLiteral("START")});
+    if (!unattendedLanguage_.isEmpty())
+        fw::WriteLog(
+            {QStringLiteral("LANGUAGE"), unattendedLanguage_, QStringLiteral("taken without asking")});
+    if (quitInChooser_) {
+        // The signal's shutdown, as soon as the window it ends is there.
+        fw::WriteLog({QStringLiteral("LANGUAGE"), QStringLiteral("no choice: the start was ended")});
+        hourglass.reset();
+        ctx_.flags.QuitRequested = true;
+        Unload(vbFormCode);
+        return;
+    }
     if (!folderProblem.isEmpty()) {
         // Songs waiting there could be read or swapped by someone else: the run ends.
         fw::WriteLog({QStringLiteral("ERROR"), folderProblem});
@@ -203,21 +217,41 @@ void frmMain::DetectEncoders() {
 }
 
 void frmMain::ChooseLanguage() {
-    // "-dontask" never waits in a window: the dialog's default answer, English, is taken.
     const bool dontAsk = commandLine_.Has(QStringLiteral("-dontask"));
     if (!dontAsk) Beep();
+    const QStringList languages = fw::forms::LanguageNames();
     // Without any language file there is nothing to choose from.
-    if (!dontAsk &&
-        !QDir(fw::LanguageFolder()).entryList({QStringLiteral("*.lang")}, QDir::Files).isEmpty()) {
-        auto *dlg = new dlgLanguage(ctx_.settings.UserIniFile, this);
-        dlg->ShowModal(isVisible() ? this : nullptr);
+    if (languages.isEmpty()) {
+        fw::Language() = QStringLiteral("english");
+        return;
     }
+    // An unattended start ("-dontask", the message log) never waits in the chooser: it takes
+    // the language the chooser would offer, as OK would.
+    const QString offered = fw::forms::PreselectedLanguage(languages);
+    if (dontAsk ||
+        fw::forms::AnswerUnattendedDialog(
+            QStringLiteral("Sonvale"), QStringLiteral("Please select your language! Language: ") + offered)) {
+        fw::Language() = offered;
+        ini::WriteString(ctx_.settings.UserIniFile, QStringLiteral("General"), QStringLiteral("Language"),
+                         fw::Language());
+        fw::ReleaseLocalizer();
+        unattendedLanguage_ = fw::Language();
+        return;
+    }
+    auto *dlg = new dlgLanguage(ctx_.settings.UserIniFile, this);
+    const QPointer<dlgLanguage> open(dlg);
+    fw::SetQuitSignalAction([this, open] {
+        quitInChooser_ = true;
+        if (open) open->Unload(fw::forms::vbFormCode);
+    });
+    dlg->ShowModal(isVisible() ? this : nullptr);
+    fw::SetQuitSignalAction({}); // a signal from now on waits for the main window's shutdown
     if (fw::Language().isEmpty()) fw::Language() = QStringLiteral("english");
 }
 
 QString frmMain::CreateWorkingFolders() {
     const auto &paths = fw::app().Paths;
-    QDir().mkpath(paths[fw::LogFilePath]);
+    shell::MakePrivateFolder(paths[fw::LogFilePath]); // the logs tell what the user recorded
     const QString recording = paths[fw::TempPath] + u'/' + ProgramFileName();
     const QString problem = shell::PrivateFolderProblem(recording);
     if (problem.isEmpty()) return {};

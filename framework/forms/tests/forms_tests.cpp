@@ -321,16 +321,18 @@ TEST_F(LanguageChooser, OkWithoutChoiceBeepsAndStaysOpen) {
     delete dlg;
 }
 
-// The dialog opens with the system's language chosen (else the first), and Enter takes it.
-// Each system language runs in a child of this test, which reads it from LANG at start.
+// The dialog opens with the system's language chosen (else English, else the first), and
+// Enter takes it. Each system language runs in a child of this test, which reads it from LANG
+// at start.
 constexpr const char *kExpectedLanguage = "SONVALE_TEST_EXPECTED_LANGUAGE";
+constexpr const char *kLanguageFiles = "SONVALE_TEST_LANGUAGE_FILES";
 
 TEST_F(LanguageChooser, StartsWithTheSystemsLanguageAndEnterTakesIt) {
     const QByteArray expected = qgetenv(kExpectedLanguage);
     if (!expected.isEmpty()) {
-        Lang("aaa", "30010=A\r\n");
-        Lang("deutsch", "30010=Wählen\r\n");
-        Lang("english", "30010=Choose\r\n");
+        for (const QByteArray &name : qgetenv(kLanguageFiles).split(','))
+            Lang(name.constData(), "30010=" + name + "\r\n");
+        EXPECT_EQ(PreselectedLanguage(LanguageNames()), QString::fromUtf8(expected));
         QPointer<dlgLanguage> dlg = new dlgLanguage(ini, nullptr);
         QString shown;
         QTimer::singleShot(0, [&] {
@@ -351,15 +353,20 @@ TEST_F(LanguageChooser, StartsWithTheSystemsLanguageAndEnterTakesIt) {
     }
     const struct {
         const char *lang;
+        const char *files;
         const char *chosen;
-    } cases[] = {
-        {"de_DE.UTF-8", "deutsch"}, {"en_GB.UTF-8", "english"}, {"fr_FR.UTF-8", "aaa"}, {"C", "aaa"}};
+    } cases[] = {{"de_DE.UTF-8", "aaa,deutsch,english", "deutsch"},
+                 {"en_GB.UTF-8", "aaa,deutsch,english", "english"},
+                 {"fr_FR.UTF-8", "aaa,deutsch,english", "english"},
+                 {"C", "aaa,deutsch,english", "english"},
+                 {"fr_FR.UTF-8", "aaa,deutsch", "aaa"}};
     for (const auto &c : cases) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *v : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) env.remove(QLatin1String(v));
         env.insert(QStringLiteral("LANG"), QLatin1String(c.lang));
         env.insert(QLatin1String(kExpectedLanguage), QLatin1String(c.chosen));
+        env.insert(QLatin1String(kLanguageFiles), QLatin1String(c.files));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(
@@ -388,6 +395,32 @@ TEST_F(LanguageChooser, ChoiceIsStoredAndLocalizesTheDialogAndTheMainWindow) {
     EXPECT_EQ(ui.beeps, 0);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dlg.isNull());
+}
+
+// Only a choice closes it: the window's close (Alt+F4, the window manager) and Escape leave
+// it open with its choice, and take none.
+TEST_F(LanguageChooser, CloseAndEscapeLeaveItOpen) {
+    Lang("english", "30010=Choose\r\n");
+    Lang("deutsch", "30010=Wählen\r\n");
+    QPointer<dlgLanguage> dlg = new dlgLanguage(ini, nullptr);
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        dlg->close();
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        QTest::keyClick(dlg->cboLanguage, Qt::Key_Escape);
+        QApplication::processEvents();
+        stillOpen = dlg && dlg->IsLoaded() && dlg->isVisible();
+        if (dlg) dlg->Unload(vbFormCode); // as a quit signal closes it
+    });
+    QTimer::singleShot(5000, [&] {
+        if (dlg) dlg->Unload(vbFormCode); // never hangs the run
+    });
+    dlg->ShowModal();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(fw::Language(), QString());
+    EXPECT_EQ(
+        ::ini::GetString(ini, QStringLiteral("General"), QStringLiteral("Language"), QStringLiteral("-")),
+        QStringLiteral("-"));
 }
 
 TEST_F(LanguageChooser, WithoutAnyLanguageFileTheDialogCanBeClosed) {

@@ -72,4 +72,27 @@ TEST_P(IniFileForms, WritesKeepLineEndsEncodingAndEveryOtherLine) {
     EXPECT_EQ(bytes(), FileOf(expected, GetParam()));
 }
 
+// A name that begins with U+FEFF, first in the file and later in it, reads back as written
+// after every kind of change, whatever the file's form.
+TEST_P(IniFileForms, NamesBeginningWithByteOrderMarkReadBack) {
+    put(FileOf(u"[Options]\nEncoder=1\n"_s, GetParam()));
+    const QString first = u"\uFEFFfirst"_s, later = u"\uFEFFlater"_s;
+    ASSERT_TRUE(ini::WriteString(path(), QString(), first, u"1"_s));
+    ASSERT_TRUE(ini::WriteString(path(), u"Options"_s, later, u"2"_s));
+    const auto readsBack = [&] {
+        EXPECT_EQ(ini::KeyNames(path(), QString()), QStringList{first});
+        EXPECT_EQ(ini::GetString(path(), QString(), first, u"-"_s), u"1"_s);
+        EXPECT_EQ(ini::GetString(path(), QString(), u"first"_s, u"-"_s), u"-"_s);
+        EXPECT_EQ(ini::KeyNames(path(), u"Options"_s), (QStringList{u"Encoder"_s, later}));
+        EXPECT_EQ(ini::GetString(path(), u"Options"_s, later, u"-"_s), u"2"_s);
+    };
+    readsBack();
+    ASSERT_TRUE(ini::WriteString(path(), u"Options"_s, u"Encoder"_s, u"3"_s));
+    readsBack();
+    ASSERT_TRUE(ini::WriteString(path(), QString(), u"\uFEFFnew"_s, u"4"_s));
+    ASSERT_TRUE(ini::DeleteKey(path(), QString(), u"\uFEFFnew"_s));
+    readsBack();
+    EXPECT_EQ(ini::GetInt(path(), u"Options"_s, u"Encoder"_s, 7), 3);
+}
+
 } // namespace

@@ -98,13 +98,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"line_after_lone_cr_is_read", "[S]\r\nK=a\rL=b\n", u"S"_s, u"L"_s, u"-"_s, 100, u"b"_s},
         ReadCase{"nul_bytes_and_junk", QByteArrayLiteral("\x01\x02junk\0\0\n[S]\n\xFF\xFE=\nK=v\n"), u"S"_s,
                  u"K"_s, u"-"_s, 100, u"v"_s},
-        ReadCase{"empty_file", "", u"S"_s, u"K"_s, u"-"_s, 100, u"-"_s}),
+        ReadCase{"empty_file", "", u"S"_s, u"K"_s, u"-"_s, 100, u"-"_s},
+        // Section names beyond ASCII: the first that compares equal, ignoring case.
+        ReadCase{"first_of_sections_named_beyond_ascii", "[ÄRGER]\nK=3\n[ärger]\nK=4\n", u"ärger"_s, u"K"_s,
+                 u"-"_s, 100, u"3"_s},
+        ReadCase{"ascii_name_after_one_beyond_ascii", "[Grüße]\nK=1\n[ab]\nK=2\n[AB]\nK=3\n", u"Ab"_s, u"K"_s,
+                 u"-"_s, 100, u"2"_s}),
     CaseName());
 
 TEST_P(IniRead, GetString) {
     const ReadCase &c = GetParam();
     put(c.file);
     EXPECT_EQ(ini::GetString(path(), c.section, c.key, c.def, c.size), c.expected);
+    // One reading of the file for many reads gives the same.
+    EXPECT_EQ(ini::Snapshot(path()).GetString(c.section, c.key, c.def, c.size), c.expected);
 }
 
 struct IntCase {
@@ -164,7 +171,10 @@ TEST_F(IniLists, SizedListsKeepWhatTheBufferHolds) {
         {2, {}},
         {0, {}},
     };
-    for (const auto &c : cases) EXPECT_EQ(ini::SectionNames(path(), c.size), c.expected) << c.size;
+    for (const auto &c : cases) {
+        EXPECT_EQ(ini::SectionNames(path(), c.size), c.expected) << c.size;
+        EXPECT_EQ(ini::Snapshot(path()).SectionNames(c.size), c.expected) << c.size;
+    }
     put("[S]\nabc=1\ndefgh=2\n");
     EXPECT_EQ(ini::KeyNames(path(), u"S"_s, 8), (QStringList{u"abc"_s, u"de"_s}));
 }

@@ -118,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"bom_named_key_first_in_file", "", write(QString(), u"\uFEFFk"_s, u"v"_s),
                  "\xEF\xBB\xBF\xEF\xBB\xBFk=v\r\n"},
         EditCase{"bom_named_key_becomes_first", "x=1\n\xEF\xBB\xBFy=2\n", deleteKey(QString(), u"x"_s),
-                 "\xEF\xBB\xBF\xEF\xBB\xBFy=2\n"}),
+                 "\xEF\xBB\xBF\xEF\xBB\xBFy=2\n"},
+        // Bytes that are no UTF-8 but a UTF-16 mark would make the whole file read as UTF-16.
+        EditCase{"utf16_mark_bytes_become_first", "x=1\n\xFF\xFEy=2\n", deleteKey(QString(), u"x"_s),
+                 "\xEF\xBB\xBF\xFF\xFEy=2\n"}),
     CaseName());
 
 TEST_P(IniEdit, KeepsTheRestOfTheFile) {
