@@ -18,6 +18,8 @@
 namespace webhost {
 
 int RunHost(const HostKind &kind, int argc, char **argv) {
+    // A signal while the application starts (slowly, on a busy machine) waits for the loop.
+    fw::InstallQuitSignals();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     app.setApplicationName(kind.programName);

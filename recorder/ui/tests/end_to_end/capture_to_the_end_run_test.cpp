@@ -197,11 +197,16 @@ TEST(SoundServerGone, CaptureGoesOnSoonAfterTheServerIsBackAndTheGapIsLogged) {
     };
     const QRegularExpression reopened(QStringLiteral("INFO\\tcapture reopened after a gap of ([0-9.]+) s"));
     for (int outage = 1; outage <= 2; ++outage) {
+        // The server is surely gone from the moment its process ended until its next one
+        // starts, and surely there outside the whole stop and start (each slow on a busy
+        // machine).
         QElapsedTimer away;
         away.start();
         server.Stop();
+        const double ended = double(away.elapsed()) / 1000.0;
         player.waitForFinished(5000);
         QThread::msleep(1000);
+        const double restarting = double(away.elapsed()) / 1000.0;
         ASSERT_TRUE(server.Start()) << server.Why().toStdString();
         const double gone = double(away.elapsed()) / 1000.0;
         ASSERT_TRUE(play());
@@ -219,8 +224,9 @@ TEST(SoundServerGone, CaptureGoesOnSoonAfterTheServerIsBackAndTheGapIsLogged) {
         ASSERT_EQ(found, outage) << log.toStdString();
         // Tried again within a quarter of a second, not up to two seconds later.
         const double gap = last.captured(1).toDouble();
-        EXPECT_LE(gap, gone + 0.75) << "server away " << gone << " s, capture gone " << gap << " s";
-        EXPECT_GE(gap, gone - 0.5) << "server away " << gone << " s, capture gone " << gap << " s";
+        EXPECT_LE(gap, gone + 0.75) << "server away at most " << gone << " s, capture gone " << gap << " s";
+        EXPECT_GE(gap, restarting - ended - 0.5)
+            << "server away at least " << restarting - ended << " s, capture gone " << gap << " s";
         EXPECT_TRUE(log.contains(QStringLiteral("ERROR\tcapture device lost"))) << log.toStdString();
         // Recording goes on: the song grows again (the restarted server's monitor may hand its
         // first sound on some time after the stream is open).
