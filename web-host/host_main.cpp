@@ -69,12 +69,14 @@ int RunHost(const HostKind &kind, int argc, char **argv) {
         QCoreApplication::quit();
     });
     publisher.start();
-    // A signal closes the window as its close button does.
+    window->Show();
+    // A signal closes the window as its close button does, once its load is over: the load
+    // waits for its blank pages in an event loop, and a window closed in there would be gone
+    // under it. A signal that came during the load runs now.
     QPointer<frmMain> main(window);
     fw::SetQuitSignalAction([main] {
         if (main) main->Unload(fw::forms::vbFormControlMenu);
     });
-    window->Show();
     const int rc = app.exec();
     publisher.stop();
     return rc;
