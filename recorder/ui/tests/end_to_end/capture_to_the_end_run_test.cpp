@@ -180,7 +180,20 @@ TEST(SoundServerGone, CaptureGoesOnSoonAfterTheServerIsBackAndTheGapIsLogged) {
     StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
                   {QStringLiteral("-auto"), QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
-    // The monitor is silent until the music plays: recording starts with it.
+    // The monitor is silent until the music plays: recording starts with it. The silence
+    // counts from when the recorder listens (late on a busy machine); music that is already
+    // playing then would be the middle of a song, which is not kept.
+    QElapsedTimer listening;
+    listening.start();
+    while (server.Pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
+               .trimmed()
+               .isEmpty() &&
+           listening.elapsed() < 60000 && recorder.state() == QProcess::Running)
+        QThread::msleep(50);
+    ASSERT_FALSE(server.Pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
+                     .trimmed()
+                     .isEmpty())
+        << "the recorder does not listen to the server" << folders.logText().toStdString();
     QThread::msleep(3000);
     ASSERT_TRUE(play());
     const QString recording = folders.path(QStringLiteral("temp/sonvale"));
