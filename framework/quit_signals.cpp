@@ -48,22 +48,26 @@ void RunAction() {
 } // namespace
 
 void InstallQuitSignals() {
-    if (signalPipe[0] >= 0) return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
-    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    static QSocketNotifier *notifier = nullptr;
+    if (signalPipe[0] < 0) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+        struct sigaction sa {};
+        sa.sa_handler = OnSignal;
+        // The quit signals never interrupt each other's handler on one thread.
+        sigemptyset(&sa.sa_mask);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&sa.sa_mask, sig);
+        sa.sa_flags = SA_RESTART;
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+    }
+    if (notifier || !QCoreApplication::instance()) return;
+    // A signal that came before this waits in the pipe and is read once the loop runs.
+    notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char c;
         [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &c, 1);
         // From the event loop's next turn, so no handler is cut in the middle.
         QMetaObject::invokeMethod(QCoreApplication::instance(), &RunAction, Qt::QueuedConnection);
     });
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    // The quit signals never interrupt each other's handler on one thread.
-    sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&sa.sa_mask, sig);
-    sa.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
 }
 
 void SetQuitSignalAction(std::function<void()> action) {

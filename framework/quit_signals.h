@@ -5,7 +5,9 @@
 
 namespace fw {
 
-// Catches the three signals from now on. Call once, after the application object exists.
+// Catches the three signals from now on. Call it first thing in main, before the application
+// object exists, so that a signal during a slow start is kept rather than ending the process;
+// call it again once the application exists: from then on a signal reaches the event loop.
 void InstallQuitSignals();
 
 // What the first signal runs: the program's normal shutdown. A signal that came before an

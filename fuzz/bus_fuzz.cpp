@@ -250,7 +250,8 @@ void SetUpWorld() {
     QString why;
     if (!world->bus.start(&why)) {
         std::fprintf(stderr, "no private bus: %s\n", qPrintable(why));
-        std::exit(kSkip);
+        // Only a machine without the daemon skips; one that did not start fails.
+        std::exit(world->bus.missing() ? kSkip : 1);
     }
     world->thread.start();
     world->program.moveToThread(&world->thread);
@@ -260,7 +261,7 @@ void SetUpWorld() {
         !world->other.registerVirtualObject(QStringLiteral("/org/sonvale/Desktop1"), &world->program) ||
         !world->other.registerService(kPlayerName) || !world->other.registerService(kPeerName)) {
         std::fprintf(stderr, "the other program cannot take its names\n");
-        std::exit(kSkip);
+        std::exit(1);
     }
     world->publisher = std::make_unique<desktop::DesktopPublisher>(QStringLiteral("reader"), &world->source);
     world->publisher->start(world->reader);

@@ -10,6 +10,8 @@
 #include <QPointer>
 
 int main(int argc, char **argv) {
+    // A signal while the application starts (slowly, on a busy machine) waits for the loop.
+    fw::InstallQuitSignals();
     // The help window's web engine shares its contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

@@ -18,6 +18,8 @@
 namespace webhost {
 
 int RunHost(const HostKind &kind, int argc, char **argv) {
+    // A signal while the application starts (slowly, on a busy machine) waits for the loop.
+    fw::InstallQuitSignals();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     app.setApplicationName(kind.programName);
@@ -67,12 +69,14 @@ int RunHost(const HostKind &kind, int argc, char **argv) {
         QCoreApplication::quit();
     });
     publisher.start();
-    // A signal closes the window as its close button does.
+    window->Show();
+    // A signal closes the window as its close button does, once its load is over: the load
+    // waits for its blank pages in an event loop, and a window closed in there would be gone
+    // under it. A signal that came during the load runs now.
     QPointer<frmMain> main(window);
     fw::SetQuitSignalAction([main] {
         if (main) main->Unload(fw::forms::vbFormControlMenu);
     });
-    window->Show();
     const int rc = app.exec();
     publisher.stop();
     return rc;

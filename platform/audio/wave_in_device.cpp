@@ -2,6 +2,8 @@
 
 #include "platform/audio/priority.h"
 
+#include "base/clock.h"
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
@@ -44,6 +46,7 @@ bool WaveInDevice::open(std::unique_ptr<CaptureSource> source, const WaveFormat 
     failure_.clear();
     overruns_.store(0);
     lostFrames_.store(0);
+    lastAudioMs_.store(-1);
     sourceOverruns_ = 0;
     current_ = nullptr;
     filledFrames_ = 0;
@@ -132,6 +135,7 @@ int WaveInDevice::pump() {
         overruns_.fetch_add(lost - sourceOverruns_, std::memory_order_acq_rel);
         sourceOverruns_ = lost;
     }
+    if (n > 0) lastAudioMs_.store(base::clock().monotonicMs(), std::memory_order_release);
     deliver(period_.data(), n);
     return n;
 }

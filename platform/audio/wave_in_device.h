@@ -100,6 +100,9 @@ public:
     std::int64_t backlogFrames() const { return backlogFrames_.load(std::memory_order_acquire); }
     bool failed() const { return failed_.load(std::memory_order_acquire); }
     QString failure() const { return failed() ? failure_ : QString(); }
+    // When the capture thread last got audio from the source (base::clock() milliseconds), or
+    // -1 before the first: where a gap begins, however late the owner hears of the failure.
+    std::int64_t lastAudioMs() const { return lastAudioMs_.load(std::memory_order_acquire); }
 
 private:
     void run();
@@ -121,6 +124,7 @@ private:
     QString failure_;
     std::atomic<std::uint64_t> overruns_{0};
     std::atomic<std::uint64_t> lostFrames_{0};
+    std::atomic<std::int64_t> lastAudioMs_{-1};
     std::uint64_t sourceOverruns_ = 0;
     WaveHeader *current_ = nullptr; // slot being filled (capture side only)
     std::uint32_t filledFrames_ = 0;

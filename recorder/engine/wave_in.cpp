@@ -335,7 +335,12 @@ void WaveIn::noteOverruns() {
 
 void WaveIn::captureFailed(const QString &why) {
     log(QStringLiteral("ERROR"), why);
-    if (!reopenWanted_) lostAtMs_ = base::clock().monotonicMs();
+    // The gap runs from the last audio the capture thread got, not from the moment this
+    // thread got round to the failure (late on a busy machine).
+    if (!reopenWanted_) {
+        const std::int64_t lastAudio = device_.lastAudioMs();
+        lostAtMs_ = lastAudio >= 0 ? lastAudio : base::clock().monotonicMs();
+    }
     reopenWanted_ = true;
     // Reopen once the current handler has returned.
     QTimer::singleShot(0, &frmWaveIn_, [this] { reopen(); });

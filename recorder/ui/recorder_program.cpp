@@ -27,6 +27,8 @@ bool StoredFormatIsWma(const QString &programFolder) {
 } // namespace
 
 int RunRecorder(int argc, char **argv, const std::function<void(RecorderWiring &)> &prepare) {
+    // A signal while the application starts (slowly, on a busy machine) waits for the loop.
+    fw::InstallQuitSignals();
     // The help window's web engine shares its contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

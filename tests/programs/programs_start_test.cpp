@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -33,19 +34,22 @@ INSTANTIATE_TEST_SUITE_P(Each, SuiteProgram,
                                            ProgramCase{"quibbet", "quibbet", true, SIGINT}),
                          [](const auto &p) { return std::string(p.param.what); });
 
-TEST_P(SuiteProgram, StartsAndASignalEndsItNormally) {
-    const ProgramCase c = GetParam();
-    testsupport::PrivateBus bus;
-    QString why;
-    if (!bus.start(&why)) GTEST_SKIP() << "no private session bus: " << why.toStdString();
+// A temporary HOME tree with a page folder, the program's environment and its arguments.
+struct ProgramRun {
     QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
+    QProcessEnvironment env;
+    QStringList args;
+};
+
+bool Prepare(const ProgramCase &c, const testsupport::PrivateBus &bus, ProgramRun &run) {
+    if (!run.root.isValid()) return false;
+    const QTemporaryDir &root = run.root;
     for (const char *sub : {"home", "config", "data", "cache", "runtime", "pages"})
-        ASSERT_TRUE(QDir().mkpath(root.filePath(QLatin1String(sub))));
+        if (!QDir().mkpath(root.filePath(QLatin1String(sub)))) return false;
     QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile page(root.filePath(QStringLiteral("pages/index.htm")));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    if (!page.open(QIODevice::WriteOnly)) return false;
     page.write("<html><head><title>Pages</title></head><body><p>Here.</p></body></html>\n");
     page.close();
 
@@ -59,22 +63,24 @@ TEST_P(SuiteProgram, StartsAndASignalEndsItNormally) {
     env.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    run.env = env;
+    if (c.pagesFolder) run.args << root.filePath(QStringLiteral("pages"));
+    if (QLatin1String(c.program) == u"sonvale") run.args << QStringLiteral("-dontask");
+    return true;
+}
 
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(root.filePath(QStringLiteral("home")));
+void Start(QProcess &program, const ProgramCase &c, const ProgramRun &run) {
+    program.setProcessEnvironment(run.env);
+    program.setWorkingDirectory(run.root.filePath(QStringLiteral("home")));
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.setStandardOutputFile(QProcess::nullDevice());
-    QStringList args;
-    if (c.pagesFolder) args << root.filePath(QStringLiteral("pages"));
-    if (QLatin1String(c.program) == u"sonvale") args << QStringLiteral("-dontask");
-    program.start(QStringLiteral(SONVALE_BIN_DIR "/") + QLatin1String(c.program), args);
-    ASSERT_TRUE(program.waitForStarted(10000));
-    EXPECT_FALSE(program.waitForFinished(8000))
-        << c.program << " ended by itself with status " << program.exitCode();
-    if (program.state() == QProcess::NotRunning) return;
+    program.start(QStringLiteral(SONVALE_BIN_DIR "/") + QLatin1String(c.program), run.args);
+}
+
+// Signals the program and expects it to end through its normal shutdown.
+void SignalAndExpectNormalEnd(QProcess &program, const ProgramCase &c) {
     ASSERT_EQ(::kill(pid_t(program.processId()), c.signal), 0);
-    const bool ended = program.waitForFinished(30000);
+    const bool ended = program.waitForFinished(60000);
     if (!ended) {
         program.kill();
         program.waitForFinished(5000);
@@ -82,6 +88,52 @@ TEST_P(SuiteProgram, StartsAndASignalEndsItNormally) {
     ASSERT_TRUE(ended) << c.program << " did not end on the signal";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The process catches the signal (its handler is in place), as /proc tells.
+bool Catches(qint64 pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+TEST_P(SuiteProgram, StartsAndASignalEndsItNormally) {
+    const ProgramCase c = GetParam();
+    testsupport::PrivateBus bus;
+    QString why;
+    if (!bus.start(&why)) GTEST_SKIP() << "no private session bus: " << why.toStdString();
+    ProgramRun run;
+    ASSERT_TRUE(Prepare(c, bus, run));
+    QProcess program;
+    Start(program, c, run);
+    ASSERT_TRUE(program.waitForStarted(10000));
+    EXPECT_FALSE(program.waitForFinished(8000))
+        << c.program << " ended by itself with status " << program.exitCode();
+    if (program.state() == QProcess::NotRunning) return;
+    SignalAndExpectNormalEnd(program, c);
+}
+
+// However early in its start the signal comes (its windows not built, its pages not loaded),
+// it waits for the program to be ready and ends it the same way.
+TEST_P(SuiteProgram, ASignalInTheMiddleOfItsStartEndsItNormally) {
+    const ProgramCase c = GetParam();
+    testsupport::PrivateBus bus;
+    QString why;
+    if (!bus.start(&why)) GTEST_SKIP() << "no private session bus: " << why.toStdString();
+    ProgramRun run;
+    ASSERT_TRUE(Prepare(c, bus, run));
+    QProcess program;
+    Start(program, c, run);
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const qint64 pid = program.processId();
+    QElapsedTimer waited;
+    waited.start();
+    while (!Catches(pid, c.signal) && program.state() == QProcess::Running && waited.elapsed() < 60000)
+        QThread::usleep(500);
+    ASSERT_TRUE(Catches(pid, c.signal)) << c.program << " does not catch the signal";
+    SignalAndExpectNormalEnd(program, c);
 }
 
 } // namespace

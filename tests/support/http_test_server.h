@@ -1,7 +1,10 @@
 #pragma once
 // Starts tests/support/http_test_server.py on 127.0.0.1 for one test and stops it by its pid.
 // Start() returns false with a reason when python3 (or openssl for https) is missing; the
-// test then skips.
+// test then skips. A server that does not listen in time fails the test (part_not_started.h).
+#include "tests/support/part_not_started.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -43,12 +46,16 @@ public:
         process_.setArguments(args);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
-        if (!process_.waitForStarted(10000)) return Fail(QStringLiteral("python3 did not start"));
+        const QDeadlineTimer deadline(kPartStartMs);
+        if (!process_.waitForStarted(int(deadline.remainingTime())))
+            return NotStarted(QStringLiteral("python3 did not start"));
         pid_ = process_.processId();
         while (!process_.canReadLine())
-            if (!process_.waitForReadyRead(10000)) return Fail(QStringLiteral("the server did not listen"));
+            if (process_.state() != QProcess::Running || deadline.hasExpired() ||
+                !process_.waitForReadyRead(int(deadline.remainingTime())))
+                return NotStarted(QStringLiteral("the server did not listen"));
         const QByteArray line = process_.readLine().trimmed();
-        if (!line.startsWith("PORT ")) return Fail(QStringLiteral("unexpected server output"));
+        if (!line.startsWith("PORT ")) return NotStarted(QStringLiteral("unexpected server output"));
         port_ = line.mid(5).toInt();
         scheme_ = tls ? QStringLiteral("https") : QStringLiteral("http");
         return port_ > 0;
@@ -82,6 +89,10 @@ private:
         Stop();
         return false;
     }
+    bool NotStarted(const QString &why) {
+        PartNotStarted(QStringLiteral("the test HTTP server did not start: ") + why);
+        return Fail(why);
+    }
 
     bool MakeCertificate() {
         const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
@@ -94,8 +105,9 @@ private:
                           QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
                           QStringLiteral("-keyout"), dir_.filePath(QStringLiteral("key.pem")),
                           QStringLiteral("-out"), CaFile()});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            return Fail(QStringLiteral("openssl could not make a certificate"));
+        if (!p.waitForFinished(kPartStartMs) || p.exitCode() != 0)
+            return NotStarted(QStringLiteral("openssl could not make a certificate: ") +
+                              QString::fromLocal8Bit(p.readAll()).right(400));
         return true;
     }
 

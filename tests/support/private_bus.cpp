@@ -1,4 +1,7 @@
 #include "tests/support/private_bus.h"
+#include "tests/support/part_not_started.h"
+
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -25,8 +28,18 @@ bool PrivateBus::start(QString *whyNot) {
         if (whyNot) *whyNot = reason;
         return false;
     };
+    // Installed but not starting: a failure, never a skip.
+    auto notStarted = [this, &fail](const QString &reason) {
+        PartNotStarted(QStringLiteral("the private session bus did not start: ") + reason);
+        stop();
+        return fail(reason);
+    };
+    m_missing = false;
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty()) return fail(QStringLiteral("dbus-daemon is not installed"));
+    if (daemon.isEmpty()) {
+        m_missing = true;
+        return fail(QStringLiteral("dbus-daemon is not installed"));
+    }
     if (!m_dir.isValid()) return fail(QStringLiteral("no temporary folder"));
     const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
     QFile file(config);
@@ -46,16 +59,19 @@ bool PrivateBus::start(QString *whyNot) {
     m_daemon->setProcessChannelMode(QProcess::SeparateChannels);
     m_daemon->start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                              QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-    if (!m_daemon->waitForStarted(5000)) return fail(QStringLiteral("dbus-daemon did not start"));
+    const QDeadlineTimer deadline(kPartStartMs);
+    if (!m_daemon->waitForStarted(int(deadline.remainingTime())))
+        return notStarted(QStringLiteral("dbus-daemon did not start"));
     while (!m_daemon->canReadLine()) {
-        if (!m_daemon->waitForReadyRead(5000))
-            return fail(QStringLiteral("dbus-daemon printed no address: ") +
-                        QString::fromLocal8Bit(m_daemon->readAllStandardError()));
+        if (m_daemon->state() != QProcess::Running || deadline.hasExpired() ||
+            !m_daemon->waitForReadyRead(int(deadline.remainingTime())))
+            return notStarted(QStringLiteral("dbus-daemon printed no address: ") +
+                              QString::fromLocal8Bit(m_daemon->readAllStandardError()));
     }
     m_address = QString::fromUtf8(m_daemon->readLine()).trimmed();
-    if (m_address.isEmpty()) return fail(QStringLiteral("dbus-daemon printed an empty address"));
+    if (m_address.isEmpty()) return notStarted(QStringLiteral("dbus-daemon printed an empty address"));
     QDBusConnection probe = connect(QStringLiteral("sonvale-test-probe"));
-    if (!probe.isConnected()) return fail(QStringLiteral("cannot connect to the private bus"));
+    if (!probe.isConnected()) return notStarted(QStringLiteral("cannot connect to the private bus"));
     return true;
 }
 
@@ -74,9 +90,12 @@ QString StartReadyHelper(QProcess &process, const QString &program, const QStrin
                          const QProcessEnvironment &env) {
     process.setProcessEnvironment(env);
     process.start(program, args);
-    if (!process.waitForStarted(5000)) return {};
+    const QDeadlineTimer deadline(kPartStartMs);
+    if (!process.waitForStarted(int(deadline.remainingTime()))) return {};
     while (!process.canReadLine())
-        if (!process.waitForReadyRead(5000)) return {};
+        if (process.state() != QProcess::Running || deadline.hasExpired() ||
+            !process.waitForReadyRead(int(deadline.remainingTime())))
+            return {};
     const QString line = QString::fromUtf8(process.readLine()).trimmed();
     return line.startsWith(QLatin1String("ready")) ? line : QString();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A private session bus for one test: its own dbus-daemon (no service activation), stopped by
-// its pid when the object goes. Tests skip when the daemon cannot start.
+// its pid when the object goes. Tests skip when no dbus-daemon is installed; one that is
+// installed but does not start in time fails the test (part_not_started.h).
 #include <QDBusConnection>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -19,6 +20,8 @@ public:
 
     // Starts the daemon; false with a reason when it cannot.
     bool start(QString *whyNot = nullptr);
+    // The last start found no dbus-daemon on this machine.
+    bool missing() const { return m_missing; }
     // Closes this process's connections and stops the daemon by its pid (also done when the
     // object goes; for a run that ends without destroying it).
     void stop();
@@ -34,10 +37,12 @@ private:
     std::unique_ptr<QProcess> m_daemon;
     QString m_address;
     QStringList m_connections;
+    bool m_missing = false;
 };
 
 // Starts a helper program on this bus and waits for the line it prints when it is ready
-// ("ready ..."); returns that line, or "" when it did not start or said nothing in time.
+// ("ready ..."); returns that line, or "" when it did not start or said nothing within the
+// generous limit.
 QString StartReadyHelper(QProcess &process, const QString &program, const QStringList &args,
                          const QProcessEnvironment &env);
 // Stops a helper started by StartReadyHelper.

@@ -1,7 +1,8 @@
 #pragma once
 // The private sound server for code that finds its server through PULSE_SERVER: set to the
 // server's socket while it runs, restored when it stops. Start() returns false with a reason
-// when the server cannot start; the test then skips.
+// when the server cannot start; the test then skips (failed already when pulseaudio is
+// installed but did not start in time).
 #include "tests/support/private_sound_server.h"
 
 #include <QByteArray>

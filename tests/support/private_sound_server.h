@@ -1,8 +1,12 @@
 #pragma once
 // A sound server of the test's own: pulseaudio with one null output ("testsink", whose
 // monitor "testsink.monitor" is a capture source) and the stream-restore database, on a
-// socket in a temporary folder, with its own home and runtime folders. Started by the test, stopped by its process; Start() is false
-// (the test skips) where no such server can run here.
+// socket in a temporary folder, with its own home and runtime folders. Started by the test,
+// stopped by its process; Start() is false (the test skips) where pulseaudio is not installed.
+// One that is installed but does not answer in time fails the test (part_not_started.h).
+#include "tests/support/part_not_started.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -41,15 +45,16 @@ public:
                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
                        QStringLiteral("--log-target=stderr"), QStringLiteral("-F"), script.fileName()});
-        if (!server_.waitForStarted(5000)) return Fail(QStringLiteral("pulseaudio did not start"));
-        for (int i = 0; i < 100; ++i) {
-            if (server_.state() != QProcess::Running) break;
+        const QDeadlineTimer deadline(testsupport::kPartStartMs);
+        if (!server_.waitForStarted(int(deadline.remainingTime())))
+            return NotStarted(QStringLiteral("pulseaudio did not start"));
+        while (server_.state() == QProcess::Running && !deadline.hasExpired()) {
             if (Pactl({QStringLiteral("info")}).contains(QStringLiteral("Server Name"))) return true;
             QThread::msleep(50);
         }
         const QString log = QString::fromLocal8Bit(server_.readAll());
         Stop();
-        return Fail(QStringLiteral("pulseaudio does not answer: ") + log.right(400));
+        return NotStarted(QStringLiteral("pulseaudio does not answer: ") + log.right(400));
     }
     void Stop() {
         if (server_.state() == QProcess::NotRunning) return;
@@ -94,6 +99,10 @@ private:
     bool Fail(const QString &why) {
         why_ = why;
         return false;
+    }
+    bool NotStarted(const QString &why) {
+        testsupport::PartNotStarted(QStringLiteral("the private sound server did not start: ") + why);
+        return Fail(why);
     }
     QList<int> Volumes(const QString &command, const QString &name) const {
         // "Volume: front-left: 32768 /  50% / -18.06 dB,   front-right: ..."

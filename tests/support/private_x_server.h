@@ -2,6 +2,10 @@
 // A private X server (Xvfb) for one test, with no window manager, so that windows stand
 // exactly where the programs put them; stopped by its pid. The windows on it are read with
 // xwininfo. Start() returns false with a reason when either is missing; the test then skips.
+// An Xvfb that does not open its display in time fails the test (part_not_started.h).
+#include "tests/support/part_not_started.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -38,18 +42,25 @@ public:
             process_.start(xvfb,
                            {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
                             screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!process_.waitForStarted(10000)) return Fail(QStringLiteral("Xvfb did not start"));
+            const QDeadlineTimer deadline(kPartStartMs);
+            if (!process_.waitForStarted(int(deadline.remainingTime())))
+                return NotStarted(QStringLiteral("Xvfb did not start"));
             pid_ = process_.processId();
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-            for (int i = 0; i < 100 && process_.state() == QProcess::Running && !QFile::exists(socket); ++i)
+            while (process_.state() == QProcess::Running && !QFile::exists(socket) && !deadline.hasExpired())
                 QThread::msleep(50);
+            // Still starting when the limit ran out: not a display taken by another server.
+            if (process_.state() == QProcess::Running && !QFile::exists(socket)) {
+                Stop();
+                return NotStarted(QStringLiteral("Xvfb did not open display :%1").arg(n));
+            }
             if (process_.state() == QProcess::Running && QFile::exists(socket)) {
                 display_ = QStringLiteral(":%1").arg(n);
                 return true;
             }
             Stop();
         }
-        return Fail(QStringLiteral("no free display for Xvfb"));
+        return NotStarted(QStringLiteral("no free display for Xvfb"));
     }
 
     void Stop() {
@@ -95,6 +106,10 @@ private:
         error_ = why;
         Stop();
         return false;
+    }
+    bool NotStarted(const QString &why) {
+        PartNotStarted(QStringLiteral("the private X server did not start: ") + why);
+        return Fail(why);
     }
 
     QProcess process_;

@@ -7,7 +7,8 @@
 namespace wmp {
 
 namespace {
-// Registration sends one signal per call (unregister, then register): they are taken as one.
+// Registration sends one signal per call (unregister, then register): those that come close
+// together are taken as one.
 constexpr int kReloadDelayMs = 500;
 } // namespace
 
@@ -18,6 +19,12 @@ PlayerHost::PlayerHost(QDBusConnection bus, QObject *parent)
     reload_.setInterval(kReloadDelayMs);
     connect(&reload_, &QTimer::timeout, this, [this] {
         if (!running_) return;
+        // An unregister whose register comes later (a slow machine) only lets the plug-ins go;
+        // the register then loads them once, as when both came together.
+        if (!PluginSet::AnyRegistered()) {
+            plugins_.Release();
+            return;
+        }
         qInfo().noquote() << "sonvale-player-host: reloading plug-ins";
         plugins_.Release();
         plugins_.Load();

@@ -17,23 +17,36 @@ std::optional<std::uint32_t> Capabilities(const QString &key) {
     return qFromLittleEndian<quint32>(v->bytes.constData());
 }
 
-} // namespace
-
-int PluginSet::Load() {
-    int started = 0;
+// The registered background plug-ins that start automatically: their key names and classes.
+std::vector<std::pair<QString, Guid>> RegisteredBackgroundPlugins() {
+    std::vector<std::pair<QString, Guid>> out;
     for (const QString &name : reg::SubKeys(reg::Hive::LocalMachine, kUIPluginsKey)) {
         const std::optional<Guid> clsid = ParseGuid(name);
         if (!clsid) continue;
         const std::optional<std::uint32_t> caps = Capabilities(kUIPluginsKey + u'\\' + name);
         if (!caps || (*caps & kPluginTypeMask) != kBackgroundPlugin || !(*caps & kStartsAutomatically))
             continue;
+        out.emplace_back(name, *clsid);
+    }
+    return out;
+}
+
+} // namespace
+
+bool PluginSet::AnyRegistered() {
+    return !RegisteredBackgroundPlugins().empty();
+}
+
+int PluginSet::Load() {
+    int started = 0;
+    for (const auto &[name, clsid] : RegisteredBackgroundPlugins()) {
         if (std::any_of(running_.begin(), running_.end(),
-                        [&](const Running &r) { return r.clsid == *clsid; }))
+                        [&](const Running &r) { return r.clsid == clsid; }))
             continue;
-        Running r{*clsid, nullptr, {}};
+        Running r{clsid, nullptr, {}};
         QString error;
         const HRESULT hr =
-            CreateRegisteredInstance(*clsid, IWMPPluginUI::kIid, r.plugin.putVoid(), &r.library, &error);
+            CreateRegisteredInstance(clsid, IWMPPluginUI::kIid, r.plugin.putVoid(), &r.library, &error);
         if (Failed(hr)) {
             qWarning().noquote() << "sonvale-player-host: plug-in" << name << "not started:" << error;
             continue;

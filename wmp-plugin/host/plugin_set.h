@@ -25,6 +25,8 @@ public:
 
     // Starts every registered background plug-in that is not running; the number started.
     int Load();
+    // At least one background plug-in is registered to start automatically.
+    static bool AnyRegistered();
     // Shuts each plug-in down (SetCore with none), releases it and unloads its library.
     void Release();
     std::size_t size() const { return running_.size(); }

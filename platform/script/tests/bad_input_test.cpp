@@ -128,6 +128,8 @@ TEST(ScriptBadInput, HugeStringsAndArraysRunOutOfMemory) {
     };
     for (const char *code : programs) {
         Harness h;
+        // The step budget bounds them; a time limit would end them first on a busy machine.
+        h.sc.setTimeout(-1);
         EXPECT_FALSE(h.runMain(QString::fromUtf8(code))) << code;
         EXPECT_EQ(h.sc.error().number, err::OutOfMemory) << code;
     }
@@ -152,6 +154,8 @@ TEST(ScriptBadInput, StepBudgetHoldsInsideLongBuiltInCalls) {
     };
     for (const char *call : calls) {
         Harness h;
+        // Only the step budget: the time limit would hold on a busy machine even if it did not.
+        h.sc.setTimeout(-1);
         ASSERT_TRUE(
             h.sc.addCode(QStringLiteral("s = Space(10000000)\na = Split(Space(1000000))\n"
                                         "Set re = New RegExp\nre.Pattern = \" \"\nre.Global = True")));

@@ -122,6 +122,23 @@ TEST_F(PlayerHost, ReloadsItsPluginsOnceWhenThePluginIsRegisteredAgain) {
     EXPECT_EQ(world.hostLog().count(u"reloading plug-ins"_s), 1) << world.hostLog().toStdString();
 }
 
+// The register long after the unregister (a slow machine): the unregister lets the plug-in
+// go, the register loads it again, once.
+TEST_F(PlayerHost, AnUnregisterAloneReleasesThePluginAndTheLaterRegisterReloadsItOnce) {
+    auto player = world.player(u"vlc"_s);
+    ASSERT_TRUE(player->send(u"play "_s + Track(u"/t/1"_s, u"Kept"_s)));
+    ASSERT_TRUE(world.waitForValue(u"Title"_s, u"Kept"_s));
+    ASSERT_EQ(world.regsvr({u"/u"_s, u"/s"_s, QStringLiteral(SONVALE_PLUGIN)}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.hostLog().contains(u"plug-ins released"_s); }, 30000))
+        << world.hostLog().toStdString();
+    EXPECT_EQ(world.hostLog().count(u"reloading plug-ins"_s), 0) << world.hostLog().toStdString();
+    ASSERT_EQ(world.regsvr({u"/s"_s, QStringLiteral(SONVALE_PLUGIN)}), 0);
+    ASSERT_TRUE(world.waitForValue(u"Title"_s, u"Kept"_s, 30000));
+    EXPECT_EQ(world.value(u"Status"_s), u"Playing"_s);
+    QTest::qWait(800);
+    EXPECT_EQ(world.hostLog().count(u"reloading plug-ins"_s), 1) << world.hostLog().toStdString();
+}
+
 TEST_F(PlayerHost, RefusesAnUnsafeLibraryAndStillRunsTheSafeOne) {
     const QString copy = world.registry.filePath(u"libUnsafe.so"_s);
     ASSERT_TRUE(QFile::copy(QStringLiteral(SONVALE_PLUGIN), copy));

@@ -459,3 +459,21 @@ TEST(CaptureFailure, AVanishedDeviceIsTriedAgainSoonAndTheGapIsLogged) {
     EXPECT_TRUE(h.log.text().contains(QStringLiteral("INFO\tcapture reopened after a gap of 13.50 s")))
         << h.log.text().toStdString();
 }
+
+// The gap runs from the last audio the device delivered, however late the failure is handled
+// (a busy machine): the log tells how long sound was really missing.
+TEST(CaptureFailure, TheGapRunsFromTheLastAudioCapturedNotFromWhenTheFailureIsHandled) {
+    base::FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
+    base::ScopedClock scoped(clock);
+    CaptureHarness h(1);
+    h.catalog.devices = {{QStringLiteral("USB"), audio::WAVE_FORMAT_4S16, CountingFrames, 1000, 3000}};
+    ASSERT_TRUE(h.open());
+    clock.advanceMs(500);
+    while (h.waveIn->device().pump() > 0) {
+    } // the last audio, then the device fails
+    clock.advanceMs(2000); // before the owner gets round to it
+    h.notify();            // finds the failure and opens the device again at once
+    ASSERT_NE(h.capture.WaveInHandle, 0);
+    EXPECT_TRUE(h.log.text().contains(QStringLiteral("INFO\tcapture reopened after a gap of 2.00 s")))
+        << h.log.text().toStdString();
+}

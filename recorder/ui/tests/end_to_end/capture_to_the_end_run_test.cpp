@@ -185,7 +185,20 @@ TEST(SoundServerGone, CaptureGoesOnSoonAfterTheServerIsBackAndTheGapIsLogged) {
     StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
                   {QStringLiteral("-auto"), QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
-    // The monitor is silent until the music plays: recording starts with it.
+    // The monitor is silent until the music plays: recording starts with it. The silence
+    // counts from when the recorder listens (late on a busy machine); music that is already
+    // playing then would be the middle of a song, which is not kept.
+    QElapsedTimer listening;
+    listening.start();
+    while (server.Pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
+               .trimmed()
+               .isEmpty() &&
+           listening.elapsed() < 60000 && recorder.state() == QProcess::Running)
+        QThread::msleep(50);
+    ASSERT_FALSE(server.Pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
+                     .trimmed()
+                     .isEmpty())
+        << "the recorder does not listen to the server" << folders.logText().toStdString();
     QThread::msleep(3000);
     ASSERT_TRUE(play());
     const QString recording = folders.path(QStringLiteral("temp/sonvale"));
@@ -202,11 +215,16 @@ TEST(SoundServerGone, CaptureGoesOnSoonAfterTheServerIsBackAndTheGapIsLogged) {
     };
     const QRegularExpression reopened(QStringLiteral("INFO\\tcapture reopened after a gap of ([0-9.]+) s"));
     for (int outage = 1; outage <= 2; ++outage) {
+        // The server is surely gone from the moment its process ended until its next one
+        // starts, and surely there outside the whole stop and start (each slow on a busy
+        // machine).
         QElapsedTimer away;
         away.start();
         server.Stop();
+        const double ended = double(away.elapsed()) / 1000.0;
         player.waitForFinished(5000);
         QThread::msleep(1000);
+        const double restarting = double(away.elapsed()) / 1000.0;
         ASSERT_TRUE(server.Start()) << server.Why().toStdString();
         const double gone = double(away.elapsed()) / 1000.0;
         ASSERT_TRUE(play());
@@ -224,8 +242,9 @@ TEST(SoundServerGone, CaptureGoesOnSoonAfterTheServerIsBackAndTheGapIsLogged) {
         ASSERT_EQ(found, outage) << log.toStdString();
         // Tried again within a quarter of a second, not up to two seconds later.
         const double gap = last.captured(1).toDouble();
-        EXPECT_LE(gap, gone + 0.75) << "server away " << gone << " s, capture gone " << gap << " s";
-        EXPECT_GE(gap, gone - 0.5) << "server away " << gone << " s, capture gone " << gap << " s";
+        EXPECT_LE(gap, gone + 0.75) << "server away at most " << gone << " s, capture gone " << gap << " s";
+        EXPECT_GE(gap, restarting - ended - 0.5)
+            << "server away at least " << restarting - ended << " s, capture gone " << gap << " s";
         EXPECT_TRUE(log.contains(QStringLiteral("ERROR\tcapture device lost"))) << log.toStdString();
         // Recording goes on: the song grows again (the restarted server's monitor may hand its
         // first sound on some time after the stream is open).

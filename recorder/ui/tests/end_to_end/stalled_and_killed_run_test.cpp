@@ -5,6 +5,9 @@
 #include "platform/riff/wav_reader.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
+
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -85,7 +88,18 @@ TEST_F(StalledAndKilled, KilledInASongItLeavesAPlayableWavThatTheNextStartRepair
     const QByteArray pcm = source({{3, 0}, {20, 440}, {3, 0}});
     QProcess recorder;
     start(recorder, path(QStringLiteral("songs.wav")), {QStringLiteral("-auto"), QStringLiteral("-dontask")});
-    std::this_thread::sleep_for(10s); // some seconds into the song
+    // Some seconds into the song, as far as the recording has got (it may start late on a busy
+    // machine).
+    const auto recordedSeconds = [&] {
+        const QStringList now = wavs(QStringLiteral("temp/sonvale"));
+        if (now.isEmpty()) return 0.0;
+        return double(QFileInfo(path(QStringLiteral("temp/sonvale/")) + now[0]).size() - 44) / (kRate * 4);
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (recordedSeconds() < 7 && waited.elapsed() < 120000 && recorder.state() == QProcess::Running)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_GE(recordedSeconds(), 7) << "the song was not recorded" << folders.logText().toStdString();
     signal(recorder, SIGKILL);
     recorder.waitForFinished(10000);
 

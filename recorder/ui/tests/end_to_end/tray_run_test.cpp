@@ -3,6 +3,7 @@
 // program in order. The display (Xvfb), the session bus and the notification area are started
 // here and stopped by their pids; the test skips when one of them cannot start.
 #include "recorder/ui/tests/end_to_end/run_support.h"
+#include "tests/support/part_not_started.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,7 +23,10 @@ namespace {
 class Helper {
 public:
     ~Helper() { Stop(); }
-    // Starts it and waits for its first line of output (read into *line).
+    // Starts it and waits for its first line of output (read into *line), however long a busy
+    // machine takes. False when it cannot run here (not installed, or it ends without a word,
+    // as the notification area does without the GLib bindings); one that is still starting
+    // when the generous limit runs out has failed the test as well.
     bool Start(const QString &program, const QStringList &args, const QProcessEnvironment &env,
                QByteArray *line) {
         // The system's own programs first (its python3 carries the GLib bindings).
@@ -32,18 +36,26 @@ public:
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(exe, args);
-        if (!process.waitForStarted(10000)) return false;
+        if (!process.waitForStarted(testsupport::kPartStartMs)) {
+            testsupport::PartNotStarted(program + QStringLiteral(" did not start"));
+            return false;
+        }
         pid = process.processId();
         if (line) {
-            *line = ReadLine(15000);
-            if (line->isEmpty()) return false;
+            *line = ReadLine(testsupport::kPartStartMs);
+            if (line->isEmpty()) {
+                if (process.state() == QProcess::Running)
+                    testsupport::PartNotStarted(program + QStringLiteral(" said nothing in time"));
+                return false;
+            }
         }
         return true;
     }
     QByteArray ReadLine(int ms) {
         QElapsedTimer t;
         t.start();
-        while (!process.canReadLine() && t.elapsed() < ms) process.waitForReadyRead(100);
+        while (!process.canReadLine() && t.elapsed() < ms && process.state() == QProcess::Running)
+            process.waitForReadyRead(100);
         return process.canReadLine() ? process.readLine().trimmed() : QByteArray();
     }
     // The next line that starts with prefix, within ms.
