@@ -158,6 +158,7 @@ TEST_F(RingFixture, EndRightAfterAMarkKeepsNoSongOfTheCopiedWindow) {
 // still cuts where it was marked. One that follows before the window after the mark was
 // captured replaces that mark (a title shown for a moment).
 TEST_F(RingFixture, ChangeBeforeADueCutIsMadeKeepsBothCuts) {
+    pause.SilenceAmplitude = 300; // the quiet slots are pauses that belong to neither song
     const auto quietAt = [](std::int64_t at) {
         return [at](std::int64_t s) { return s == at ? std::int32_t(200) : std::int32_t(5000); };
     };
