@@ -2,7 +2,8 @@
 // A private X display (Xvfb) managed by openbox, for tests that work a real program's windows
 // as a user does: keys go to a window through xdotool, its properties are read with xprop.
 // Xvfb and openbox are started by the test and stopped by their pids; Start() returns false
-// with a reason when a tool is missing or a helper cannot start, and the test then skips.
+// with a reason when a tool is missing (the test then skips); a helper that is installed but
+// does not come up in time also fails the test.
 #include "tests/support/private_x_server.h"
 
 #include <QElapsedTimer>
@@ -32,7 +33,7 @@ public:
         wm_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         wm_.start(QStandardPaths::findExecutable(QStringLiteral("openbox")),
                   {QStringLiteral("--sm-disable")});
-        if (!wm_.waitForStarted(10000)) return Fail(QStringLiteral("openbox did not start"));
+        if (!wm_.waitForStarted(kPartStartMs)) return NotStarted(QStringLiteral("openbox did not start"));
         wmPid_ = wm_.processId();
         if (!WaitUntil(
                 [&] {
@@ -40,8 +41,8 @@ public:
                                 {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                         .contains(QStringLiteral("window id"));
                 },
-                15000))
-            return Fail(QStringLiteral("openbox did not take the display"));
+                kPartStartMs))
+            return NotStarted(QStringLiteral("openbox did not take the display"));
         return true;
     }
 
@@ -116,6 +117,11 @@ private:
         error_ = why;
         Stop();
         return false;
+    }
+    // Installed but not up in time: the test fails, naming the part, instead of skipping.
+    bool NotStarted(const QString &why) {
+        PartNotStarted(QStringLiteral("the private desktop did not start: ") + why);
+        return Fail(why);
     }
 
     PrivateXServer x_;

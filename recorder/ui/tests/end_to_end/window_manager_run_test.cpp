@@ -71,6 +71,11 @@ bool WaitUntil(const std::function<bool()> &done, int ms) {
 
 class WindowManagerRun : public ::testing::Test {
 protected:
+    // An installed helper that does not come up in time fails the test, not only skips it.
+    static const char *NotStarted(const char *why) {
+        testsupport::PartNotStarted(QString::fromLatin1(why));
+        return why;
+    }
     void SetUp() override {
         ASSERT_TRUE(run.valid());
         for (const char *tool : {"openbox", "xprop", "xdotool"})
@@ -82,26 +87,26 @@ protected:
         env.insert(QStringLiteral("DISPLAY"), x.Display());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         if (!wm.Start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env))
-            GTEST_SKIP() << "openbox could not start";
+            GTEST_SKIP() << NotStarted("openbox could not start");
         if (!WaitUntil(
                 [&] {
                     return Tool(QStringLiteral("xprop"),
                                 {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                         .contains(QStringLiteral("window id"));
                 },
-                15000))
-            GTEST_SKIP() << "openbox did not take the display";
+                testsupport::kPartStartMs))
+            GTEST_SKIP() << NotStarted("openbox did not take the display");
         if (!bus.Start(QStringLiteral("dbus-daemon"),
                        {QStringLiteral("--session"), QStringLiteral("--nofork"),
                         QStringLiteral("--print-address=1")},
                        env))
-            GTEST_SKIP() << "no session bus";
-        const QByteArray address = bus.WaitFor("unix:", 15000);
-        if (address.isEmpty()) GTEST_SKIP() << "no session bus";
+            GTEST_SKIP() << NotStarted("no session bus");
+        const QByteArray address = bus.WaitFor("unix:", testsupport::kPartStartMs);
+        if (address.isEmpty()) GTEST_SKIP() << NotStarted("no session bus");
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(address));
         if (!tray.Start(QStringLiteral("python3"),
                         {QStringLiteral(SONVALE_SOURCE_DIR "/tests/support/status_notifier_host.py")}, env) ||
-            tray.WaitFor("READY", 15000).isEmpty())
+            tray.WaitFor("READY", testsupport::kPartStartMs).isEmpty())
             GTEST_SKIP() << "no notification area (python3 with gi)";
         // A first start: nothing about devices or window places is stored.
         run.writeUserIni({{"NoStationData", "LengthOfPause", QStringLiteral("500")}});

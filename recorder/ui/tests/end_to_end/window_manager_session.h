@@ -80,22 +80,26 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env_ = env;
         if (!wm_.Start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, env))
-            return Fail(why, QStringLiteral("openbox could not start"));
+            return NotStarted(why, QStringLiteral("openbox could not start"));
         if (!WaitUntil(
                 [&] {
                     return Tool(QStringLiteral("xprop"),
                                 {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                         .contains(QStringLiteral("window id"));
                 },
-                15000))
-            return Fail(why, QStringLiteral("openbox did not take the display"));
+                testsupport::kPartStartMs))
+            return NotStarted(why, QStringLiteral("openbox did not take the display %1 (%2)")
+                                       .arg(x_.Display(),
+                                            wm_.process.state() == QProcess::Running
+                                                ? QStringLiteral("still running")
+                                                : QStringLiteral("ended with %1").arg(wm_.process.exitCode())));
         if (!bus_.Start(QStringLiteral("dbus-daemon"),
                         {QStringLiteral("--session"), QStringLiteral("--nofork"),
                          QStringLiteral("--print-address=1")},
                         env))
-            return Fail(why, QStringLiteral("no session bus"));
-        const QByteArray address = bus_.WaitFor("unix:", 15000);
-        if (address.isEmpty()) return Fail(why, QStringLiteral("no session bus"));
+            return NotStarted(why, QStringLiteral("no session bus"));
+        const QByteArray address = bus_.WaitFor("unix:", testsupport::kPartStartMs);
+        if (address.isEmpty()) return NotStarted(why, QStringLiteral("no session bus"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(address));
         env_ = env;
         return true;
@@ -191,6 +195,12 @@ private:
     static bool Fail(QString *why, const QString &text) {
         if (why) *why = text;
         return false;
+    }
+    // An installed helper that does not come up in time fails the test (a busy machine must not
+    // make it skip).
+    static bool NotStarted(QString *why, const QString &text) {
+        testsupport::PartNotStarted(QStringLiteral("the window manager session did not start: ") + text);
+        return Fail(why, text);
     }
     testsupport::PrivateXServer x_;
     HelperProcess wm_, bus_;
