@@ -2,7 +2,9 @@
 // frmMain of the web player and of the information window: three browsers whose pages carry
 // the host code that drives the window, the command bar and settings panel (player only),
 // the window placement in the registry, keyboard and system-menu browser switching,
-// navigation errors and, in the player, proxy switching.
+// navigation errors and, in the player, proxy switching. The window and its layout are in
+// host_window.cpp, the browsers and their navigation in host_browsers.cpp, the members host
+// code calls in host_members.cpp, the pages published on the bus in host_document_source.cpp.
 #include "framework/forms/form.h"
 #include "framework/forms/vb_controls.h"
 #include "platform/desktop/desktop_publisher.h"
@@ -111,6 +113,7 @@ private:
     int commandBarHeight() const;
     void placeLoadingTexts();
     void buildControls();
+    void createBrowsers();
     void placeFromStoredPosition();
     void setOuterSize(int w, int h);
     void lblSettings_Click(int index);
