@@ -19,6 +19,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -53,23 +54,15 @@ QString RequestKey(const QUrl &url) {
     return url.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
 }
 
-// Remembers the frame documents each page asks for, so a failed answer the forwarder sees can
-// be told apart from the failure of a picture or a script.
-class FrameRequests : public QWebEngineUrlRequestInterceptor {
+// Every request of a browser's pages goes past the window first.
+class BrowserRequests : public QWebEngineUrlRequestInterceptor {
 public:
-    FrameRequests(QObject *parent, QSet<QString> &requests)
-        : QWebEngineUrlRequestInterceptor(parent), requests_(requests) {}
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override {
-        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
-            requests_.clear();
-        } else if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame) {
-            if (requests_.size() > 256) requests_.clear();
-            requests_.insert(RequestKey(info.requestUrl()));
-        }
-    }
+    BrowserRequests(QObject *parent, std::function<void(QWebEngineUrlRequestInfo &)> seen)
+        : QWebEngineUrlRequestInterceptor(parent), seen_(std::move(seen)) {}
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override { seen_(info); }
 
 private:
-    QSet<QString> &requests_;
+    std::function<void(QWebEngineUrlRequestInfo &)> seen_;
 };
 
 // The name of the frame (in the page or its frames of the same origin) showing url.
@@ -114,13 +107,47 @@ LoadErrorDomain DomainOf(const QWebEngineLoadingInfo &info) {
 
 } // namespace
 
+void frmMain::browserRequest(int index, QWebEngineUrlRequestInfo &info) {
+    const QUrl url = info.requestUrl();
+    // A page reads no local file outside the start location: not by fetch or XHR, not as a
+    // frame, picture or script, not by a link.
+    if (url.isLocalFile() && !FileInsideHome(url, Home)) {
+        info.block(true);
+        return;
+    }
+    // The frame documents each page asks for, so that a failed answer the forwarder sees can
+    // be told apart from the failure of a picture or a script.
+    QSet<QString> &frames = frameRequests_[std::size_t(index)];
+    if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+        frames.clear();
+    } else if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame) {
+        if (frames.size() > 256) frames.clear();
+        frames.insert(RequestKey(url));
+    }
+}
+
+void frmMain::navigateBrowser(int index, const QString &address) {
+    if (index < 0 || index >= kBrowserCount) return;
+    // An address no browser can be sent to fails as a navigation does, from the event loop.
+    if (const std::int32_t status = AddressStatus(address)) {
+        QTimer::singleShot(0, this, [this, index, address, status] {
+            navigationError(index, address, QString(), status);
+        });
+        return;
+    }
+    objBrowser[std::size_t(index)]->setUrl(QUrl(address));
+}
+
 void frmMain::createBrowsers() {
     for (int i = 0; i < kBrowserCount; ++i) {
         auto *view = Named(new QWebEngineView(this), QStringLiteral("objBrowser"), i);
         auto *page = new HostPage(view, forwarder_);
         view->setPage(page);
-        if (forwarder_)
-            page->setUrlRequestInterceptor(new FrameRequests(page, frameRequests_[std::size_t(i)]));
+        page->setUrlRequestInterceptor(
+            new BrowserRequests(page, [this, i](QWebEngineUrlRequestInfo &info) { browserRequest(i, info); }));
+        // Pages of a local start location reach the web as pages from an address do; which
+        // local files they read is the window's choice (browserRequest).
+        page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
         view->resize(3528 / 15, 1452 / 15);
         view->setContextMenuPolicy(kind_.player ? Qt::NoContextMenu : Qt::CustomContextMenu);
         if (!kind_.player)
@@ -136,6 +163,15 @@ void frmMain::createBrowsers() {
             if (ok) documentComplete(i);
         });
         connect(page, &QWebEnginePage::loadingChanged, this, [this, i](const QWebEngineLoadingInfo &info) {
+            // An address the engine has no protocol for is stopped at once.
+            if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus && info.errorCode() == -3 &&
+                !EngineLoadsScheme(info.url().scheme())) {
+                const QString url = info.url().toString();
+                QTimer::singleShot(0, this, [this, i, url] {
+                    navigationError(i, url, QString(), AddressStatus(url));
+                });
+                return;
+            }
             if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus) return;
             if (info.errorCode() == -3) return; // ABORTED: a new navigation replaced this one
             LoadErrorDomain domain = DomainOf(info);
@@ -254,7 +290,13 @@ void frmMain::routeNavigation(int index, const NamedNavigation &navigation) {
         !ComesFromHome(QUrl(navigation.from), Home))
         return;
     const auto request = RequestFor(navigation);
-    if (!request) return;
+    if (!request) {
+        // An address the browser has no protocol for fails there; script addresses and the
+        // like are refused without a word.
+        if (const std::int32_t status = AddressStatus(navigation.url))
+            navigationError(navigation.target, navigation.url, QString(), status);
+        return;
+    }
     objBrowser[std::size_t(navigation.target)]->page()->load(*request);
 }
 

@@ -67,7 +67,7 @@ frmMain::frmMain(const HostKind &kind, const QString &commandLine,
 }
 
 frmMain::~frmMain() {
-    // The interceptors write into this window's request lists, which go before the pages.
+    // The interceptors call into this window, which goes before the pages.
     for (QWebEngineView *b : objBrowser)
         if (b) b->page()->setUrlRequestInterceptor(nullptr);
     if (forwarder_) {
@@ -241,7 +241,7 @@ void frmMain::Form_Load() {
     }
     // 13. and 14.
     StartTick = base::clock().monotonicMs();
-    objBrowser[0]->setUrl(QUrl(Home + QStringLiteral("index.htm")));
+    navigateBrowser(0, Home + QStringLiteral("index.htm"));
 }
 
 void frmMain::placeFromStoredPosition() {

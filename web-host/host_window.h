@@ -31,6 +31,7 @@ class QMenu;
 class QWebEnginePage;
 class QWebEngineView;
 class QWebEngineLoadingInfo;
+class QWebEngineUrlRequestInfo;
 
 namespace webhost {
 
@@ -67,6 +68,9 @@ public:
     void ResetProxyScript();
     void Pellisto_Proc(int Index);
     void ShowSystemMenu();
+    // Sends browser index to address (its Navigate): an address without a scheme, or with one
+    // no browser loads, gives its navigation error instead.
+    void navigateBrowser(int index, const QString &address);
 
     // Controls, named as the pages know them.
     fw::forms::VbTimer *tmrError = nullptr;
@@ -114,6 +118,7 @@ private:
     void placeLoadingTexts();
     void buildControls();
     void createBrowsers();
+    void browserRequest(int index, QWebEngineUrlRequestInfo &info);
     void placeFromStoredPosition();
     void setOuterSize(int w, int h);
     void lblSettings_Click(int index);

@@ -30,7 +30,11 @@ const char *const kFrameWatcher = R"JS(
       var c = document.querySelector('.error-code');
       var code = c ? String(c.textContent).trim() : '';
       if (!code && ++tries < 60) { setTimeout(report, 50); return; }
-      try { window.parent.postMessage({sonvaleFrameError: {name: String(window.name), code: code}}, '*'); }
+      // The engine's error page is titled with the address that failed.
+      try {
+        window.parent.postMessage(
+            {sonvaleFrameError: {name: String(window.name), code: code, url: String(document.title)}}, '*');
+      }
       catch (x) {}
     })();
     return;
@@ -113,7 +117,9 @@ const char *const kFrameWatcher = R"JS(
       var frames = document.querySelectorAll('iframe, frame');
       for (i = 0; i < frames.length; ++i) {
         if (frames[i].contentWindow === e.source) {
-          info = [String(d.sonvaleFrameError.name || frames[i].name || ''), String(frames[i].src || ''),
+          var failed = String(d.sonvaleFrameError.url || '');
+          if (!/^[a-z][a-z0-9+.-]*:/i.test(failed)) failed = String(frames[i].src || '');
+          info = [String(d.sonvaleFrameError.name || frames[i].name || ''), failed,
                   String(d.sonvaleFrameError.code || '')];
           break;
         }

@@ -3,6 +3,7 @@
 #include "framework/registry_settings.h"
 #include "tests/support/http_test_server.h"
 #include "web-host/tests/web_host_fixture.h"
+#include "web-host/tests/web_host_parts.h"
 
 #include <QCheckBox>
 #include <QJsonObject>
@@ -51,12 +52,11 @@ TEST_F(HostCodeTest, ForeignPagesGetNoHostCodeNoBridgeAndNoContextMenu) {
     const QString fields =
         QStringLiteral("<input id='Pellisto_Proc' value='Hit'><input id='Pellisto_Param' value=''>");
     testsupport::HttpTestServer server;
-    if (!server.Start(QJsonObject{
+    ASSERT_PART_STARTS(webhosttest::StartHttp(server, QJsonObject{
             {QStringLiteral("/station.htm"),
              QJsonObject{{QStringLiteral("body"), HostPage(2, code, fields)},
                          {QStringLiteral("headers"),
-                          QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}))
-        GTEST_SKIP() << server.Error().toStdString();
+                          QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}));
     WriteFile(site + QStringLiteral("/index.htm"), QStringLiteral("<html><body>home</body></html>"));
     Open();
     ASSERT_TRUE(WaitHandled(0));

@@ -4,6 +4,7 @@
 #include "tests/support/http_test_server.h"
 #include "web-host/navigation_error.h"
 #include "web-host/tests/web_host_fixture.h"
+#include "web-host/tests/web_host_parts.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -29,7 +30,7 @@ QString RefusedAddress() {
 
 TEST_F(NavigationTest, MessagesCarryTheMappedStatusAndTwoErrorsGiveOneReset) {
     testsupport::HttpTestServer server;
-    if (!server.Start(QJsonObject{})) GTEST_SKIP() << server.Error().toStdString();
+    ASSERT_PART_STARTS(webhosttest::StartHttp(server, QJsonObject{}));
     WriteFile(site + QStringLiteral("/index.htm"), HostPage(0, QStringLiteral("Sub Main()\nEnd Sub")));
     Open();
     ASSERT_TRUE(WaitHandled(0));
@@ -104,8 +105,7 @@ TEST_F(NavigationTest, FramesThatFailAreReportedWithTheirNames) {
                               .arg(refused)},
                          {QStringLiteral("headers"),
                           QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}},
-            {QStringLiteral("/fine.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("fine")}}}}))
-        GTEST_SKIP() << server.Error().toStdString();
+            {QStringLiteral("/fine.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("fine")}}}}));
     WriteFile(site + QStringLiteral("/index.htm"),
               QStringLiteral("<html><body><iframe name='local' src='missing.htm'></iframe></body></html>"));
     Open();

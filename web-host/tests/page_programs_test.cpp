@@ -7,7 +7,9 @@
 #include "platform/shell/folders.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/private_bus.h"
+#include "web-host/tests/program_run_fixture.h"
 #include "web-host/tests/web_host_fixture.h"
+#include "web-host/tests/web_host_parts.h"
 #include "web-host/tests/web_host_program.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+using webhosttest::AppendLine;
+using webhosttest::HostScript;
 using webhosttest::Program;
 using webhosttest::ReadAll;
 using webhosttest::WaitFor;
@@ -55,20 +59,6 @@ protected:
     QString site, messages;
 };
 
-// Host code that appends one line to run.txt in the data folder.
-QString AppendLine(const QString &expression) {
-    return QStringLiteral(
-               "  Dim f\n  Set f = FileIO()\n  If Not f.OpenFile(\"run.txt\", 8) Then f.CreateFile "
-               "\"run.txt\"\n  f.WriteLine %1\n  f.CloseFile\n")
-        .arg(expression);
-}
-
-QString HostScript(int index, const QString &code) {
-    return QStringLiteral("<script name=\"browser\" index=\"%1\" language=\"VBScript\">\n%2\n</script>")
-        .arg(index)
-        .arg(code);
-}
-
 // The published document of browser index (path "1.<index+1>") once cond holds for it.
 std::optional<desktop::PublishedDocument>
 DocumentWhen(desktop::DesktopBusReader &reader, const QString &peer, int index,
@@ -87,10 +77,9 @@ DocumentWhen(desktop::DesktopBusReader &reader, const QString &peer, int index,
 
 TEST_F(PagePrograms, LinksFormsAndWindowOpenAimedAtBrowser1LoadThereOnlyFromHomePages) {
     testsupport::PrivateBus bus;
-    QString why;
-    if (!bus.start(&why)) GTEST_SKIP() << why.toStdString();
+    ASSERT_PART_STARTS(webhosttest::StartBus(bus));
     testsupport::HttpTestServer foreign;
-    if (!foreign.Start(QJsonObject{
+    ASSERT_PART_STARTS(webhosttest::StartHttp(foreign, QJsonObject{
             {QStringLiteral("/station.htm"),
              QJsonObject{{QStringLiteral("body"),
                           QStringLiteral("<html><head><title>Station</title></head><body>"
@@ -102,8 +91,7 @@ TEST_F(PagePrograms, LinksFormsAndWindowOpenAimedAtBrowser1LoadThereOnlyFromHome
                           QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}},
             {QStringLiteral("/x.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("x")}}},
             {QStringLiteral("/y.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("y")}}},
-            {QStringLiteral("/z.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("z")}}}}))
-        GTEST_SKIP() << foreign.Error().toStdString();
+            {QStringLiteral("/z.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("z")}}}}));
 
     Page(
         QStringLiteral("index.htm"), QStringLiteral("Home"),
@@ -225,19 +213,22 @@ TEST_F(PagePrograms, WhileOneMainWaitsTheOtherBrowsersLoadAndRunTheirMainOnce) {
 
 TEST_F(PagePrograms, HostCodeRunsForEachFrameDocumentOfTheStartLocation) {
     testsupport::PrivateBus bus;
-    QString why;
-    if (!bus.start(&why)) GTEST_SKIP() << why.toStdString();
-    // A frame from outside the start location (a folder beside it) carries code of its own.
-    const QString outside = env.path(QStringLiteral("outside"));
-    QDir().mkpath(outside);
-    WriteFile(outside + QStringLiteral("/foreign.htm"),
-              QStringLiteral("<html><body>") +
-                  HostScript(0, QStringLiteral("Sub Main()\n") + AppendLine(QStringLiteral("\"foreign\"")) +
-                                    QStringLiteral("End Sub")) +
-                  QStringLiteral("</body></html>"));
+    ASSERT_PART_STARTS(webhosttest::StartBus(bus));
+    // A frame from outside the start location (a page from the web) carries code of its own.
+    testsupport::HttpTestServer web;
+    ASSERT_PART_STARTS(webhosttest::StartHttp(
+        web, QJsonObject{{QStringLiteral("/foreign.htm"),
+                          QJsonObject{{QStringLiteral("body"),
+                                       QStringLiteral("<html><body>") +
+                                           HostScript(0, QStringLiteral("Sub Main()\n") +
+                                                             AppendLine(QStringLiteral("\"foreign\"")) +
+                                                             QStringLiteral("End Sub")) +
+                                           QStringLiteral("</body></html>")},
+                                      {QStringLiteral("headers"),
+                                       QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}));
     Page(QStringLiteral("index.htm"), QStringLiteral("Home"), {},
          QStringLiteral("<iframe name='info' src='frame.htm'></iframe><iframe src='%1'></iframe>")
-             .arg(QUrl::fromLocalFile(outside + QStringLiteral("/foreign.htm")).toString()));
+             .arg(web.Url(QStringLiteral("/foreign.htm")).toString()));
     Page(QStringLiteral("frame.htm"), QStringLiteral("Frame"),
          HostScript(0, QStringLiteral("Sub Main()\n") + AppendLine(QStringLiteral("\"frame \" & App.Title")) +
                            QStringLiteral("End Sub")),
@@ -285,7 +276,7 @@ TEST_F(PagePrograms, APageWithOneSlowFrameOverHttpRunsMainOncePerDocument) {
                  body);
     };
     testsupport::HttpTestServer server;
-    if (!server.Start(QJsonObject{
+    ASSERT_PART_STARTS(webhosttest::StartHttp(server, QJsonObject{
             {QStringLiteral("/site/index.htm"),
              QJsonObject{{QStringLiteral("body"), page(QStringLiteral("Home"), QStringLiteral("\"top\""),
                                                        QStringLiteral("<iframe src='frame.htm'></iframe>"))},
@@ -294,8 +285,7 @@ TEST_F(PagePrograms, APageWithOneSlowFrameOverHttpRunsMainOncePerDocument) {
              QJsonObject{
                  {QStringLiteral("body"), page(QStringLiteral("Frame"), QStringLiteral("\"frame\""), {})},
                  {QStringLiteral("headers"), html},
-                 {QStringLiteral("delay"), 0.5}}}}))
-        GTEST_SKIP() << server.Error().toStdString();
+                 {QStringLiteral("delay"), 0.5}}}}));
     Program run(QStringLiteral("pellisto"), {server.Url(QStringLiteral("/site/")).toString()},
                 QProcessEnvironment::systemEnvironment());
     ASSERT_TRUE(WaitFor([&] { return RunLines().size() >= 2; }, 30000));
@@ -348,7 +338,7 @@ TEST_F(PagePrograms, EveryFailingFrameOfAPageFromTheWebGivesItsMessage) {
                                .arg(refused, local);
     const QJsonObject html{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}};
     testsupport::HttpTestServer server;
-    if (!server.Start(QJsonObject{
+    ASSERT_PART_STARTS(webhosttest::StartHttp(server, QJsonObject{
             {QStringLiteral("/site/index.htm"),
              QJsonObject{
                  {QStringLiteral("body"),
@@ -359,8 +349,7 @@ TEST_F(PagePrograms, EveryFailingFrameOfAPageFromTheWebGivesItsMessage) {
                          {QStringLiteral("headers"), html}}},
             {QStringLiteral("/site/missing.htm"),
              QJsonObject{{QStringLiteral("status"), 404},
-                         {QStringLiteral("body"), QStringLiteral("gone")}}}}))
-        GTEST_SKIP() << server.Error().toStdString();
+                         {QStringLiteral("body"), QStringLiteral("gone")}}}}));
     const QString home = server.Url(QStringLiteral("/site/")).toString();
     const struct {
         QString url, status;
@@ -385,13 +374,12 @@ TEST_F(PagePrograms, EveryFailingFrameOfAPageFromTheWebGivesItsMessage) {
 
 TEST_F(PagePrograms, AProxyScriptThatNeverAnswersIsStoppedAndThePageComesDirect) {
     testsupport::HttpTestServer server;
-    if (!server.Start(QJsonObject{
+    ASSERT_PART_STARTS(webhosttest::StartHttp(server, QJsonObject{
             {QStringLiteral("/a.htm"),
              QJsonObject{
                  {QStringLiteral("body"), QStringLiteral("<html><head><title>A</title></head></html>")},
                  {QStringLiteral("headers"),
-                  QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}))
-        GTEST_SKIP() << server.Error().toStdString();
+                  QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}));
     fw::SaveSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"), 1);
     WriteFile(site + QStringLiteral("/loop.pac"),
               QStringLiteral("function FindProxyForURL(url, host) { for (;;) {} }"));
@@ -420,8 +408,7 @@ TEST_F(PagePrograms, AProxyScriptThatNeverAnswersIsStoppedAndThePageComesDirect)
 
 TEST_F(PagePrograms, InformationWindowPagesReachBrowser1ByName) {
     testsupport::PrivateBus bus;
-    QString why;
-    if (!bus.start(&why)) GTEST_SKIP() << why.toStdString();
+    ASSERT_PART_STARTS(webhosttest::StartBus(bus));
     Page(QStringLiteral("index.htm"), QStringLiteral("Info"), {},
          QStringLiteral("<a id='lnk' href='a.htm' target='Browser1'>a</a>"));
     Page(QStringLiteral("a.htm"), QStringLiteral("A"), {});
