@@ -139,3 +139,13 @@ TEST_F(NavigationTest, FramesThatFailAreReportedWithTheirNames) {
         QStringLiteral("Index: 0\r\nURL: ") + SiteUrl(QStringLiteral("missing.htm")) +
         QStringLiteral("\r\nStatus: 800C0006 (Requested object is not found.)")));
 }
+
+TEST_F(NavigationTest, AStartLocationWithoutASchemeGivesTheMessageAndTheReset) {
+    Open(webhost::HostKind::Pellisto(), QStringLiteral("www.example.org/player"));
+    ASSERT_TRUE(WaitFor([&] { return ui.boxes.size() == 1; }));
+    EXPECT_EQ(ui.boxes[0].title, QStringLiteral("Pellisto · Navigation Error"));
+    EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral(
+        "Index: 0\r\nURL: www.example.org/player/index.htm\r\nStatus: 800C0002 (URL string is not valid.)")))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return window->frameGeometry().size() == QSize(620, 595); }, 5000));
+}
