@@ -3,6 +3,7 @@
 // temporary HOME tree, the message boxes logged, the data folder's run.txt that host code
 // writes.
 #include "framework/tests/temp_env.h"
+#include "platform/shell/folders.h"
 #include "web-host/tests/web_host_fixture.h"
 #include "web-host/tests/web_host_program.h"
 
@@ -22,6 +23,8 @@ protected:
         QDir().mkpath(site);
         messages = env.path(QStringLiteral("messages.log"));
         env.setVariable("SONVALE_MESSAGE_LOG", QFile::encodeName(messages));
+        // The player's settings key for what the test stores.
+        shell::SetVersionInfo(shell::BuildVersionInfo(QStringLiteral("Pellisto")));
     }
     // Starts the program as this run's user.
     std::unique_ptr<Program> Start(const QString &name, const QStringList &args,
