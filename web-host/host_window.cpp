@@ -251,10 +251,23 @@ void frmMain::placeFromStoredPosition() {
 }
 
 void frmMain::setOuterSize(int w, int h) {
-    create(); // the frame is known once the window exists
+    create();
     QMargins frame;
     if (windowHandle()) frame = windowHandle()->frameMargins();
     resize(w - frame.left() - frame.right(), h - frame.top() - frame.bottom());
+    // Before the window is first shown the window manager has not framed it yet: the size is
+    // set again once it has, unless something else sized the window meanwhile.
+    outerPending_ = isVisible() ? QSize() : QSize(w, h);
+    clientSet_ = size();
+}
+
+void frmMain::applyPendingOuterSize() {
+    if (!outerPending_.isValid() || !windowHandle()) return;
+    const QSize outer = outerPending_;
+    outerPending_ = QSize();
+    if (size() != clientSet_) return;
+    const QMargins frame = windowHandle()->frameMargins();
+    resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
 }
 
 void frmMain::Form_Unload(bool &) {
@@ -325,6 +338,8 @@ void frmMain::Form_KeyDown(int &KeyCode, int Shift) {
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Expose && outerPending_.isValid() && watched == windowHandle())
+        applyPendingOuterSize();
     auto *w = qobject_cast<QWidget *>(watched);
     const bool mine = w && w->window() == this;
     if (mine && event->type() == QEvent::KeyPress) {

@@ -121,6 +121,7 @@ private:
     void browserRequest(int index, QWebEngineUrlRequestInfo &info);
     void placeFromStoredPosition();
     void setOuterSize(int w, int h);
+    void applyPendingOuterSize();
     void lblSettings_Click(int index);
     void chkUseProxy_Click();
     void documentComplete(int index);
@@ -158,6 +159,7 @@ private:
     script::ObjectPtr app_;
     bool keyBusy_ = false;
     std::function<void()> quitAction_;
+    QSize outerPending_, clientSet_; // an outer size set before the window manager framed it
     QPoint dragStart_;
     bool dragging_ = false;
 };
