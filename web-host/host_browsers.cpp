@@ -155,11 +155,13 @@ void frmMain::createBrowsers() {
             connect(view, &QWidget::customContextMenuRequested, this, [this] { ShowSystemMenu(); });
         objBrowser[std::size_t(i)] = view;
         connect(page, &QWebEnginePage::loadStarted, this, [this, i, view] {
+            ++loadStarts_[std::size_t(i)];
             view->setProperty("busy", true);
             forwards_[std::size_t(i)].reset();     // the new document gets its own bridge
             lastDocument_[std::size_t(i)].reset(); // never the old page for the new one
         });
         connect(page, &QWebEnginePage::loadFinished, this, [this, i, view](bool ok) {
+            ++completions_[std::size_t(i)];
             view->setProperty("busy", false);
             if (ok) documentComplete(i);
         });
@@ -214,31 +216,35 @@ void frmMain::documentComplete(int index) {
 void frmMain::readDocuments(int index, const QString &framePath) {
     QPointer<frmMain> self(this);
     QWebEnginePage *page = objBrowser[std::size_t(index)]->page();
-    const QUrl pageUrl = page->url();
+    const PageRead read{page->url(), completions_[std::size_t(index)], loadStarts_[std::size_t(index)]};
     page->runJavaScript(DocumentsQuery(framePath), QWebEngineScript::ApplicationWorld,
-                        [self, index, framePath, pageUrl](const QVariant &answer) {
+                        [self, index, framePath, read](const QVariant &answer) {
                             // Host code runs from the event loop, not inside the web engine's work: while it
                             // waits, the browsers go on loading.
                             const QList<PageDocument> documents = DocumentsFromQuery(answer);
                             if (self)
-                                QTimer::singleShot(0, self, [self, index, framePath, pageUrl, documents] {
-                                    if (self) self->completedDocuments(index, framePath, pageUrl, documents);
+                                QTimer::singleShot(0, self, [self, index, framePath, read, documents] {
+                                    if (self) self->completedDocuments(index, framePath, read, documents);
                                 });
                         });
 }
 
-void frmMain::completedDocuments(int index, const QString &framePath, const QUrl &pageUrl,
+void frmMain::completedDocuments(int index, const QString &framePath, const PageRead &read,
                                  const QList<PageDocument> &documents) {
     QPointer<frmMain> self(this);
     QWebEngineView *view = objBrowser[std::size_t(index)];
     const bool allowed = HostCodeAllowed(Home);
+    // The documents read are those of the page that completed, however soon the browser was
+    // sent on (a jump inside the page is no new page): its host code runs all the same.
+    if (framePath.isEmpty() && !documents.isEmpty() &&
+        QUrl(documents.last().url).adjusted(QUrl::RemoveFragment) != read.url.adjusted(QUrl::RemoveFragment))
+        return;
     bool topDone = false;
     // Each document in turn, frames before the document that holds them, as their
     // completions come; each runs the steps with the host code known by then.
     for (const PageDocument &doc : documents) {
-        // The browser moved on meanwhile (a jump inside the page is no new page).
-        if (!self || view->url().adjusted(QUrl::RemoveFragment) != pageUrl.adjusted(QUrl::RemoveFragment))
-            return;
+        // Another page completed meanwhile (while host code waited): it has its own turn.
+        if (!self || completions_[std::size_t(index)] != read.completion) return;
         if (!allowed || !ComesFromHome(QUrl(doc.url), Home)) continue;
         CollectHostCode(doc.scripts, HostCode);
         view->page()->runJavaScript(ZoomScript({doc.path}), QWebEngineScript::ApplicationWorld);
@@ -250,6 +256,8 @@ void frmMain::completedDocuments(int index, const QString &framePath, const QUrl
         }
         if (doc.path.isEmpty()) topDone = ok;
     }
+    // The bridge belongs to the document shown: none when the browser has gone on meanwhile.
+    if (self && loadStarts_[std::size_t(index)] != read.start) topDone = false;
     if (!self) return;
     if (topDone && kind_.player && pageFromHome(index)) {
         auto forward = std::make_shared<Forward>();

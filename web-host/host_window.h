@@ -126,7 +126,13 @@ private:
     void chkUseProxy_Click();
     void documentComplete(int index);
     void readDocuments(int index, const QString &framePath);
-    void completedDocuments(int index, const QString &framePath, const QUrl &pageUrl,
+    // A completed page as its documents were asked for: its address, and how many pages of
+    // the browser had completed and begun loading by then.
+    struct PageRead {
+        QUrl url;
+        int completion = 0, start = 0;
+    };
+    void completedDocuments(int index, const QString &framePath, const PageRead &read,
                             const QList<PageDocument> &documents);
     void routeNavigation(int index, const NamedNavigation &navigation);
     void frameRequestFailed(const QUrl &url, int status, int netError);
@@ -151,6 +157,7 @@ private:
     QMenu *systemMenu_ = nullptr;
     std::array<std::shared_ptr<Forward>, kBrowserCount> forwards_;
     std::array<QString, kBrowserCount> bridgeProc_, bridgeParam_;
+    std::array<int, kBrowserCount> completions_{}, loadStarts_{};
     std::array<QSet<QString>, kBrowserCount> frameRequests_; // frame documents asked for since the page
     // The last document read of each browser, until its next navigation: answered when a
     // fresh read is slow.

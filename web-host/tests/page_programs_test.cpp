@@ -175,23 +175,31 @@ TEST_F(PagePrograms, MainThatWaitsSeesAnotherBrowsersPageCompleteWithItsHostCode
 }
 
 TEST_F(PagePrograms, WhileOneMainWaitsTheOtherBrowsersLoadAndRunTheirMainOnce) {
-    // Browser 0's Main waits once, long; meanwhile host code sends browser 1 to a page, page
-    // script sends a form to browser 2 and then clicks a link aimed at browser 1: each of
-    // these pages completes and its Main runs inside the wait, once.
+    // Browser 0's Main waits, in waits of three seconds each, until the three other pages have
+    // run their Main: host code sends browser 1 to a page, page script sends a form to
+    // browser 2 and, once browser 1's page is there, clicks a link aimed at browser 1. Each of
+    // these pages completes and its Main runs inside the wait, once. (A wait that let one step
+    // through at a time would not get three pages loaded in twenty of them.)
     Page(QStringLiteral("index.htm"), QStringLiteral("Home"),
-         HostScript(0, QStringLiteral("Sub Main()\n  objBrowser(1).Navigate Home & \"one.htm\"\n") +
-                           AppendLine(QStringLiteral("\"wait starts\"")) + QStringLiteral("  Wait 6000\n") +
+         HostScript(0, QStringLiteral("Sub Main()\n  Dim n\n  objBrowser(1).Navigate Home & \"one.htm\"\n") +
+                           AppendLine(QStringLiteral("\"wait starts\"")) +
+                           QStringLiteral("  Do While mlFormState < 3 And n < 20\n    Wait 3000\n    n = n + 1\n  Loop\n") +
                            AppendLine(QStringLiteral("\"wait ends\"")) + QStringLiteral("  Quit\nEnd Sub")),
          QStringLiteral(
              "<form id='frm' action='two.htm' target='Browser2'><input name='q' value='1'></form>"
              "<a id='lnk' href='three.htm' target='Browser1'>three</a>"
              "<script>setTimeout(function () { document.getElementById('frm').submit(); }, 300);"
-             "setTimeout(function () { document.getElementById('lnk').click(); }, 2000);</script>"));
+             "window.addEventListener('storage', function (e) {"
+             " if (e.key === 'one') document.getElementById('lnk').click(); });</script>"));
     const auto line = [](const char *text, const QString &more = {}) {
-        return AppendLine(QStringLiteral("\"%1\"").arg(QString::fromLatin1(text)) + more);
+        return AppendLine(QStringLiteral("\"%1\"").arg(QString::fromLatin1(text)) + more) +
+               QStringLiteral("  mlFormState = mlFormState + 1\n");
     };
+    // one.htm tells the pages of the start location that it is there.
     Page(QStringLiteral("one.htm"), QStringLiteral("One"),
-         HostScript(1, QStringLiteral("Sub Main()\n") + line("one") + QStringLiteral("End Sub")));
+         HostScript(1, QStringLiteral("Sub Main()\n") + line("one") + QStringLiteral("End Sub")) +
+             QStringLiteral("<script>window.addEventListener('load', function () {"
+                            " localStorage.setItem('one', String(Date.now())); });</script>"));
     Page(QStringLiteral("two.htm"), QStringLiteral("Two"),
          HostScript(2, QStringLiteral("Sub Main()\n") +
                            line("two ", QStringLiteral(" & Mid(objBrowser(2).LocationURL, Len(Home) + 1)")) +
@@ -199,7 +207,7 @@ TEST_F(PagePrograms, WhileOneMainWaitsTheOtherBrowsersLoadAndRunTheirMainOnce) {
     Page(QStringLiteral("three.htm"), QStringLiteral("Three"),
          HostScript(1, QStringLiteral("Sub Main()\n") + line("three") + QStringLiteral("End Sub")));
     Program run(QStringLiteral("pellisto"), {site}, QProcessEnvironment::systemEnvironment());
-    ASSERT_TRUE(run.finished(60000));
+    ASSERT_TRUE(run.finished(90000));
     const QStringList lines = RunLines();
     ASSERT_EQ(lines.size(), 5) << lines.join(u'|').toStdString();
     EXPECT_EQ(lines.first(), QStringLiteral("wait starts"));
