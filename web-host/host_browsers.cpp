@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineLoadingInfo>
@@ -23,6 +24,8 @@
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+
+#include <utility>
 
 namespace webhost {
 
@@ -136,7 +139,7 @@ void frmMain::navigateBrowser(int index, const QString &address) {
         });
         return;
     }
-    objBrowser[std::size_t(index)]->setUrl(QUrl(address));
+    whenRead(index, [this, index, address] { objBrowser[std::size_t(index)]->setUrl(QUrl(address)); });
 }
 
 void frmMain::createBrowsers() {
@@ -213,15 +216,36 @@ void frmMain::documentComplete(int index) {
     readDocuments(index, QString());
 }
 
+// A browser is sent elsewhere only once the documents of its completed page have been read,
+// however busy the machine: their host code runs, as it does on the completion itself.
+void frmMain::whenRead(int index, std::function<void()> navigate) {
+    if (reading_[std::size_t(index)] == 0) return navigate();
+    held_[std::size_t(index)].append(std::move(navigate));
+}
+
+void frmMain::documentsRead(int index, int reading) {
+    if (reading_[std::size_t(index)] != reading) return;
+    reading_[std::size_t(index)] = 0;
+    const QList<std::function<void()>> held = std::exchange(held_[std::size_t(index)], {});
+    for (const auto &navigate : held) navigate();
+}
+
 void frmMain::readDocuments(int index, const QString &framePath) {
     QPointer<frmMain> self(this);
     QWebEnginePage *page = objBrowser[std::size_t(index)]->page();
     const PageRead read{page->url(), completions_[std::size_t(index)], loadStarts_[std::size_t(index)]};
+    int reading = 0;
+    if (framePath.isEmpty()) {
+        reading = reading_[std::size_t(index)] = ++readings_;
+        // A page that never answers (its renderer gone) holds nothing for long.
+        QTimer::singleShot(10000, this, [this, index, reading] { documentsRead(index, reading); });
+    }
     page->runJavaScript(DocumentsQuery(framePath), QWebEngineScript::ApplicationWorld,
-                        [self, index, framePath, read](const QVariant &answer) {
+                        [self, index, framePath, read, reading](const QVariant &answer) {
                             // Host code runs from the event loop, not inside the web engine's work: while it
                             // waits, the browsers go on loading.
                             const QList<PageDocument> documents = DocumentsFromQuery(answer);
+                            if (self && reading) self->documentsRead(index, reading);
                             if (self)
                                 QTimer::singleShot(0, self, [self, index, framePath, read, documents] {
                                     if (self) self->completedDocuments(index, framePath, read, documents);
@@ -232,6 +256,10 @@ void frmMain::readDocuments(int index, const QString &framePath) {
 void frmMain::completedDocuments(int index, const QString &framePath, const PageRead &read,
                                  const QList<PageDocument> &documents) {
     QPointer<frmMain> self(this);
+    // However it ends, the completed page has been handled.
+    const auto handled = qScopeGuard([self, index, top = framePath.isEmpty()] {
+        if (self && top) Q_EMIT self->pageHandled(index);
+    });
     QWebEngineView *view = objBrowser[std::size_t(index)];
     const bool allowed = HostCodeAllowed(Home);
     // The documents read are those of the page that completed, however soon the browser was
@@ -268,7 +296,6 @@ void frmMain::completedDocuments(int index, const QString &framePath, const Page
             QStringLiteral("Pellisto_Proc"), index);
         forwards_[std::size_t(index)] = forward;
     }
-    if (framePath.isEmpty()) Q_EMIT pageHandled(index);
 }
 
 void frmMain::frameRequestFailed(const QUrl &url, int status, int netError) {
@@ -306,7 +333,9 @@ void frmMain::routeNavigation(int index, const NamedNavigation &navigation) {
             navigationError(navigation.target, navigation.url, QString(), status);
         return;
     }
-    objBrowser[std::size_t(navigation.target)]->page()->load(*request);
+    whenRead(navigation.target, [this, target = navigation.target, r = *request] {
+        objBrowser[std::size_t(target)]->page()->load(r);
+    });
 }
 
 void frmMain::navigationError(int index, const QString &url, const QString &frame, std::int32_t status) {

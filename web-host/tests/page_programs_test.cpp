@@ -177,7 +177,7 @@ TEST_F(PagePrograms, MainThatWaitsSeesAnotherBrowsersPageCompleteWithItsHostCode
 TEST_F(PagePrograms, WhileOneMainWaitsTheOtherBrowsersLoadAndRunTheirMainOnce) {
     // Browser 0's Main waits, in waits of three seconds each, until the three other pages have
     // run their Main: host code sends browser 1 to a page, page script sends a form to
-    // browser 2 and, once browser 1's page is there, clicks a link aimed at browser 1. Each of
+    // browser 2 and, once browser 1's page has run its Main, clicks a link aimed at browser 1. Each of
     // these pages completes and its Main runs inside the wait, once. (A wait that let one step
     // through at a time would not get three pages loaded in twenty of them.)
     Page(QStringLiteral("index.htm"), QStringLiteral("Home"),
@@ -189,17 +189,15 @@ TEST_F(PagePrograms, WhileOneMainWaitsTheOtherBrowsersLoadAndRunTheirMainOnce) {
              "<form id='frm' action='two.htm' target='Browser2'><input name='q' value='1'></form>"
              "<a id='lnk' href='three.htm' target='Browser1'>three</a>"
              "<script>setTimeout(function () { document.getElementById('frm').submit(); }, 300);"
-             "window.addEventListener('storage', function (e) {"
-             " if (e.key === 'one') document.getElementById('lnk').click(); });</script>"));
+             "window.addEventListener('resize', function () {"
+             " if (window.innerWidth === 517) document.getElementById('lnk').click(); });</script>"));
     const auto line = [](const char *text, const QString &more = {}) {
         return AppendLine(QStringLiteral("\"%1\"").arg(QString::fromLatin1(text)) + more) +
                QStringLiteral("  mlFormState = mlFormState + 1\n");
     };
-    // one.htm tells the pages of the start location that it is there.
+    // one.htm's Main tells browser 0's page that it ran: the window takes a width of its own.
     Page(QStringLiteral("one.htm"), QStringLiteral("One"),
-         HostScript(1, QStringLiteral("Sub Main()\n") + line("one") + QStringLiteral("End Sub")) +
-             QStringLiteral("<script>window.addEventListener('load', function () {"
-                            " localStorage.setItem('one', String(Date.now())); });</script>"));
+         HostScript(1, QStringLiteral("Sub Main()\n") + line("one") + QStringLiteral("  Size 517, 300\nEnd Sub")));
     Page(QStringLiteral("two.htm"), QStringLiteral("Two"),
          HostScript(2, QStringLiteral("Sub Main()\n") +
                            line("two ", QStringLiteral(" & Mid(objBrowser(2).LocationURL, Len(Home) + 1)")) +
