@@ -134,9 +134,8 @@ void frmMain::navigateBrowser(int index, const QString &address) {
     if (index < 0 || index >= kBrowserCount) return;
     // An address no browser can be sent to fails as a navigation does, from the event loop.
     if (const std::int32_t status = AddressStatus(address)) {
-        QTimer::singleShot(0, this, [this, index, address, status] {
-            navigationError(index, address, QString(), status);
-        });
+        QTimer::singleShot(
+            0, this, [this, index, address, status] { navigationError(index, address, QString(), status); });
         return;
     }
     whenRead(index, [this, index, address] { objBrowser[std::size_t(index)]->setUrl(QUrl(address)); });
@@ -147,8 +146,8 @@ void frmMain::createBrowsers() {
         auto *view = Named(new QWebEngineView(this), QStringLiteral("objBrowser"), i);
         auto *page = new HostPage(view, forwarder_);
         view->setPage(page);
-        page->setUrlRequestInterceptor(
-            new BrowserRequests(page, [this, i](QWebEngineUrlRequestInfo &info) { browserRequest(i, info); }));
+        page->setUrlRequestInterceptor(new BrowserRequests(
+            page, [this, i](QWebEngineUrlRequestInfo &info) { browserRequest(i, info); }));
         // Pages of a local start location reach the web as pages from an address do; which
         // local files they read is the window's choice (browserRequest).
         page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
@@ -173,9 +172,8 @@ void frmMain::createBrowsers() {
             if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus && info.errorCode() == -3 &&
                 !EngineLoadsScheme(info.url().scheme())) {
                 const QString url = info.url().toString();
-                QTimer::singleShot(0, this, [this, i, url] {
-                    navigationError(i, url, QString(), AddressStatus(url));
-                });
+                QTimer::singleShot(
+                    0, this, [this, i, url] { navigationError(i, url, QString(), AddressStatus(url)); });
                 return;
             }
             if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus) return;

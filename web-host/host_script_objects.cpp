@@ -272,8 +272,7 @@ ObjectPtr MakeWindowObject(frmMain &w) {
 
     // Its controls.
     std::array<ObjectPtr, kBrowserCount> browsers;
-    for (int i = 0; i < kBrowserCount; ++i)
-        browsers[std::size_t(i)] = BrowserObject(w, i);
+    for (int i = 0; i < kBrowserCount; ++i) browsers[std::size_t(i)] = BrowserObject(w, i);
     o->addProperty(QStringLiteral("objBrowser"), ArrayGetter(browsers));
     std::array<ObjectPtr, 2> labels1{WidgetObject(w.Label1[0]), WidgetObject(w.Label1[1])};
     o->addProperty(QStringLiteral("Label1"), ArrayGetter(labels1));

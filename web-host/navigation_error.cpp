@@ -152,11 +152,11 @@ std::int32_t NavigationStatus(LoadErrorDomain domain, int errorCode) {
 
 bool EngineLoadsScheme(const QString &scheme) {
     static const QSet<QString> schemes{
-        QStringLiteral("http"),   QStringLiteral("https"),       QStringLiteral("file"),
-        QStringLiteral("about"),  QStringLiteral("data"),        QStringLiteral("blob"),
+        QStringLiteral("http"),       QStringLiteral("https"),      QStringLiteral("file"),
+        QStringLiteral("about"),      QStringLiteral("data"),       QStringLiteral("blob"),
         QStringLiteral("filesystem"), QStringLiteral("javascript"), QStringLiteral("view-source"),
-        QStringLiteral("qrc"),    QStringLiteral("chrome"),      QStringLiteral("chrome-error"),
-        QStringLiteral("devtools"), QStringLiteral("mailto"),    QStringLiteral("tel"),
+        QStringLiteral("qrc"),        QStringLiteral("chrome"),     QStringLiteral("chrome-error"),
+        QStringLiteral("devtools"),   QStringLiteral("mailto"),     QStringLiteral("tel"),
     };
     return schemes.contains(scheme.toLower());
 }

@@ -34,7 +34,9 @@ int NetError(QAbstractSocket::SocketError e) {
 // kernel's table of TCP sockets names the socket's inode, which one of our descriptors holds.
 bool OwnConnection(const QTcpSocket &client) {
     if (!client.peerAddress().isLoopback()) return false;
-    const auto hexPort = [](quint16 port) { return QStringLiteral("%1").arg(port, 4, 16, QLatin1Char('0')).toUpper(); };
+    const auto hexPort = [](quint16 port) {
+        return QStringLiteral("%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    };
     const QString peer = hexPort(client.peerPort()), local = hexPort(client.localPort());
     QString inode;
     for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
@@ -55,10 +57,11 @@ bool OwnConnection(const QTcpSocket &client) {
     if (inode.isEmpty() || inode == QLatin1String("0")) return false;
     const QString wanted = QStringLiteral("socket:[%1]").arg(inode);
     const QByteArray target = wanted.toLatin1();
-    for (const QString &fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System |
-                                                                            QDir::NoDotAndDotDot)) {
+    for (const QString &fd : QDir(QStringLiteral("/proc/self/fd"))
+                                 .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         char link[64];
-        const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + fd.toLatin1()).constData(), link, sizeof link);
+        const ssize_t n =
+            ::readlink(QByteArray("/proc/self/fd/" + fd.toLatin1()).constData(), link, sizeof link);
         if (n == target.size() && QByteArray(link, int(n)) == target) return true;
     }
     return false;
@@ -145,7 +148,8 @@ private:
             url_ = url;
         }
         // Never a pipe to ourselves.
-        if (targetPort_ == owner_->port() && QHostAddress(targetHost_).isLoopback()) return fail("404 Not Found");
+        if (targetPort_ == owner_->port() && QHostAddress(targetHost_).isLoopback())
+            return fail("404 Not Found");
         pending_ = rest;
         routing_ = true;
         owner_->route(url, this, [this](const ProxyRoute &route) {

@@ -15,7 +15,8 @@ TEST_P(BridgeEvent, TheChangeEventRunsTheProcedureAndASetValueNothing) {
     // Until the player quits, page script sets a value without an event, then a quarter of a
     // second later another one with the change event, twice a second.
     Page(QStringLiteral("index.htm"), QStringLiteral("Home"),
-         HostScript(0, QStringLiteral("Sub Main()\nEnd Sub\nSub Show(p)\n") + AppendLine(QStringLiteral("\"got \" & p")) +
+         HostScript(0, QStringLiteral("Sub Main()\nEnd Sub\nSub Show(p)\n") +
+                           AppendLine(QStringLiteral("\"got \" & p")) +
                            QStringLiteral("  If p = \"loud\" Then Quit\nEnd Sub")),
          QStringLiteral("<input id='Pellisto_Proc' value='Show'><input id='Pellisto_Param' value=''>"
                         "<script>\n"

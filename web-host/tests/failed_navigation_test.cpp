@@ -38,7 +38,8 @@ TEST_P(FailedNavigation, AnAddressNoBrowserLoadsGivesItsMessageWhereverItIsSent)
     ASSERT_TRUE(WaitFor([&] { return Messages().count(QStringLiteral("Status: ")) >= 4; }, 60000))
         << Messages().toStdString();
     const QString log = Messages();
-    for (const QString &line : expected) EXPECT_TRUE(log.contains(line)) << line.toStdString() << log.toStdString();
+    for (const QString &line : expected)
+        EXPECT_TRUE(log.contains(line)) << line.toStdString() << log.toStdString();
     EXPECT_TRUE(log.startsWith(QStringLiteral("Pellisto · Navigation Error\t16\t"))) << log.toStdString();
     EXPECT_FALSE(run->finished(0)); // the player stays, laid out for the browsers' error pages
 }

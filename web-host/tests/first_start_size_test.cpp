@@ -28,8 +28,8 @@ QSize OuterSize(const QString &display, const QString &title) {
     const QString info = Tool(display, QStringLiteral("xwininfo"), {QStringLiteral("-name"), title});
     const auto w = QRegularExpression(QStringLiteral("Width: (\\d+)")).match(info);
     const auto h = QRegularExpression(QStringLiteral("Height: (\\d+)")).match(info);
-    const QString extents =
-        Tool(display, QStringLiteral("xprop"), {QStringLiteral("-name"), title, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QString extents = Tool(display, QStringLiteral("xprop"),
+                                 {QStringLiteral("-name"), title, QStringLiteral("_NET_FRAME_EXTENTS")});
     const auto e = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
     if (!w.hasMatch() || !h.hasMatch() || !e.hasMatch()) return {};
     return {w.captured(1).toInt() + e.captured(1).toInt() + e.captured(2).toInt(),
@@ -40,7 +40,8 @@ QSize OuterSize(const QString &display, const QString &title) {
 
 TEST_P(FirstStartSize, TheWindowIsSixHundredByTwoHundredFrameIncluded) {
     for (const char *tool : {"openbox", "xprop"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) GTEST_SKIP() << tool << " not found";
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " not found";
     testsupport::PrivateXServer x;
     ASSERT_TRUE(x.Start()) << "the private X server did not start: " << x.Error().toStdString();
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -57,7 +58,8 @@ TEST_P(FirstStartSize, TheWindowIsSixHundredByTwoHundredFrameIncluded) {
     });
     ASSERT_TRUE(WaitFor(
         [&] {
-            return Tool(x.Display(), QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+            return Tool(x.Display(), QStringLiteral("xprop"),
+                        {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                 .contains(QStringLiteral("window id"));
         },
         60000))

@@ -52,11 +52,12 @@ TEST_F(HostCodeTest, ForeignPagesGetNoHostCodeNoBridgeAndNoContextMenu) {
     const QString fields =
         QStringLiteral("<input id='Pellisto_Proc' value='Hit'><input id='Pellisto_Param' value=''>");
     testsupport::HttpTestServer server;
-    ASSERT_PART_STARTS(webhosttest::StartHttp(server, QJsonObject{
-            {QStringLiteral("/station.htm"),
-             QJsonObject{{QStringLiteral("body"), HostPage(2, code, fields)},
-                         {QStringLiteral("headers"),
-                          QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}));
+    ASSERT_PART_STARTS(webhosttest::StartHttp(
+        server,
+        QJsonObject{{QStringLiteral("/station.htm"),
+                     QJsonObject{{QStringLiteral("body"), HostPage(2, code, fields)},
+                                 {QStringLiteral("headers"), QJsonObject{{QStringLiteral("Content-Type"),
+                                                                          QStringLiteral("text/html")}}}}}}));
     WriteFile(site + QStringLiteral("/index.htm"), QStringLiteral("<html><body>home</body></html>"));
     Open();
     ASSERT_TRUE(WaitHandled(0));

@@ -14,8 +14,9 @@ using LocalPages = ProgramRun;
 
 // A 1 x 1 picture.
 QByteArray Png() {
-    return QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQ"
-                                  "AAAABJRU5ErkJggg==");
+    return QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQ"
+        "AAAABJRU5ErkJggg==");
 }
 
 void WriteBytes(const QString &path, const QByteArray &bytes) {
@@ -151,22 +152,22 @@ TEST_P(LocalPages, AFramesPageLoadsAndFailsFromAFolderAsFromTheWeb) {
     QDir().mkpath(outside);
     WriteFile(outside + QStringLiteral("/local.htm"), QStringLiteral("<html><body>local</body></html>"));
     const QString local = QUrl::fromLocalFile(outside + QStringLiteral("/local.htm")).toString();
-    const QString body =
-        QStringLiteral("<iframe name='a' src='%1missing.htm'></iframe>"
-                       "<iframe name='b' src='%2'></iframe>"
-                       "<iframe name='c' src='%3'></iframe>"
-                       "<iframe name='d' src='gopher://127.0.0.1/x'></iframe>"
-                       "<iframe name='e' src='%1fine.htm'></iframe>"
-                       "<img src='%1pic.png'><script src='%1s.js'></script>"
-                       "<a id='lnk' href='%1linked.htm' target='e'>linked</a>"
-                       "<script>window.addEventListener('load', function () {"
-                       " document.getElementById('lnk').click(); });</script>")
-            .arg(web, refused, local);
-    const QString page = QStringLiteral("<html><head><title>Home</title></head><body>%1</body></html>").arg(body);
+    const QString body = QStringLiteral("<iframe name='a' src='%1missing.htm'></iframe>"
+                                        "<iframe name='b' src='%2'></iframe>"
+                                        "<iframe name='c' src='%3'></iframe>"
+                                        "<iframe name='d' src='gopher://127.0.0.1/x'></iframe>"
+                                        "<iframe name='e' src='%1fine.htm'></iframe>"
+                                        "<img src='%1pic.png'><script src='%1s.js'></script>"
+                                        "<a id='lnk' href='%1linked.htm' target='e'>linked</a>"
+                                        "<script>window.addEventListener('load', function () {"
+                                        " document.getElementById('lnk').click(); });</script>")
+                             .arg(web, refused, local);
+    const QString page =
+        QStringLiteral("<html><head><title>Home</title></head><body>%1</body></html>").arg(body);
     testsupport::HttpTestServer pages;
     ASSERT_PART_STARTS(StartHttp(pages, QJsonObject{{QStringLiteral("/site/index.htm"),
-                                                    QJsonObject{{QStringLiteral("body"), page},
-                                                                {QStringLiteral("headers"), html}}}}));
+                                                     QJsonObject{{QStringLiteral("body"), page},
+                                                                 {QStringLiteral("headers"), html}}}}));
     WriteFile(site + QStringLiteral("/index.htm"), page);
 
     const struct {
@@ -199,7 +200,8 @@ TEST_P(LocalPages, AFramesPageLoadsAndFailsFromAFolderAsFromTheWeb) {
         EXPECT_FALSE(log.contains(QStringLiteral("fine.htm")));
         const QByteArray requests = server.Requests();
         for (const char *path : {"/site/fine.htm", "/site/pic.png", "/site/s.js", "/site/linked.htm"})
-            EXPECT_TRUE(requests.contains(QByteArray("\"") + path + '"')) << path << "\n" << requests.toStdString();
+            EXPECT_TRUE(requests.contains(QByteArray("\"") + path + '"')) << path << "\n"
+                                                                          << requests.toStdString();
     }
 }
 

@@ -105,7 +105,8 @@ TEST_F(NavigationTest, FramesThatFailAreReportedWithTheirNames) {
                               .arg(refused)},
                          {QStringLiteral("headers"),
                           QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}},
-            {QStringLiteral("/fine.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("fine")}}}}));
+            {QStringLiteral("/fine.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("fine")}}}}))
+        ;
     WriteFile(site + QStringLiteral("/index.htm"),
               QStringLiteral("<html><body><iframe name='local' src='missing.htm'></iframe></body></html>"));
     Open();

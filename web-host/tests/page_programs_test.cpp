@@ -79,7 +79,9 @@ TEST_F(PagePrograms, LinksFormsAndWindowOpenAimedAtBrowser1LoadThereOnlyFromHome
     testsupport::PrivateBus bus;
     ASSERT_PART_STARTS(webhosttest::StartBus(bus));
     testsupport::HttpTestServer foreign;
-    ASSERT_PART_STARTS(webhosttest::StartHttp(foreign, QJsonObject{
+    ASSERT_PART_STARTS(webhosttest::StartHttp(
+        foreign,
+        QJsonObject{
             {QStringLiteral("/station.htm"),
              QJsonObject{{QStringLiteral("body"),
                           QStringLiteral("<html><head><title>Station</title></head><body>"
@@ -181,10 +183,12 @@ TEST_F(PagePrograms, WhileOneMainWaitsTheOtherBrowsersLoadAndRunTheirMainOnce) {
     // these pages completes and its Main runs inside the wait, once. (A wait that let one step
     // through at a time would not get three pages loaded in twenty of them.)
     Page(QStringLiteral("index.htm"), QStringLiteral("Home"),
-         HostScript(0, QStringLiteral("Sub Main()\n  Dim n\n  objBrowser(1).Navigate Home & \"one.htm\"\n") +
-                           AppendLine(QStringLiteral("\"wait starts\"")) +
-                           QStringLiteral("  Do While mlFormState < 3 And n < 20\n    Wait 3000\n    n = n + 1\n  Loop\n") +
-                           AppendLine(QStringLiteral("\"wait ends\"")) + QStringLiteral("  Quit\nEnd Sub")),
+         HostScript(0,
+                    QStringLiteral("Sub Main()\n  Dim n\n  objBrowser(1).Navigate Home & \"one.htm\"\n") +
+                        AppendLine(QStringLiteral("\"wait starts\"")) +
+                        QStringLiteral(
+                            "  Do While mlFormState < 3 And n < 20\n    Wait 3000\n    n = n + 1\n  Loop\n") +
+                        AppendLine(QStringLiteral("\"wait ends\"")) + QStringLiteral("  Quit\nEnd Sub")),
          QStringLiteral(
              "<form id='frm' action='two.htm' target='Browser2'><input name='q' value='1'></form>"
              "<a id='lnk' href='three.htm' target='Browser1'>three</a>"
@@ -197,7 +201,8 @@ TEST_F(PagePrograms, WhileOneMainWaitsTheOtherBrowsersLoadAndRunTheirMainOnce) {
     };
     // one.htm's Main tells browser 0's page that it ran: the window takes a width of its own.
     Page(QStringLiteral("one.htm"), QStringLiteral("One"),
-         HostScript(1, QStringLiteral("Sub Main()\n") + line("one") + QStringLiteral("  Size 517, 300\nEnd Sub")));
+         HostScript(1, QStringLiteral("Sub Main()\n") + line("one") +
+                           QStringLiteral("  Size 517, 300\nEnd Sub")));
     Page(QStringLiteral("two.htm"), QStringLiteral("Two"),
          HostScript(2, QStringLiteral("Sub Main()\n") +
                            line("two ", QStringLiteral(" & Mid(objBrowser(2).LocationURL, Len(Home) + 1)")) +
@@ -223,15 +228,16 @@ TEST_F(PagePrograms, HostCodeRunsForEachFrameDocumentOfTheStartLocation) {
     // A frame from outside the start location (a page from the web) carries code of its own.
     testsupport::HttpTestServer web;
     ASSERT_PART_STARTS(webhosttest::StartHttp(
-        web, QJsonObject{{QStringLiteral("/foreign.htm"),
-                          QJsonObject{{QStringLiteral("body"),
-                                       QStringLiteral("<html><body>") +
-                                           HostScript(0, QStringLiteral("Sub Main()\n") +
-                                                             AppendLine(QStringLiteral("\"foreign\"")) +
-                                                             QStringLiteral("End Sub")) +
-                                           QStringLiteral("</body></html>")},
-                                      {QStringLiteral("headers"),
-                                       QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}));
+        web,
+        QJsonObject{{QStringLiteral("/foreign.htm"),
+                     QJsonObject{{QStringLiteral("body"),
+                                  QStringLiteral("<html><body>") +
+                                      HostScript(0, QStringLiteral("Sub Main()\n") +
+                                                        AppendLine(QStringLiteral("\"foreign\"")) +
+                                                        QStringLiteral("End Sub")) +
+                                      QStringLiteral("</body></html>")},
+                                 {QStringLiteral("headers"), QJsonObject{{QStringLiteral("Content-Type"),
+                                                                          QStringLiteral("text/html")}}}}}}));
     Page(QStringLiteral("index.htm"), QStringLiteral("Home"), {},
          QStringLiteral("<iframe name='info' src='frame.htm'></iframe><iframe src='%1'></iframe>")
              .arg(web.Url(QStringLiteral("/foreign.htm")).toString()));
@@ -282,16 +288,17 @@ TEST_F(PagePrograms, APageWithOneSlowFrameOverHttpRunsMainOncePerDocument) {
                  body);
     };
     testsupport::HttpTestServer server;
-    ASSERT_PART_STARTS(webhosttest::StartHttp(server, QJsonObject{
-            {QStringLiteral("/site/index.htm"),
-             QJsonObject{{QStringLiteral("body"), page(QStringLiteral("Home"), QStringLiteral("\"top\""),
-                                                       QStringLiteral("<iframe src='frame.htm'></iframe>"))},
-                         {QStringLiteral("headers"), html}}},
-            {QStringLiteral("/site/frame.htm"),
-             QJsonObject{
-                 {QStringLiteral("body"), page(QStringLiteral("Frame"), QStringLiteral("\"frame\""), {})},
-                 {QStringLiteral("headers"), html},
-                 {QStringLiteral("delay"), 0.5}}}}));
+    ASSERT_PART_STARTS(webhosttest::StartHttp(
+        server, QJsonObject{{QStringLiteral("/site/index.htm"),
+                             QJsonObject{{QStringLiteral("body"),
+                                          page(QStringLiteral("Home"), QStringLiteral("\"top\""),
+                                               QStringLiteral("<iframe src='frame.htm'></iframe>"))},
+                                         {QStringLiteral("headers"), html}}},
+                            {QStringLiteral("/site/frame.htm"),
+                             QJsonObject{{QStringLiteral("body"),
+                                          page(QStringLiteral("Frame"), QStringLiteral("\"frame\""), {})},
+                                         {QStringLiteral("headers"), html},
+                                         {QStringLiteral("delay"), 0.5}}}}));
     Program run(QStringLiteral("pellisto"), {server.Url(QStringLiteral("/site/")).toString()},
                 QProcessEnvironment::systemEnvironment());
     ASSERT_TRUE(WaitFor([&] { return RunLines().size() >= 2; }, 30000));
@@ -344,7 +351,9 @@ TEST_F(PagePrograms, EveryFailingFrameOfAPageFromTheWebGivesItsMessage) {
                                .arg(refused, local);
     const QJsonObject html{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}};
     testsupport::HttpTestServer server;
-    ASSERT_PART_STARTS(webhosttest::StartHttp(server, QJsonObject{
+    ASSERT_PART_STARTS(webhosttest::StartHttp(
+        server,
+        QJsonObject{
             {QStringLiteral("/site/index.htm"),
              QJsonObject{
                  {QStringLiteral("body"),
@@ -380,12 +389,13 @@ TEST_F(PagePrograms, EveryFailingFrameOfAPageFromTheWebGivesItsMessage) {
 
 TEST_F(PagePrograms, AProxyScriptThatNeverAnswersIsStoppedAndThePageComesDirect) {
     testsupport::HttpTestServer server;
-    ASSERT_PART_STARTS(webhosttest::StartHttp(server, QJsonObject{
-            {QStringLiteral("/a.htm"),
-             QJsonObject{
-                 {QStringLiteral("body"), QStringLiteral("<html><head><title>A</title></head></html>")},
-                 {QStringLiteral("headers"),
-                  QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}));
+    ASSERT_PART_STARTS(webhosttest::StartHttp(
+        server,
+        QJsonObject{{QStringLiteral("/a.htm"),
+                     QJsonObject{{QStringLiteral("body"),
+                                  QStringLiteral("<html><head><title>A</title></head></html>")},
+                                 {QStringLiteral("headers"), QJsonObject{{QStringLiteral("Content-Type"),
+                                                                          QStringLiteral("text/html")}}}}}}));
     fw::SaveSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"), 1);
     WriteFile(site + QStringLiteral("/loop.pac"),
               QStringLiteral("function FindProxyForURL(url, host) { for (;;) {} }"));

@@ -74,7 +74,7 @@ inline QString HostScript(int index, const QString &code) {
 
 } // namespace webhosttest
 
-#define WEBHOST_AS_ROOT_AND_AS_USER(suite)                                                         \
-    INSTANTIATE_TEST_SUITE_P(AsRootAndAsUser, suite,                                               \
-                             ::testing::Values(::webhosttest::kAsRoot, ::webhosttest::kAsUser),    \
+#define WEBHOST_AS_ROOT_AND_AS_USER(suite)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(AsRootAndAsUser, suite,                                                         \
+                             ::testing::Values(::webhosttest::kAsRoot, ::webhosttest::kAsUser),              \
                              [](const auto &p) { return std::string(p.param.who); })

@@ -152,11 +152,12 @@ TEST_F(ProgramsTest, WithoutACommandLineThePlayerOpensTheHomePageSiteOfTheLangua
     // One address for the About link and the pages: the language file's home page, whose site
     // the player's default start location lies on.
     testsupport::HttpTestServer server;
-    ASSERT_PART_STARTS(webhosttest::StartHttp(server, QJsonObject{
-            {QStringLiteral("/player/index.htm"),
-             QJsonObject{{QStringLiteral("body"), QString::fromLatin1(kSizeWriteQuit)},
-                         {QStringLiteral("headers"),
-                          QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}));
+    ASSERT_PART_STARTS(webhosttest::StartHttp(
+        server,
+        QJsonObject{{QStringLiteral("/player/index.htm"),
+                     QJsonObject{{QStringLiteral("body"), QString::fromLatin1(kSizeWriteQuit)},
+                                 {QStringLiteral("headers"), QJsonObject{{QStringLiteral("Content-Type"),
+                                                                          QStringLiteral("text/html")}}}}}}));
     // A program folder of its own: the player and its language files, the home page pointing
     // at the test's server.
     const QString program = env.path(QStringLiteral("program"));
@@ -252,4 +253,3 @@ TEST_F(ProgramsTest, APageBusyInItsScriptIsStillReadOnTheSessionBus) {
     EXPECT_TRUE(shows("Artist 1")) << "a busy page gave no document";
     EXPECT_TRUE(webhosttest::WaitFor([&] { return shows("Artist 2"); }, 30000));
 }
-

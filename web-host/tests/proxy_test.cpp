@@ -54,8 +54,8 @@ protected:
 } // namespace
 
 TEST_F(ProxySwitchingTest, ProcessProxySwitchesOnAndBack) {
-    ASSERT_PART_STARTS(StartServers({QStringLiteral("a.htm"), QStringLiteral("b.htm"), QStringLiteral("c.htm"),
-                       QStringLiteral("d.htm")}));
+    ASSERT_PART_STARTS(StartServers({QStringLiteral("a.htm"), QStringLiteral("b.htm"),
+                                     QStringLiteral("c.htm"), QStringLiteral("d.htm")}));
     Open(webhost::HostKind::Pellisto(), Home());
     ASSERT_TRUE(WaitHandled(0));
     // Without the option nothing changes.
@@ -82,8 +82,8 @@ TEST_F(ProxySwitchingTest, ProcessProxySwitchesOnAndBack) {
 }
 
 TEST_F(ProxySwitchingTest, ProxyScriptFromAFileIsAppliedRestoredAndABrokenOneGoesDirect) {
-    ASSERT_PART_STARTS(StartServers({QStringLiteral("p1.htm"), QStringLiteral("d1.htm"), QStringLiteral("p2.htm"),
-                       QStringLiteral("p3.htm")}));
+    ASSERT_PART_STARTS(StartServers({QStringLiteral("p1.htm"), QStringLiteral("d1.htm"),
+                                     QStringLiteral("p2.htm"), QStringLiteral("p3.htm")}));
     const QString pac = env.path(QStringLiteral("proxy.pac")),
                   broken = env.path(QStringLiteral("broken.pac"));
     WriteFile(pac, QStringLiteral("function FindProxyForURL(url, host) {\n"
@@ -143,8 +143,9 @@ TEST_F(ProxySwitchingTest, CopyLeftByACrashIsPutBackAtTheNextStart) {
 
 TEST(ProxyForwarderAccess, OnlyRequestsWithThisRunsTokenAreForwarded) {
     testsupport::HttpTestServer server;
-    ASSERT_PART_STARTS(StartHttp(server, QJsonObject{
-            {QStringLiteral("/x.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("page")}}}}));
+    ASSERT_PART_STARTS(
+        StartHttp(server, QJsonObject{{QStringLiteral("/x.htm"),
+                                       QJsonObject{{QStringLiteral("body"), QStringLiteral("page")}}}}));
     webhost::ProxyForwarder forwarder;
     ASSERT_TRUE(forwarder.start());
     // Another program of the machine asks: its connection is none of this process's.
@@ -154,15 +155,14 @@ TEST(ProxyForwarderAccess, OnlyRequestsWithThisRunsTokenAreForwarded) {
         if (!login.isEmpty()) request += "Proxy-Authorization: Basic " + login.toBase64() + "\r\n";
         QProcess client;
         client.start(QStringLiteral("python3"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import socket, sys\n"
-                                     "s = socket.create_connection(('127.0.0.1', %1))\n"
-                                     "s.sendall(sys.stdin.buffer.read())\n"
-                                     "while True:\n"
-                                     "    d = s.recv(65536)\n"
-                                     "    if not d: break\n"
-                                     "    sys.stdout.buffer.write(d)\n")
-                          .arg(forwarder.port())});
+                     {QStringLiteral("-c"), QStringLiteral("import socket, sys\n"
+                                                           "s = socket.create_connection(('127.0.0.1', %1))\n"
+                                                           "s.sendall(sys.stdin.buffer.read())\n"
+                                                           "while True:\n"
+                                                           "    d = s.recv(65536)\n"
+                                                           "    if not d: break\n"
+                                                           "    sys.stdout.buffer.write(d)\n")
+                                                .arg(forwarder.port())});
         if (!client.waitForStarted(10000)) return QByteArray();
         client.write(request + "\r\n");
         client.closeWriteChannel();

@@ -47,9 +47,9 @@ inline PartStart StartBus(testsupport::PrivateBus &bus) {
 } // namespace webhosttest
 
 // In a test body: skips where the machine lacks the part, fails where it did not start.
-#define ASSERT_PART_STARTS(start)                                                                  \
-    do {                                                                                           \
-        const ::webhosttest::PartStart started_ = (start);                                         \
-        if (started_.missing) GTEST_SKIP() << started_.why.toStdString();                          \
-        ASSERT_TRUE(started_.ok) << started_.why.toStdString();                                    \
+#define ASSERT_PART_STARTS(start)                                                                            \
+    do {                                                                                                     \
+        const ::webhosttest::PartStart started_ = (start);                                                   \
+        if (started_.missing) GTEST_SKIP() << started_.why.toStdString();                                    \
+        ASSERT_TRUE(started_.ok) << started_.why.toStdString();                                              \
     } while (0)

@@ -8,8 +8,8 @@
 #include <QString>
 
 #include <csignal>
-#include <ostream>
 #include <ftw.h>
+#include <ostream>
 #include <pwd.h>
 #include <sys/types.h>
 #include <unistd.h>
