@@ -138,7 +138,7 @@ void frmMain::navigateBrowser(int index, const QString &address) {
             0, this, [this, index, address, status] { navigationError(index, address, QString(), status); });
         return;
     }
-    whenRead(index, [this, index, address] { objBrowser[std::size_t(index)]->setUrl(QUrl(address)); });
+    objBrowser[std::size_t(index)]->setUrl(QUrl(address));
 }
 
 void frmMain::createBrowsers() {
@@ -214,36 +214,15 @@ void frmMain::documentComplete(int index) {
     readDocuments(index, QString());
 }
 
-// A browser is sent elsewhere only once the documents of its completed page have been read,
-// however busy the machine: their host code runs, as it does on the completion itself.
-void frmMain::whenRead(int index, std::function<void()> navigate) {
-    if (reading_[std::size_t(index)] == 0) return navigate();
-    held_[std::size_t(index)].append(std::move(navigate));
-}
-
-void frmMain::documentsRead(int index, int reading) {
-    if (reading_[std::size_t(index)] != reading) return;
-    reading_[std::size_t(index)] = 0;
-    const QList<std::function<void()>> held = std::exchange(held_[std::size_t(index)], {});
-    for (const auto &navigate : held) navigate();
-}
-
 void frmMain::readDocuments(int index, const QString &framePath) {
     QPointer<frmMain> self(this);
     QWebEnginePage *page = objBrowser[std::size_t(index)]->page();
     const PageRead read{page->url(), completions_[std::size_t(index)], loadStarts_[std::size_t(index)]};
-    int reading = 0;
-    if (framePath.isEmpty()) {
-        reading = reading_[std::size_t(index)] = ++readings_;
-        // A page that never answers (its renderer gone) holds nothing for long.
-        QTimer::singleShot(10000, this, [this, index, reading] { documentsRead(index, reading); });
-    }
     page->runJavaScript(DocumentsQuery(framePath), QWebEngineScript::ApplicationWorld,
-                        [self, index, framePath, read, reading](const QVariant &answer) {
+                        [self, index, framePath, read](const QVariant &answer) {
                             // Host code runs from the event loop, not inside the web engine's work: while it
                             // waits, the browsers go on loading.
                             const QList<PageDocument> documents = DocumentsFromQuery(answer);
-                            if (self && reading) self->documentsRead(index, reading);
                             if (self)
                                 QTimer::singleShot(0, self, [self, index, framePath, read, documents] {
                                     if (self) self->completedDocuments(index, framePath, read, documents);
@@ -331,9 +310,7 @@ void frmMain::routeNavigation(int index, const NamedNavigation &navigation) {
             navigationError(navigation.target, navigation.url, QString(), status);
         return;
     }
-    whenRead(navigation.target, [this, target = navigation.target, r = *request] {
-        objBrowser[std::size_t(target)]->page()->load(r);
-    });
+    objBrowser[std::size_t(navigation.target)]->page()->load(*request);
 }
 
 void frmMain::navigationError(int index, const QString &url, const QString &frame, std::int32_t status) {

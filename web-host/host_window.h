@@ -134,8 +134,6 @@ private:
     };
     void completedDocuments(int index, const QString &framePath, const PageRead &read,
                             const QList<PageDocument> &documents);
-    void whenRead(int index, std::function<void()> navigate);
-    void documentsRead(int index, int reading);
     void routeNavigation(int index, const NamedNavigation &navigation);
     void frameRequestFailed(const QUrl &url, int status, int netError);
     bool setUpEngine(int index);
@@ -160,11 +158,6 @@ private:
     std::array<std::shared_ptr<Forward>, kBrowserCount> forwards_;
     std::array<QString, kBrowserCount> bridgeProc_, bridgeParam_;
     std::array<int, kBrowserCount> completions_{}, loadStarts_{};
-    // The completed page whose documents are being read (0: none), and the navigations of its
-    // browser that wait for them.
-    std::array<int, kBrowserCount> reading_{};
-    int readings_ = 0;
-    std::array<QList<std::function<void()>>, kBrowserCount> held_;
     std::array<QSet<QString>, kBrowserCount> frameRequests_; // frame documents asked for since the page
     // The last document read of each browser, until its next navigation: answered when a
     // fresh read is slow.
