@@ -58,18 +58,18 @@ void AddPlacement(MemberObject &o, QPointer<QWidget> w) {
     });
 }
 
-ObjectPtr BrowserObject(QWebEngineView *view) {
+ObjectPtr BrowserObject(frmMain &w, int index) {
     auto o = std::make_shared<MemberObject>(QStringLiteral("WebBrowser"));
+    QWebEngineView *view = w.objBrowser[std::size_t(index)];
     QPointer<QWebEngineView> v(view);
+    QPointer<frmMain> win(&w);
     AddPlacement(*o, QPointer<QWidget>(view));
-    o->addMethod(QStringLiteral("Navigate"), [v](Args &a) {
-        if (v) v->setUrl(QUrl(TextArg(a, 0)));
+    const auto navigate = [win, index](Args &a) {
+        if (win) win->navigateBrowser(index, TextArg(a, 0));
         return Value();
-    });
-    o->addMethod(QStringLiteral("Navigate2"), [v](Args &a) {
-        if (v) v->setUrl(QUrl(TextArg(a, 0)));
-        return Value();
-    });
+    };
+    o->addMethod(QStringLiteral("Navigate"), navigate);
+    o->addMethod(QStringLiteral("Navigate2"), navigate);
     o->addMethod(QStringLiteral("Refresh"), [v](Args &) {
         if (v) v->reload();
         return Value();
@@ -272,8 +272,7 @@ ObjectPtr MakeWindowObject(frmMain &w) {
 
     // Its controls.
     std::array<ObjectPtr, kBrowserCount> browsers;
-    for (int i = 0; i < kBrowserCount; ++i)
-        browsers[std::size_t(i)] = BrowserObject(w.objBrowser[std::size_t(i)]);
+    for (int i = 0; i < kBrowserCount; ++i) browsers[std::size_t(i)] = BrowserObject(w, i);
     o->addProperty(QStringLiteral("objBrowser"), ArrayGetter(browsers));
     std::array<ObjectPtr, 2> labels1{WidgetObject(w.Label1[0]), WidgetObject(w.Label1[1])};
     o->addProperty(QStringLiteral("Label1"), ArrayGetter(labels1));

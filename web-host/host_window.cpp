@@ -1,3 +1,5 @@
+// frmMain's window: its controls and layout, start-up and shutdown with the placement in the
+// registry, keys and the system menu, the settings panel.
 #include "web-host/host_window.h"
 
 #include "base/clock.h"
@@ -5,17 +7,10 @@
 #include "framework/forms/user_interaction.h"
 #include "framework/hardcore_tools.h"
 #include "framework/registry_settings.h"
-#include "web-host/file_io.h"
-#include "web-host/forward.h"
-#include "web-host/host_language.h"
-#include "web-host/host_script_objects.h"
-#include "web-host/named_navigation.h"
-#include "web-host/page_bridge.h"
 #include "web-host/proxy_forwarder.h"
 #include "web-host/start_location.h"
 
 #include <QApplication>
-#include <QAuthenticator>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -27,128 +22,23 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QWebEngineCertificateError>
-#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineUrlRequestInfo>
-#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <QWindow>
 
-#include <algorithm>
 #include <unistd.h>
 
 namespace webhost {
 
 using fw::forms::Named;
 
-QString MakerSite() {
-    // The same address as the home page the language file gives the About link.
-    QString site =
-        fw::GetSettingHKCU(QStringLiteral("Site"), QStringLiteral("WebBase"), HomepageSite()).toString();
-    if (!site.isEmpty() && !site.endsWith(u'/')) site += u'/';
-    return site;
-}
-
-QString MakerProxyHost() {
-    const QString host = QUrl(HomepageSite()).host();
-    QString fallback = host;
-    if (fallback.startsWith(QLatin1String("www."))) fallback = fallback.mid(4);
-    if (!fallback.isEmpty()) fallback.prepend(QStringLiteral("proxy."));
-    return fw::GetSettingHKCU(QStringLiteral("Site"), QStringLiteral("ProxyHost"), fallback).toString();
-}
-
 namespace {
-
-// Each browser's page: certificate errors are refused, the forwarder's login comes from us.
-class HostPage : public QWebEnginePage {
-public:
-    HostPage(QObject *parent, ProxyForwarder *forwarder) : QWebEnginePage(parent) {
-        connect(this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError &e) {
-            const_cast<QWebEngineCertificateError &>(e).rejectCertificate();
-        });
-        if (forwarder) {
-            connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
-                    [forwarder](const QUrl &, QAuthenticator *auth, const QString &host) {
-                        if (host == QLatin1String("127.0.0.1")) {
-                            auth->setUser(forwarder->user());
-                            auth->setPassword(forwarder->token());
-                        }
-                    });
-        }
-    }
-};
-
-// The key under which a frame's request is remembered until its answer.
-QString RequestKey(const QUrl &url) {
-    return url.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
-}
-
-// Remembers the frame documents each page asks for, so a failed answer the forwarder sees can
-// be told apart from the failure of a picture or a script.
-class FrameRequests : public QWebEngineUrlRequestInterceptor {
-public:
-    FrameRequests(QObject *parent, QSet<QString> &requests)
-        : QWebEngineUrlRequestInterceptor(parent), requests_(requests) {}
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override {
-        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
-            requests_.clear();
-        } else if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame) {
-            if (requests_.size() > 256) requests_.clear();
-            requests_.insert(RequestKey(info.requestUrl()));
-        }
-    }
-
-private:
-    QSet<QString> &requests_;
-};
-
-// The name of the frame (in the page or its frames of the same origin) showing url.
-QString FrameNameQuery(const QString &url) {
-    QString literal = url;
-    literal.replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("\\'"));
-    return QStringLiteral(R"JS((function (url) {
-  function find(win) {
-    try {
-      var list = win.document.querySelectorAll('iframe, frame');
-      for (var i = 0; i < list.length; ++i)
-        if (String(list[i].src).split('#')[0] === url) return String(list[i].name || '');
-      for (var j = 0; j < win.frames.length; ++j) { var n = find(win.frames[j]); if (n !== null) return n; }
-    } catch (e) {}
-    return null;
-  }
-  return find(window) || '';
-})('%1'))JS")
-        .arg(literal);
-}
 
 QList<int> SplitPlacement(const QString &text) {
     const QStringList parts = text.split(u';');
     QList<int> out;
     for (int i = 0; i < 4; ++i) out << parts.value(i).trimmed().toInt();
     return out;
-}
-
-LoadErrorDomain DomainOf(const QWebEngineLoadingInfo &info) {
-    switch (info.errorDomain()) {
-    case QWebEngineLoadingInfo::InternalErrorDomain:
-        return LoadErrorDomain::Internal;
-    case QWebEngineLoadingInfo::ConnectionErrorDomain:
-        return LoadErrorDomain::Connection;
-    case QWebEngineLoadingInfo::CertificateErrorDomain:
-        return LoadErrorDomain::Certificate;
-    case QWebEngineLoadingInfo::HttpErrorDomain:
-        return LoadErrorDomain::Http;
-    case QWebEngineLoadingInfo::FtpErrorDomain:
-        return LoadErrorDomain::Ftp;
-    case QWebEngineLoadingInfo::DnsErrorDomain:
-        return LoadErrorDomain::Dns;
-    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
-        return LoadErrorDomain::HttpStatus;
-    default:
-        return LoadErrorDomain::None;
-    }
 }
 
 } // namespace
@@ -177,7 +67,7 @@ frmMain::frmMain(const HostKind &kind, const QString &commandLine,
 }
 
 frmMain::~frmMain() {
-    // The interceptors write into this window's request lists, which go before the pages.
+    // The interceptors call into this window, which goes before the pages.
     for (QWebEngineView *b : objBrowser)
         if (b) b->page()->setUrlRequestInterceptor(nullptr);
     if (forwarder_) {
@@ -216,58 +106,7 @@ void frmMain::buildControls() {
         Label1[std::size_t(i)]->adjustSize();
     }
 
-    for (int i = 0; i < kBrowserCount; ++i) {
-        auto *view = Named(new QWebEngineView(this), QStringLiteral("objBrowser"), i);
-        auto *page = new HostPage(view, forwarder_);
-        view->setPage(page);
-        if (forwarder_)
-            page->setUrlRequestInterceptor(new FrameRequests(page, frameRequests_[std::size_t(i)]));
-        view->resize(3528 / 15, 1452 / 15);
-        view->setContextMenuPolicy(kind_.player ? Qt::NoContextMenu : Qt::CustomContextMenu);
-        if (!kind_.player)
-            connect(view, &QWidget::customContextMenuRequested, this, [this] { ShowSystemMenu(); });
-        objBrowser[std::size_t(i)] = view;
-        connect(page, &QWebEnginePage::loadStarted, this, [this, i, view] {
-            view->setProperty("busy", true);
-            forwards_[std::size_t(i)].reset();     // the new document gets its own bridge
-            lastDocument_[std::size_t(i)].reset(); // never the old page for the new one
-        });
-        connect(page, &QWebEnginePage::loadFinished, this, [this, i, view](bool ok) {
-            view->setProperty("busy", false);
-            if (ok) documentComplete(i);
-        });
-        connect(page, &QWebEnginePage::loadingChanged, this, [this, i](const QWebEngineLoadingInfo &info) {
-            if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus) return;
-            if (info.errorCode() == -3) return; // ABORTED: a new navigation replaced this one
-            LoadErrorDomain domain = DomainOf(info);
-            int code = info.errorCode();
-            // A connection our forwarder could not make reaches the browser as 502.
-            if (forwarder_ && domain == LoadErrorDomain::HttpStatus && code == 502) {
-                const QUrl url = info.url();
-                if (const int e = forwarder_->takeFailure(
-                        url.host(), url.port(url.scheme() == QLatin1String("https") ? 443 : 80))) {
-                    domain = LoadErrorDomain::Connection;
-                    code = e;
-                }
-            }
-            // The message waits for the event loop, so the other browsers go on meanwhile.
-            const QString url = info.url().toString();
-            const std::int32_t status = NavigationStatus(domain, code);
-            QTimer::singleShot(0, this,
-                               [this, i, url, status] { navigationError(i, url, QString(), status); });
-        });
-        PageBridge::Handlers handlers;
-        if (kind_.player)
-            handlers.paramChanged = [this, i](const QString &proc, const QString &param) {
-                bridgeChanged(i, proc, param);
-            };
-        handlers.navigate = [this, i](const NamedNavigation &n) { routeNavigation(i, n); };
-        handlers.frameFailed = [this, i](const QString &frame, const QString &url, const QString &code) {
-            navigationError(i, url, frame, FrameErrorStatus(code));
-        };
-        handlers.frameLoaded = [this, i](const QString &framePath) { readDocuments(i, framePath); };
-        new PageBridge(page, i, kind_.player, std::move(handlers));
-    }
+    createBrowsers();
 
     if (kind_.player) {
         tmrError = new fw::forms::VbTimer(this, QStringLiteral("tmrError"), 1000);
@@ -402,7 +241,7 @@ void frmMain::Form_Load() {
     }
     // 13. and 14.
     StartTick = base::clock().monotonicMs();
-    objBrowser[0]->setUrl(QUrl(Home + QStringLiteral("index.htm")));
+    navigateBrowser(0, Home + QStringLiteral("index.htm"));
 }
 
 void frmMain::placeFromStoredPosition() {
@@ -412,10 +251,23 @@ void frmMain::placeFromStoredPosition() {
 }
 
 void frmMain::setOuterSize(int w, int h) {
-    create(); // the frame is known once the window exists
+    create();
     QMargins frame;
     if (windowHandle()) frame = windowHandle()->frameMargins();
     resize(w - frame.left() - frame.right(), h - frame.top() - frame.bottom());
+    // Before the window is first shown the window manager has not framed it yet: the size is
+    // set again once it has, unless something else sized the window meanwhile.
+    outerPending_ = isVisible() ? QSize() : QSize(w, h);
+    clientSet_ = size();
+}
+
+void frmMain::applyPendingOuterSize() {
+    if (!outerPending_.isValid() || !windowHandle()) return;
+    const QSize outer = outerPending_;
+    outerPending_ = QSize();
+    if (size() != clientSet_) return;
+    const QMargins frame = windowHandle()->frameMargins();
+    resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
 }
 
 void frmMain::Form_Unload(bool &) {
@@ -486,6 +338,8 @@ void frmMain::Form_KeyDown(int &KeyCode, int Shift) {
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Expose && outerPending_.isValid() && watched == windowHandle())
+        applyPendingOuterSize();
     auto *w = qobject_cast<QWidget *>(watched);
     const bool mine = w && w->window() == this;
     if (mine && event->type() == QEvent::KeyPress) {
@@ -553,251 +407,6 @@ void frmMain::lblSettings_Click(int index) {
 void frmMain::chkUseProxy_Click() {
     fw::SaveSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"),
                         chkUseProxy->isChecked() ? 1 : 0);
-}
-
-// --- Host code ---
-
-bool frmMain::pageFromHome(int index) const {
-    return HostCodeAllowed(Home) && ComesFromHome(objBrowser[std::size_t(index)]->url(), Home);
-}
-
-script::ObjectPtr frmMain::scriptWindow() {
-    if (!scriptWindow_) scriptWindow_ = MakeWindowObject(*this);
-    if (!app_) app_ = MakeAppObject(kind_);
-    return scriptWindow_;
-}
-
-void frmMain::documentComplete(int index) {
-    if (kind_.player && lblSettings[2]->isVisible()) lblSettings_Click(2);
-    readDocuments(index, QString());
-}
-
-void frmMain::readDocuments(int index, const QString &framePath) {
-    QPointer<frmMain> self(this);
-    QWebEnginePage *page = objBrowser[std::size_t(index)]->page();
-    const QUrl pageUrl = page->url();
-    page->runJavaScript(DocumentsQuery(framePath), QWebEngineScript::ApplicationWorld,
-                        [self, index, framePath, pageUrl](const QVariant &answer) {
-                            // Host code runs from the event loop, not inside the web engine's work: while it
-                            // waits, the browsers go on loading.
-                            const QList<PageDocument> documents = DocumentsFromQuery(answer);
-                            if (self)
-                                QTimer::singleShot(0, self, [self, index, framePath, pageUrl, documents] {
-                                    if (self) self->completedDocuments(index, framePath, pageUrl, documents);
-                                });
-                        });
-}
-
-void frmMain::completedDocuments(int index, const QString &framePath, const QUrl &pageUrl,
-                                 const QList<PageDocument> &documents) {
-    QPointer<frmMain> self(this);
-    QWebEngineView *view = objBrowser[std::size_t(index)];
-    const bool allowed = HostCodeAllowed(Home);
-    bool topDone = false;
-    // Each document in turn, frames before the document that holds them, as their
-    // completions come; each runs the steps with the host code known by then.
-    for (const PageDocument &doc : documents) {
-        // The browser moved on meanwhile (a jump inside the page is no new page).
-        if (!self || view->url().adjusted(QUrl::RemoveFragment) != pageUrl.adjusted(QUrl::RemoveFragment))
-            return;
-        if (!allowed || !ComesFromHome(QUrl(doc.url), Home)) continue;
-        CollectHostCode(doc.scripts, HostCode);
-        view->page()->runJavaScript(ZoomScript({doc.path}), QWebEngineScript::ApplicationWorld);
-        bool ok = true;
-        if (!HostCode[std::size_t(index)].isEmpty()) {
-            ok = setUpEngine(index) && objScriptControl.run(QStringLiteral("Main")).has_value();
-            if (!self) return;
-            objScriptControl.clearError();
-        }
-        if (doc.path.isEmpty()) topDone = ok;
-    }
-    if (!self) return;
-    if (topDone && kind_.player && pageFromHome(index)) {
-        auto forward = std::make_shared<Forward>();
-        forward->SetDestination(
-            [self](const QString &, std::int32_t i) {
-                if (self) self->Pellisto_Proc(i);
-            },
-            QStringLiteral("Pellisto_Proc"), index);
-        forwards_[std::size_t(index)] = forward;
-    }
-    if (framePath.isEmpty()) Q_EMIT pageHandled(index);
-}
-
-bool frmMain::setUpEngine(int index) {
-    objScriptControl.reset();
-    objScriptControl.setTimeout(-1);
-    const script::ObjectPtr window = scriptWindow();
-    return objScriptControl.addObject(QStringLiteral("frmMain"), window, true) &&
-           objScriptControl.addObject(QStringLiteral("App"), app_, true) &&
-           objScriptControl.addCode(HostCode[std::size_t(index)]);
-}
-
-void frmMain::frameRequestFailed(const QUrl &url, int status, int netError) {
-    const QString key = RequestKey(url);
-    for (int i = 0; i < kBrowserCount; ++i) {
-        if (!frameRequests_[std::size_t(i)].remove(key)) continue;
-        const std::int32_t code = status >= 400 ? NavigationStatus(LoadErrorDomain::HttpStatus, status)
-                                                : NavigationStatus(LoadErrorDomain::Connection, netError);
-        QPointer<frmMain> self(this);
-        objBrowser[std::size_t(i)]->page()->runJavaScript(
-            FrameNameQuery(key), QWebEngineScript::ApplicationWorld,
-            [self, i, key, code](const QVariant &name) {
-                const QString frame = name.toString();
-                if (self)
-                    QTimer::singleShot(0, self, [self, i, key, frame, code] {
-                        if (self) self->navigationError(i, key, frame, code);
-                    });
-            });
-        return;
-    }
-}
-
-void frmMain::routeNavigation(int index, const NamedNavigation &navigation) {
-    if (navigation.target < 0 || navigation.target >= kBrowserCount) return;
-    // Only documents of the start location, shown in a page of the start location, send a
-    // browser elsewhere by its name.
-    if (!ComesFromHome(objBrowser[std::size_t(index)]->url(), Home) ||
-        !ComesFromHome(QUrl(navigation.from), Home))
-        return;
-    const auto request = RequestFor(navigation);
-    if (!request) return;
-    objBrowser[std::size_t(navigation.target)]->page()->load(*request);
-}
-
-void frmMain::tmrScript_Timer() {
-    tmrScript->SetEnabled(false);
-    objScriptControl.run(QStringLiteral("OnLoad"));
-    objScriptControl.clearError();
-}
-
-void frmMain::bridgeChanged(int index, const QString &proc, const QString &param) {
-    // The page must still come from Home at the moment of the call.
-    if (!kind_.player || !pageFromHome(index) || !forwards_[std::size_t(index)]) return;
-    bridgeProc_[std::size_t(index)] = proc;
-    bridgeParam_[std::size_t(index)] = param;
-    forwards_[std::size_t(index)]->DefaultMethod();
-}
-
-void frmMain::Pellisto_Proc(int Index) {
-    if (Index < 0 || Index >= kBrowserCount || HostCode[std::size_t(Index)].isEmpty()) return;
-    if (!pageFromHome(Index)) return;
-    if (setUpEngine(Index)) {
-        const QString proc = bridgeProc_[std::size_t(Index)].trimmed();
-        if (!proc.isEmpty()) objScriptControl.run(proc, {script::Value(bridgeParam_[std::size_t(Index)])});
-    }
-    objScriptControl.clearError();
-}
-
-// --- Members for host code ---
-
-void frmMain::Size(double w, double h) {
-    resize(qRound(w), qRound(h));
-}
-
-void frmMain::Quit() {
-    if (kind_.player) {
-        Unload(fw::forms::vbFormCode);
-        if (quitAction_) quitAction_();
-    } else {
-        Unload(fw::forms::vbFormCode);
-    }
-}
-
-void frmMain::DoIt() {
-    QCoreApplication::processEvents();
-}
-
-void frmMain::Delay(double sec) {
-    Wait(sec * 1000.0);
-}
-
-void frmMain::Wait(double ms) {
-    // The web engine does its work in many small steps posted to the event loop; a wait that
-    // keeps that loop running throughout lets the other browsers load, complete and run their
-    // own host code meanwhile (a pass-and-sleep wait would let one step through per pass).
-    const int wait = ms > 0 ? int(std::min(ms, 2147483647.0)) : 0; // negative and NaN: no wait
-    QEventLoop loop;
-    QTimer::singleShot(wait, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::AllEvents);
-}
-
-std::shared_ptr<FileIO> frmMain::NewFileIO() {
-    return std::make_shared<FileIO>(folders_);
-}
-
-// --- Navigation errors ---
-
-void frmMain::navigationError(int index, const QString &url, const QString &frame, std::int32_t status) {
-    Q_EMIT NavigateError(index, url, frame, status);
-    const bool inWindow = base::clock().monotonicMs() - StartTick <= kNavigationMessageWindowMs;
-    if (inWindow)
-        fw::forms::MsgBoxAlways(NavigationErrorMessage(index, url, status),
-                                fw::forms::vbCritical | fw::forms::vbOKOnly,
-                                NavigationErrorTitle(kind_.caption), this);
-    if (kind_.player) {
-        tmrError->SetEnabled(true);
-    } else {
-        objBrowser[std::size_t(index)]->stop();
-        Unload(fw::forms::vbFormCode);
-    }
-}
-
-void frmMain::tmrError_Timer() {
-    tmrError->SetEnabled(false);
-    for (int i = 0; i < kBrowserCount; ++i) {
-        HostCode[std::size_t(i)].clear();
-        objBrowser[std::size_t(i)]->move(0, 0);
-        QCoreApplication::processEvents();
-    }
-    setOuterSize(620, 595);
-}
-
-// --- Proxy ---
-
-void frmMain::proxyError(const QString &text) {
-    fw::forms::MsgBoxAlways(
-        text, fw::forms::vbCritical | fw::forms::vbOKOnly,
-        HostText(QStringLiteral("60100"), QStringLiteral("%1 · Proxy Error"), {kind_.caption}), this);
-}
-
-void frmMain::SetProxy(const QString &Proxy, const QString &ProxyBypass) {
-    if (!chkUseProxy->isChecked()) return;
-    int code = 0;
-    const bool ok = proxy_->SetProcessProxy(Proxy, ProxyBypass, &code);
-    QCoreApplication::processEvents();
-    if (ok) {
-        proxy_->ProcessProxySet = true;
-    } else {
-        proxyError(HostText(QStringLiteral("60110"),
-                            QStringLiteral("Error Setting IE Proxy Service.\r\n\nStatus: %1"), {code}));
-    }
-}
-
-bool frmMain::SetProxyScript(const QString &Proxy) {
-    if (!chkUseProxy->isChecked() || proxy_->ProxyScriptApplied) return true;
-    if (!proxy_->ReadConnectionSettings()) {
-        proxyError(HostText(QStringLiteral("60120"),
-                            QStringLiteral("There is no active internet connection. Please connect to the "
-                                           "internet and try again!")));
-        Unload(fw::forms::vbFormCode);
-        return false;
-    }
-    ConnectionName = proxy_->ConnectionName;
-    proxy_->SaveConnectionSettings();
-    proxy_->ApplyProxyScript(Proxy.isEmpty() ? Home + QStringLiteral("Kelvproxy.pac") : Proxy);
-    QCoreApplication::processEvents();
-    proxy_->ProxyScriptApplied = true;
-    ProxyScriptActive = true;
-    return true;
-}
-
-void frmMain::ResetProxyScript() {
-    if (!proxy_->ProxyScriptApplied) return;
-    proxy_->RestoreConnectionSettings();
-    QCoreApplication::processEvents();
-    proxy_->ProxyScriptApplied = false;
-    ProxyScriptActive = false;
 }
 
 } // namespace webhost

@@ -2,7 +2,9 @@
 // frmMain of the web player and of the information window: three browsers whose pages carry
 // the host code that drives the window, the command bar and settings panel (player only),
 // the window placement in the registry, keyboard and system-menu browser switching,
-// navigation errors and, in the player, proxy switching.
+// navigation errors and, in the player, proxy switching. The window and its layout are in
+// host_window.cpp, the browsers and their navigation in host_browsers.cpp, the members host
+// code calls in host_members.cpp, the pages published on the bus in host_document_source.cpp.
 #include "framework/forms/form.h"
 #include "framework/forms/vb_controls.h"
 #include "platform/desktop/desktop_publisher.h"
@@ -29,6 +31,7 @@ class QMenu;
 class QWebEnginePage;
 class QWebEngineView;
 class QWebEngineLoadingInfo;
+class QWebEngineUrlRequestInfo;
 
 namespace webhost {
 
@@ -65,6 +68,9 @@ public:
     void ResetProxyScript();
     void Pellisto_Proc(int Index);
     void ShowSystemMenu();
+    // Sends browser index to address (its Navigate): an address without a scheme, or with one
+    // no browser loads, gives its navigation error instead.
+    void navigateBrowser(int index, const QString &address);
 
     // Controls, named as the pages know them.
     fw::forms::VbTimer *tmrError = nullptr;
@@ -111,13 +117,22 @@ private:
     int commandBarHeight() const;
     void placeLoadingTexts();
     void buildControls();
+    void createBrowsers();
+    void browserRequest(int index, QWebEngineUrlRequestInfo &info);
     void placeFromStoredPosition();
     void setOuterSize(int w, int h);
+    void applyPendingOuterSize();
     void lblSettings_Click(int index);
     void chkUseProxy_Click();
     void documentComplete(int index);
     void readDocuments(int index, const QString &framePath);
-    void completedDocuments(int index, const QString &framePath, const QUrl &pageUrl,
+    // A completed page as its documents were asked for: its address, and how many pages of
+    // the browser had completed and begun loading by then.
+    struct PageRead {
+        QUrl url;
+        int completion = 0, start = 0;
+    };
+    void completedDocuments(int index, const QString &framePath, const PageRead &read,
                             const QList<PageDocument> &documents);
     void routeNavigation(int index, const NamedNavigation &navigation);
     void frameRequestFailed(const QUrl &url, int status, int netError);
@@ -142,6 +157,7 @@ private:
     QMenu *systemMenu_ = nullptr;
     std::array<std::shared_ptr<Forward>, kBrowserCount> forwards_;
     std::array<QString, kBrowserCount> bridgeProc_, bridgeParam_;
+    std::array<int, kBrowserCount> completions_{}, loadStarts_{};
     std::array<QSet<QString>, kBrowserCount> frameRequests_; // frame documents asked for since the page
     // The last document read of each browser, until its next navigation: answered when a
     // fresh read is slow.
@@ -150,6 +166,7 @@ private:
     script::ObjectPtr app_;
     bool keyBusy_ = false;
     std::function<void()> quitAction_;
+    QSize outerPending_, clientSet_; // an outer size set before the window manager framed it
     QPoint dragStart_;
     bool dragging_ = false;
 };

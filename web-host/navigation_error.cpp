@@ -3,6 +3,8 @@
 #include "web-host/host_language.h"
 
 #include <QHash>
+#include <QSet>
+#include <QUrl>
 
 namespace webhost {
 namespace {
@@ -117,6 +119,7 @@ std::int32_t NavigationStatus(LoadErrorDomain domain, int errorCode) {
     case -118: // CONNECTION_TIMED_OUT
         return Inet(0x800C000B);
     case -10:  // ACCESS_DENIED
+    case -20:  // BLOCKED_BY_CLIENT: a local file outside the start location
     case -138: // NETWORK_ACCESS_DENIED
     case -312: // UNSAFE_PORT
         return Inet(0x800C000E);
@@ -147,12 +150,31 @@ std::int32_t NavigationStatus(LoadErrorDomain domain, int errorCode) {
     }
 }
 
+bool EngineLoadsScheme(const QString &scheme) {
+    static const QSet<QString> schemes{
+        QStringLiteral("http"),       QStringLiteral("https"),      QStringLiteral("file"),
+        QStringLiteral("about"),      QStringLiteral("data"),       QStringLiteral("blob"),
+        QStringLiteral("filesystem"), QStringLiteral("javascript"), QStringLiteral("view-source"),
+        QStringLiteral("qrc"),        QStringLiteral("chrome"),     QStringLiteral("chrome-error"),
+        QStringLiteral("devtools"),   QStringLiteral("mailto"),     QStringLiteral("tel"),
+    };
+    return schemes.contains(scheme.toLower());
+}
+
+std::int32_t AddressStatus(const QString &address) {
+    const QUrl url(address);
+    if (!url.isValid() || url.scheme().isEmpty()) return Inet(0x800C0002);
+    if (!EngineLoadsScheme(url.scheme())) return Inet(0x800C000D);
+    return 0;
+}
+
 std::int32_t FrameErrorStatus(const QString &errorCode) {
     static const QHash<QString, int> netErrors{
         {QStringLiteral("ERR_FAILED"), -2},
         {QStringLiteral("ERR_FILE_NOT_FOUND"), -6},
         {QStringLiteral("ERR_TIMED_OUT"), -7},
         {QStringLiteral("ERR_ACCESS_DENIED"), -10},
+        {QStringLiteral("ERR_BLOCKED_BY_CLIENT"), -20},
         {QStringLiteral("ERR_CONNECTION_CLOSED"), -100},
         {QStringLiteral("ERR_CONNECTION_RESET"), -101},
         {QStringLiteral("ERR_CONNECTION_REFUSED"), -102},

@@ -25,6 +25,13 @@ std::int32_t NavigationStatus(LoadErrorDomain domain, int errorCode);
 // ("ERR_FILE_NOT_FOUND", "HTTP ERROR 404").
 std::int32_t FrameErrorStatus(const QString &errorCode);
 
+// Whether the engine loads addresses of this scheme itself (or hands them to the desktop, as
+// mail addresses): a navigation the engine stops at once for any other scheme has failed.
+bool EngineLoadsScheme(const QString &scheme);
+// The status of an address a browser cannot be sent to at all: no scheme (not valid) or one
+// the engine does not load; 0 for any other address.
+std::int32_t AddressStatus(const QString &address);
+
 // The message window after the first request.
 constexpr std::int64_t kNavigationMessageWindowMs = 300000;
 

@@ -10,6 +10,7 @@ struct PacRunner::State {
     QString address;
     int generation = -1;
     std::unique_ptr<PacScript> script;
+    bool failed = false; // ran out of its limit during this page's load
 };
 
 PacRunner::PacRunner(Reader reader, QObject *parent) : QObject(parent), state_(std::make_shared<State>()) {
@@ -29,6 +30,11 @@ PacRunner::~PacRunner() {
     thread_.wait();
 }
 
+void PacRunner::newLoad() {
+    QMetaObject::invokeMethod(
+        worker_, [state = state_] { state->failed = false; }, Qt::QueuedConnection);
+}
+
 void PacRunner::route(const QString &scriptAddress, int generation, const QUrl &url, QObject *context,
                       Done done) {
     QPointer<QObject> target(context);
@@ -39,6 +45,7 @@ void PacRunner::route(const QString &scriptAddress, int generation, const QUrl &
                 state->address = scriptAddress;
                 state->generation = generation;
                 state->script = std::make_unique<PacScript>();
+                state->failed = false;
                 const auto source = state->reader ? state->reader(QUrl(scriptAddress)) : std::nullopt;
                 if (source) {
                     state->script->load(*source);
@@ -48,12 +55,18 @@ void PacRunner::route(const QString &scriptAddress, int generation, const QUrl &
                             << PacScript::kCallLimitMs << "ms; requests go direct";
                 }
             }
-            const ProxyRoute route = state->script->route(url);
-            if (state->script->timedOut())
-                qWarning().noquote() << "Proxy script" << scriptAddress
-                                     << ": FindProxyForURL gave no answer within" << PacScript::kCallLimitMs
-                                     << "ms, so" << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)
-                                     << "goes direct";
+            ProxyRoute route;
+            if (!state->failed) {
+                route = state->script->route(url);
+                if (state->script->timedOut()) {
+                    state->failed = true;
+                    qWarning().noquote()
+                        << "Proxy script" << scriptAddress << ": FindProxyForURL gave no answer within"
+                        << PacScript::kCallLimitMs << "ms, so"
+                        << url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)
+                        << "goes direct, and so does every request after it until the next page";
+                }
+            }
             // The runner outlives this call: its end waits for the thread.
             QMetaObject::invokeMethod(
                 runner,

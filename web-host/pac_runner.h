@@ -1,7 +1,8 @@
 #pragma once
 // Runs the connection's proxy script on a thread of its own, so a slow or endless script never
 // holds the window: each address is answered later, in the caller's thread. A call that
-// outlasts the script's limit goes direct and the log says so.
+// outlasts the script's limit goes direct and the log says so; the script then counts as
+// failed for the rest of that page's load.
 #include "web-host/pac_script.h"
 
 #include <QObject>
@@ -26,6 +27,9 @@ public:
     // The route for url by the script at scriptAddress, given to done in this thread unless
     // context is gone by then. A new generation reads the script again.
     void route(const QString &scriptAddress, int generation, const QUrl &url, QObject *context, Done done);
+    // A new page begins to load: a script that ran out of its limit is tried again. Until then
+    // it counts as failed, and every request goes direct at once.
+    void newLoad();
 
 private:
     struct State;

@@ -30,7 +30,11 @@ const char *const kFrameWatcher = R"JS(
       var c = document.querySelector('.error-code');
       var code = c ? String(c.textContent).trim() : '';
       if (!code && ++tries < 60) { setTimeout(report, 50); return; }
-      try { window.parent.postMessage({sonvaleFrameError: {name: String(window.name), code: code}}, '*'); }
+      // The engine's error page is titled with the address that failed.
+      try {
+        window.parent.postMessage(
+            {sonvaleFrameError: {name: String(window.name), code: code, url: String(document.title)}}, '*');
+      }
       catch (x) {}
     })();
     return;
@@ -113,7 +117,9 @@ const char *const kFrameWatcher = R"JS(
       var frames = document.querySelectorAll('iframe, frame');
       for (i = 0; i < frames.length; ++i) {
         if (frames[i].contentWindow === e.source) {
-          info = [String(d.sonvaleFrameError.name || frames[i].name || ''), String(frames[i].src || ''),
+          var failed = String(d.sonvaleFrameError.url || '');
+          if (!/^[a-z][a-z0-9+.-]*:/i.test(failed)) failed = String(frames[i].src || '');
+          info = [String(d.sonvaleFrameError.name || frames[i].name || ''), failed,
                   String(d.sonvaleFrameError.code || '')];
           break;
         }
@@ -219,7 +225,8 @@ const char *const kChannel = R"JS(
 })();
 )JS";
 
-// The only way page script reaches host code: every change of the parameter field.
+// The only way page script reaches host code: the change event of the parameter field (the
+// user's edit, or page script that raises it); a value only set raises nothing.
 const char *const kBridgeFields = R"JS(
 (function () {
   var S = window.__sonvale;
@@ -227,27 +234,13 @@ const char *const kBridgeFields = R"JS(
   function field(n) {
     return document.getElementById(n) || document.getElementsByName(n)[0] || null;
   }
-  function report(param) {
-    var proc = field('Pellisto_Proc');
-    S.call('paramChanged', [proc ? String(proc.value) : '', String(param.value)]);
-  }
-  var first = field('Pellisto_Param');
-  var last = first ? String(first.value) : null;
   document.addEventListener('change', function (e) {
     var t = e.target;
     if (t && (t.id === 'Pellisto_Param' || t.name === 'Pellisto_Param')) {
-      last = String(t.value);
-      report(t);
+      var proc = field('Pellisto_Proc');
+      S.call('paramChanged', [proc ? String(proc.value) : '', String(t.value)]);
     }
   }, true);
-  // Page script that only sets the value raises no event: notice it all the same.
-  setInterval(function () {
-    var p = field('Pellisto_Param');
-    if (!p) { last = null; return; }
-    var v = String(p.value);
-    if (last !== null && v !== last) report(p);
-    last = v;
-  }, 100);
 })();
 )JS";
 

@@ -1,8 +1,12 @@
 #include "web-host/proxy_forwarder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTcpSocket>
+
+#include <unistd.h>
 
 namespace webhost {
 namespace {
@@ -24,6 +28,43 @@ int NetError(QAbstractSocket::SocketError e) {
     default:
         return -104;
     }
+}
+
+// Whether the other end of a loopback connection is a socket of this very process: the
+// kernel's table of TCP sockets names the socket's inode, which one of our descriptors holds.
+bool OwnConnection(const QTcpSocket &client) {
+    if (!client.peerAddress().isLoopback()) return false;
+    const auto hexPort = [](quint16 port) {
+        return QStringLiteral("%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    };
+    const QString peer = hexPort(client.peerPort()), local = hexPort(client.localPort());
+    QString inode;
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile f(QString::fromLatin1(table));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
+        // (The kernel's tables have no size: read to the end.)
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const QStringList cols = QString::fromLatin1(line).simplified().split(u' ');
+            // sl local_address rem_address st ... uid timeout inode
+            if (cols.size() < 10) continue;
+            if (cols[1].endsWith(u':' + peer) && cols[2].endsWith(u':' + local)) {
+                inode = cols[9];
+                break;
+            }
+        }
+        if (!inode.isEmpty()) break;
+    }
+    if (inode.isEmpty() || inode == QLatin1String("0")) return false;
+    const QString wanted = QStringLiteral("socket:[%1]").arg(inode);
+    const QByteArray target = wanted.toLatin1();
+    for (const QString &fd : QDir(QStringLiteral("/proc/self/fd"))
+                                 .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char link[64];
+        const ssize_t n =
+            ::readlink(QByteArray("/proc/self/fd/" + fd.toLatin1()).constData(), link, sizeof link);
+        if (n == target.size() && QByteArray(link, int(n)) == target) return true;
+    }
+    return false;
 }
 
 QString FailureKey(const QString &host, int port) {
@@ -62,7 +103,9 @@ private:
         method_ = requestLine[0];
         const QByteArray target = requestLine[1];
         version_ = requestLine[2];
-        bool authorised = false;
+        // The engine's network service runs in this process: its connections need no login
+        // (a picture may not ask for one); any other program's need this run's token.
+        bool authorised = OwnConnection(*client_);
         const QByteArray expected = "Basic " + (owner_->user() + u':' + owner_->token()).toUtf8().toBase64();
         for (int i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
@@ -70,7 +113,7 @@ private:
             const QByteArray name = lines[i].left(colon).trimmed().toLower();
             const QByteArray value = lines[i].mid(colon + 1).trimmed();
             if (name == "proxy-authorization") {
-                authorised = value == expected;
+                authorised = authorised || value == expected;
                 continue;
             }
             if (name == "proxy-connection" || name == "connection" || name == "keep-alive") continue;
@@ -104,6 +147,9 @@ private:
             absolute_ = target;
             url_ = url;
         }
+        // Never a pipe to ourselves.
+        if (targetPort_ == owner_->port() && QHostAddress(targetHost_).isLoopback())
+            return fail("404 Not Found");
         pending_ = rest;
         routing_ = true;
         owner_->route(url, this, [this](const ProxyRoute &route) {

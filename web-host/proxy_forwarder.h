@@ -1,6 +1,7 @@
 #pragma once
 // The loopback proxy the program's web engine is pointed at for its whole run. It answers only
-// requests that carry this run's token (the browsers hand it over when asked), and sends each
+// connections of this process (the engine's network service runs in it) and requests that
+// carry this run's token (the browsers hand it over when asked), and sends each
 // request direct or through the upstream proxy the router names at that moment, so switching
 // the proxy takes effect with the next request.
 #include "web-host/pac_script.h"

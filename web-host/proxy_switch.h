@@ -71,6 +71,10 @@ public:
     // the answer in this thread (at once unless a proxy script decides), unless context is
     // gone by then.
     void route(const QUrl &url, QObject *context, std::function<void(const ProxyRoute &)> done);
+    // A browser begins to load a new page.
+    void newPageLoad() {
+        if (pac_) pac_->newLoad();
+    }
 
 private:
     void settingsChanged();

@@ -5,6 +5,25 @@
 #include <QHostAddress>
 
 namespace webhost {
+namespace {
+
+// The path with every link resolved; for a name that does not exist, that of the nearest
+// folder above it that does, followed by the rest of the name.
+QString RealPath(const QString &path) {
+    QString head = QDir::cleanPath(path), tail;
+    while (!head.isEmpty()) {
+        const QString real = QFileInfo(head).canonicalFilePath();
+        if (!real.isEmpty()) return tail.isEmpty() ? real : QDir::cleanPath(real + u'/' + tail);
+        const qsizetype slash = head.lastIndexOf(u'/');
+        if (slash < 0) return {};
+        tail = tail.isEmpty() ? head.mid(slash + 1) : head.mid(slash + 1) + u'/' + tail;
+        head = slash == 0 ? QStringLiteral("/") : head.left(slash);
+        if (head == QLatin1String("/") && QFileInfo(head).canonicalFilePath().isEmpty()) return {};
+    }
+    return {};
+}
+
+} // namespace
 
 QString HomeFromCommandLine(const QString &commandLine, const QString &defaultBase, bool allowWebBase) {
     const QString text = commandLine;
@@ -41,6 +60,16 @@ bool ComesFromHome(const QUrl &url, const QString &home) {
     // The boundary: base ends in "/", or the document continues with "/" (or ends there).
     if (base.endsWith(u'/') || doc.size() == base.size()) return true;
     return doc.at(base.size()) == u'/';
+}
+
+bool FileInsideHome(const QUrl &url, const QString &home) {
+    const QUrl base(home);
+    if (!url.isLocalFile() || !base.isLocalFile()) return false;
+    const QString root = RealPath(base.toLocalFile());
+    const QString file = RealPath(url.toLocalFile());
+    if (root.isEmpty() || file.isEmpty()) return false;
+    if (root == QLatin1String("/")) return true;
+    return file == root || file.startsWith(root + u'/');
 }
 
 bool HostCodeAllowed(const QString &home) {

@@ -20,6 +20,11 @@ QString CanonicalAddress(const QString &address);
 // "/" boundary. Folder homes compare case-sensitively, web homes without regard to case.
 bool ComesFromHome(const QUrl &url, const QString &home);
 
+// Whether the local file at url lies inside the folder of a local home, links resolved: the
+// real path of the file (of the folder it would be in, when it does not exist) begins with
+// the real path of home's folder. Always false for a home that is no local folder address.
+bool FileInsideHome(const QUrl &url, const QString &home);
+
 // Host code runs only for a home that is a local folder, an https address or an http address
 // on a loopback host.
 bool HostCodeAllowed(const QString &home);

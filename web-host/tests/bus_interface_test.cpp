@@ -5,6 +5,7 @@
 #include "platform/desktop/desktop_bus_reader.h"
 #include "tests/support/private_bus.h"
 #include "web-host/tests/web_host_fixture.h"
+#include "web-host/tests/web_host_parts.h"
 #include "web-host/tests/web_host_program.h"
 
 #include <QDBusMessage>
@@ -17,8 +18,7 @@ namespace {
 TEST(WebHostBusInterface, CallsOfTheWrongFormAreRefusedAndThePlayerGoesOnServing) {
     fwtest::TempEnv env;
     testsupport::PrivateBus bus;
-    QString why;
-    if (!bus.start(&why)) GTEST_SKIP() << why.toStdString();
+    ASSERT_PART_STARTS(webhosttest::StartBus(bus));
     const QString site = env.path(QStringLiteral("site"));
     QDir().mkpath(site);
     webhosttest::WriteFile(site + QStringLiteral("/index.htm"),

@@ -3,6 +3,7 @@
 #include "framework/registry_settings.h"
 #include "tests/support/http_test_server.h"
 #include "web-host/tests/web_host_fixture.h"
+#include "web-host/tests/web_host_parts.h"
 
 #include <QCheckBox>
 #include <QJsonObject>
@@ -51,12 +52,12 @@ TEST_F(HostCodeTest, ForeignPagesGetNoHostCodeNoBridgeAndNoContextMenu) {
     const QString fields =
         QStringLiteral("<input id='Pellisto_Proc' value='Hit'><input id='Pellisto_Param' value=''>");
     testsupport::HttpTestServer server;
-    if (!server.Start(QJsonObject{
-            {QStringLiteral("/station.htm"),
-             QJsonObject{{QStringLiteral("body"), HostPage(2, code, fields)},
-                         {QStringLiteral("headers"),
-                          QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}))
-        GTEST_SKIP() << server.Error().toStdString();
+    ASSERT_PART_STARTS(webhosttest::StartHttp(
+        server,
+        QJsonObject{{QStringLiteral("/station.htm"),
+                     QJsonObject{{QStringLiteral("body"), HostPage(2, code, fields)},
+                                 {QStringLiteral("headers"), QJsonObject{{QStringLiteral("Content-Type"),
+                                                                          QStringLiteral("text/html")}}}}}}));
     WriteFile(site + QStringLiteral("/index.htm"), QStringLiteral("<html><body>home</body></html>"));
     Open();
     ASSERT_TRUE(WaitHandled(0));
@@ -64,7 +65,8 @@ TEST_F(HostCodeTest, ForeignPagesGetNoHostCodeNoBridgeAndNoContextMenu) {
     ASSERT_TRUE(WaitHandled(2));
     EXPECT_TRUE(window->HostCode[2].isEmpty());
     EXPECT_EQ(window->mtFormSizeAndPosition, QString());
-    RunPageScript(2, QStringLiteral("document.getElementById('Pellisto_Param').value = '7';"));
+    RunPageScript(2, QStringLiteral("var p = document.getElementById('Pellisto_Param'); p.value = '7';"
+                                    "p.dispatchEvent(new Event('change'));"));
     QTest::qWait(600);
     EXPECT_EQ(window->mtFormSizeAndPosition, QString());
     EXPECT_EQ(window->objBrowser[2]->contextMenuPolicy(), Qt::NoContextMenu);
@@ -86,24 +88,23 @@ TEST_F(HostCodeTest, BridgeRunsTheNamedProcedureOnlyWithHostCode) {
               QStringLiteral("<html><body>") + fields + QStringLiteral("</body></html>"));
     Open();
     ASSERT_TRUE(WaitHandled(0));
-    // Only setting the value, as page script does.
+    // Only setting the value raises no change event: nothing runs.
     RunPageScript(0, QStringLiteral("document.getElementById('Pellisto_Proc').value = 'Show';"
                                     "document.getElementsByName('Pellisto_Param')[0].value = '42';"));
-    ASSERT_TRUE(WaitFor([&] { return window->mtFormSizeAndPosition == QStringLiteral("[42]"); }, 5000))
-        << window->mtFormSizeAndPosition.toStdString();
     // A change event as the user's typing raises it.
     RunPageScript(0, QStringLiteral("var p = document.getElementsByName('Pellisto_Param')[0]; p.value = '43';"
                                     "p.dispatchEvent(new Event('change'));"));
     ASSERT_TRUE(
         WaitFor([&] { return window->mtFormSizeAndPosition.endsWith(QStringLiteral("[43]")); }, 5000));
-    EXPECT_EQ(window->mtFormSizeAndPosition, QStringLiteral("[42][43]"));
+    EXPECT_EQ(window->mtFormSizeAndPosition, QStringLiteral("[43]"));
 
     // Browser 1 has no host code: its bridge does nothing.
     window->mtFormSizeAndPosition.clear();
     window->objBrowser[1]->setUrl(QUrl(SiteUrl(QStringLiteral("bare.htm"))));
     ASSERT_TRUE(WaitHandled(1));
     RunPageScript(1, QStringLiteral("document.getElementById('Pellisto_Proc').value = 'Show';"
-                                    "document.getElementsByName('Pellisto_Param')[0].value = '9';"));
+                                    "var p = document.getElementsByName('Pellisto_Param')[0]; p.value = '9';"
+                                    "p.dispatchEvent(new Event('change'));"));
     QTest::qWait(600);
     EXPECT_EQ(window->mtFormSizeAndPosition, QString());
 }

@@ -4,6 +4,7 @@
 #include "tests/support/http_test_server.h"
 #include "web-host/navigation_error.h"
 #include "web-host/tests/web_host_fixture.h"
+#include "web-host/tests/web_host_parts.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -29,7 +30,7 @@ QString RefusedAddress() {
 
 TEST_F(NavigationTest, MessagesCarryTheMappedStatusAndTwoErrorsGiveOneReset) {
     testsupport::HttpTestServer server;
-    if (!server.Start(QJsonObject{})) GTEST_SKIP() << server.Error().toStdString();
+    ASSERT_PART_STARTS(webhosttest::StartHttp(server, QJsonObject{}));
     WriteFile(site + QStringLiteral("/index.htm"), HostPage(0, QStringLiteral("Sub Main()\nEnd Sub")));
     Open();
     ASSERT_TRUE(WaitHandled(0));
@@ -105,7 +106,7 @@ TEST_F(NavigationTest, FramesThatFailAreReportedWithTheirNames) {
                          {QStringLiteral("headers"),
                           QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}},
             {QStringLiteral("/fine.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("fine")}}}}))
-        GTEST_SKIP() << server.Error().toStdString();
+        ;
     WriteFile(site + QStringLiteral("/index.htm"),
               QStringLiteral("<html><body><iframe name='local' src='missing.htm'></iframe></body></html>"));
     Open();
@@ -138,4 +139,14 @@ TEST_F(NavigationTest, FramesThatFailAreReportedWithTheirNames) {
     EXPECT_TRUE(ui.boxes[0].text.endsWith(
         QStringLiteral("Index: 0\r\nURL: ") + SiteUrl(QStringLiteral("missing.htm")) +
         QStringLiteral("\r\nStatus: 800C0006 (Requested object is not found.)")));
+}
+
+TEST_F(NavigationTest, AStartLocationWithoutASchemeGivesTheMessageAndTheReset) {
+    Open(webhost::HostKind::Pellisto(), QStringLiteral("www.example.org/player"));
+    ASSERT_TRUE(WaitFor([&] { return ui.boxes.size() == 1; }));
+    EXPECT_EQ(ui.boxes[0].title, QStringLiteral("Pellisto · Navigation Error"));
+    EXPECT_TRUE(ui.boxes[0].text.endsWith(QStringLiteral(
+        "Index: 0\r\nURL: www.example.org/player/index.htm\r\nStatus: 800C0002 (URL string is not valid.)")))
+        << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return window->frameGeometry().size() == QSize(620, 595); }, 5000));
 }

@@ -7,7 +7,9 @@
 #include "platform/shell/folders.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/private_bus.h"
+#include "web-host/tests/program_run_fixture.h"
 #include "web-host/tests/web_host_fixture.h"
+#include "web-host/tests/web_host_parts.h"
 #include "web-host/tests/web_host_program.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+using webhosttest::AppendLine;
+using webhosttest::HostScript;
 using webhosttest::Program;
 using webhosttest::ReadAll;
 using webhosttest::WaitFor;
@@ -55,20 +59,6 @@ protected:
     QString site, messages;
 };
 
-// Host code that appends one line to run.txt in the data folder.
-QString AppendLine(const QString &expression) {
-    return QStringLiteral(
-               "  Dim f\n  Set f = FileIO()\n  If Not f.OpenFile(\"run.txt\", 8) Then f.CreateFile "
-               "\"run.txt\"\n  f.WriteLine %1\n  f.CloseFile\n")
-        .arg(expression);
-}
-
-QString HostScript(int index, const QString &code) {
-    return QStringLiteral("<script name=\"browser\" index=\"%1\" language=\"VBScript\">\n%2\n</script>")
-        .arg(index)
-        .arg(code);
-}
-
 // The published document of browser index (path "1.<index+1>") once cond holds for it.
 std::optional<desktop::PublishedDocument>
 DocumentWhen(desktop::DesktopBusReader &reader, const QString &peer, int index,
@@ -87,10 +77,11 @@ DocumentWhen(desktop::DesktopBusReader &reader, const QString &peer, int index,
 
 TEST_F(PagePrograms, LinksFormsAndWindowOpenAimedAtBrowser1LoadThereOnlyFromHomePages) {
     testsupport::PrivateBus bus;
-    QString why;
-    if (!bus.start(&why)) GTEST_SKIP() << why.toStdString();
+    ASSERT_PART_STARTS(webhosttest::StartBus(bus));
     testsupport::HttpTestServer foreign;
-    if (!foreign.Start(QJsonObject{
+    ASSERT_PART_STARTS(webhosttest::StartHttp(
+        foreign,
+        QJsonObject{
             {QStringLiteral("/station.htm"),
              QJsonObject{{QStringLiteral("body"),
                           QStringLiteral("<html><head><title>Station</title></head><body>"
@@ -102,8 +93,7 @@ TEST_F(PagePrograms, LinksFormsAndWindowOpenAimedAtBrowser1LoadThereOnlyFromHome
                           QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}},
             {QStringLiteral("/x.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("x")}}},
             {QStringLiteral("/y.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("y")}}},
-            {QStringLiteral("/z.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("z")}}}}))
-        GTEST_SKIP() << foreign.Error().toStdString();
+            {QStringLiteral("/z.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("z")}}}}));
 
     Page(
         QStringLiteral("index.htm"), QStringLiteral("Home"),
@@ -187,23 +177,32 @@ TEST_F(PagePrograms, MainThatWaitsSeesAnotherBrowsersPageCompleteWithItsHostCode
 }
 
 TEST_F(PagePrograms, WhileOneMainWaitsTheOtherBrowsersLoadAndRunTheirMainOnce) {
-    // Browser 0's Main waits once, long; meanwhile host code sends browser 1 to a page, page
-    // script sends a form to browser 2 and then clicks a link aimed at browser 1: each of
-    // these pages completes and its Main runs inside the wait, once.
+    // Browser 0's Main waits, in waits of three seconds each, until the three other pages have
+    // run their Main: host code sends browser 1 to a page, page script sends a form to
+    // browser 2 and, once browser 1's page has run its Main, clicks a link aimed at browser 1. Each of
+    // these pages completes and its Main runs inside the wait, once. (A wait that let one step
+    // through at a time would not get three pages loaded in twenty of them.)
     Page(QStringLiteral("index.htm"), QStringLiteral("Home"),
-         HostScript(0, QStringLiteral("Sub Main()\n  objBrowser(1).Navigate Home & \"one.htm\"\n") +
-                           AppendLine(QStringLiteral("\"wait starts\"")) + QStringLiteral("  Wait 6000\n") +
-                           AppendLine(QStringLiteral("\"wait ends\"")) + QStringLiteral("  Quit\nEnd Sub")),
+         HostScript(0,
+                    QStringLiteral("Sub Main()\n  Dim n\n  objBrowser(1).Navigate Home & \"one.htm\"\n") +
+                        AppendLine(QStringLiteral("\"wait starts\"")) +
+                        QStringLiteral(
+                            "  Do While mlFormState < 3 And n < 20\n    Wait 3000\n    n = n + 1\n  Loop\n") +
+                        AppendLine(QStringLiteral("\"wait ends\"")) + QStringLiteral("  Quit\nEnd Sub")),
          QStringLiteral(
              "<form id='frm' action='two.htm' target='Browser2'><input name='q' value='1'></form>"
              "<a id='lnk' href='three.htm' target='Browser1'>three</a>"
              "<script>setTimeout(function () { document.getElementById('frm').submit(); }, 300);"
-             "setTimeout(function () { document.getElementById('lnk').click(); }, 2000);</script>"));
+             "window.addEventListener('resize', function () {"
+             " if (window.innerWidth === 517) document.getElementById('lnk').click(); });</script>"));
     const auto line = [](const char *text, const QString &more = {}) {
-        return AppendLine(QStringLiteral("\"%1\"").arg(QString::fromLatin1(text)) + more);
+        return AppendLine(QStringLiteral("\"%1\"").arg(QString::fromLatin1(text)) + more) +
+               QStringLiteral("  mlFormState = mlFormState + 1\n");
     };
+    // one.htm's Main tells browser 0's page that it ran: the window takes a width of its own.
     Page(QStringLiteral("one.htm"), QStringLiteral("One"),
-         HostScript(1, QStringLiteral("Sub Main()\n") + line("one") + QStringLiteral("End Sub")));
+         HostScript(1, QStringLiteral("Sub Main()\n") + line("one") +
+                           QStringLiteral("  Size 517, 300\nEnd Sub")));
     Page(QStringLiteral("two.htm"), QStringLiteral("Two"),
          HostScript(2, QStringLiteral("Sub Main()\n") +
                            line("two ", QStringLiteral(" & Mid(objBrowser(2).LocationURL, Len(Home) + 1)")) +
@@ -211,7 +210,7 @@ TEST_F(PagePrograms, WhileOneMainWaitsTheOtherBrowsersLoadAndRunTheirMainOnce) {
     Page(QStringLiteral("three.htm"), QStringLiteral("Three"),
          HostScript(1, QStringLiteral("Sub Main()\n") + line("three") + QStringLiteral("End Sub")));
     Program run(QStringLiteral("pellisto"), {site}, QProcessEnvironment::systemEnvironment());
-    ASSERT_TRUE(run.finished(60000));
+    ASSERT_TRUE(run.finished(90000));
     const QStringList lines = RunLines();
     ASSERT_EQ(lines.size(), 5) << lines.join(u'|').toStdString();
     EXPECT_EQ(lines.first(), QStringLiteral("wait starts"));
@@ -225,19 +224,23 @@ TEST_F(PagePrograms, WhileOneMainWaitsTheOtherBrowsersLoadAndRunTheirMainOnce) {
 
 TEST_F(PagePrograms, HostCodeRunsForEachFrameDocumentOfTheStartLocation) {
     testsupport::PrivateBus bus;
-    QString why;
-    if (!bus.start(&why)) GTEST_SKIP() << why.toStdString();
-    // A frame from outside the start location (a folder beside it) carries code of its own.
-    const QString outside = env.path(QStringLiteral("outside"));
-    QDir().mkpath(outside);
-    WriteFile(outside + QStringLiteral("/foreign.htm"),
-              QStringLiteral("<html><body>") +
-                  HostScript(0, QStringLiteral("Sub Main()\n") + AppendLine(QStringLiteral("\"foreign\"")) +
-                                    QStringLiteral("End Sub")) +
-                  QStringLiteral("</body></html>"));
+    ASSERT_PART_STARTS(webhosttest::StartBus(bus));
+    // A frame from outside the start location (a page from the web) carries code of its own.
+    testsupport::HttpTestServer web;
+    ASSERT_PART_STARTS(webhosttest::StartHttp(
+        web,
+        QJsonObject{{QStringLiteral("/foreign.htm"),
+                     QJsonObject{{QStringLiteral("body"),
+                                  QStringLiteral("<html><body>") +
+                                      HostScript(0, QStringLiteral("Sub Main()\n") +
+                                                        AppendLine(QStringLiteral("\"foreign\"")) +
+                                                        QStringLiteral("End Sub")) +
+                                      QStringLiteral("</body></html>")},
+                                 {QStringLiteral("headers"), QJsonObject{{QStringLiteral("Content-Type"),
+                                                                          QStringLiteral("text/html")}}}}}}));
     Page(QStringLiteral("index.htm"), QStringLiteral("Home"), {},
          QStringLiteral("<iframe name='info' src='frame.htm'></iframe><iframe src='%1'></iframe>")
-             .arg(QUrl::fromLocalFile(outside + QStringLiteral("/foreign.htm")).toString()));
+             .arg(web.Url(QStringLiteral("/foreign.htm")).toString()));
     Page(QStringLiteral("frame.htm"), QStringLiteral("Frame"),
          HostScript(0, QStringLiteral("Sub Main()\n") + AppendLine(QStringLiteral("\"frame \" & App.Title")) +
                            QStringLiteral("End Sub")),
@@ -285,17 +288,17 @@ TEST_F(PagePrograms, APageWithOneSlowFrameOverHttpRunsMainOncePerDocument) {
                  body);
     };
     testsupport::HttpTestServer server;
-    if (!server.Start(QJsonObject{
-            {QStringLiteral("/site/index.htm"),
-             QJsonObject{{QStringLiteral("body"), page(QStringLiteral("Home"), QStringLiteral("\"top\""),
-                                                       QStringLiteral("<iframe src='frame.htm'></iframe>"))},
-                         {QStringLiteral("headers"), html}}},
-            {QStringLiteral("/site/frame.htm"),
-             QJsonObject{
-                 {QStringLiteral("body"), page(QStringLiteral("Frame"), QStringLiteral("\"frame\""), {})},
-                 {QStringLiteral("headers"), html},
-                 {QStringLiteral("delay"), 0.5}}}}))
-        GTEST_SKIP() << server.Error().toStdString();
+    ASSERT_PART_STARTS(webhosttest::StartHttp(
+        server, QJsonObject{{QStringLiteral("/site/index.htm"),
+                             QJsonObject{{QStringLiteral("body"),
+                                          page(QStringLiteral("Home"), QStringLiteral("\"top\""),
+                                               QStringLiteral("<iframe src='frame.htm'></iframe>"))},
+                                         {QStringLiteral("headers"), html}}},
+                            {QStringLiteral("/site/frame.htm"),
+                             QJsonObject{{QStringLiteral("body"),
+                                          page(QStringLiteral("Frame"), QStringLiteral("\"frame\""), {})},
+                                         {QStringLiteral("headers"), html},
+                                         {QStringLiteral("delay"), 0.5}}}}));
     Program run(QStringLiteral("pellisto"), {server.Url(QStringLiteral("/site/")).toString()},
                 QProcessEnvironment::systemEnvironment());
     ASSERT_TRUE(WaitFor([&] { return RunLines().size() >= 2; }, 30000));
@@ -348,7 +351,9 @@ TEST_F(PagePrograms, EveryFailingFrameOfAPageFromTheWebGivesItsMessage) {
                                .arg(refused, local);
     const QJsonObject html{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}};
     testsupport::HttpTestServer server;
-    if (!server.Start(QJsonObject{
+    ASSERT_PART_STARTS(webhosttest::StartHttp(
+        server,
+        QJsonObject{
             {QStringLiteral("/site/index.htm"),
              QJsonObject{
                  {QStringLiteral("body"),
@@ -359,8 +364,7 @@ TEST_F(PagePrograms, EveryFailingFrameOfAPageFromTheWebGivesItsMessage) {
                          {QStringLiteral("headers"), html}}},
             {QStringLiteral("/site/missing.htm"),
              QJsonObject{{QStringLiteral("status"), 404},
-                         {QStringLiteral("body"), QStringLiteral("gone")}}}}))
-        GTEST_SKIP() << server.Error().toStdString();
+                         {QStringLiteral("body"), QStringLiteral("gone")}}}}));
     const QString home = server.Url(QStringLiteral("/site/")).toString();
     const struct {
         QString url, status;
@@ -385,13 +389,13 @@ TEST_F(PagePrograms, EveryFailingFrameOfAPageFromTheWebGivesItsMessage) {
 
 TEST_F(PagePrograms, AProxyScriptThatNeverAnswersIsStoppedAndThePageComesDirect) {
     testsupport::HttpTestServer server;
-    if (!server.Start(QJsonObject{
-            {QStringLiteral("/a.htm"),
-             QJsonObject{
-                 {QStringLiteral("body"), QStringLiteral("<html><head><title>A</title></head></html>")},
-                 {QStringLiteral("headers"),
-                  QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}))
-        GTEST_SKIP() << server.Error().toStdString();
+    ASSERT_PART_STARTS(webhosttest::StartHttp(
+        server,
+        QJsonObject{{QStringLiteral("/a.htm"),
+                     QJsonObject{{QStringLiteral("body"),
+                                  QStringLiteral("<html><head><title>A</title></head></html>")},
+                                 {QStringLiteral("headers"), QJsonObject{{QStringLiteral("Content-Type"),
+                                                                          QStringLiteral("text/html")}}}}}}));
     fw::SaveSettingHKCU(QStringLiteral("Flags"), QStringLiteral("UseProxy"), 1);
     WriteFile(site + QStringLiteral("/loop.pac"),
               QStringLiteral("function FindProxyForURL(url, host) { for (;;) {} }"));
@@ -420,8 +424,7 @@ TEST_F(PagePrograms, AProxyScriptThatNeverAnswersIsStoppedAndThePageComesDirect)
 
 TEST_F(PagePrograms, InformationWindowPagesReachBrowser1ByName) {
     testsupport::PrivateBus bus;
-    QString why;
-    if (!bus.start(&why)) GTEST_SKIP() << why.toStdString();
+    ASSERT_PART_STARTS(webhosttest::StartBus(bus));
     Page(QStringLiteral("index.htm"), QStringLiteral("Info"), {},
          QStringLiteral("<a id='lnk' href='a.htm' target='Browser1'>a</a>"));
     Page(QStringLiteral("a.htm"), QStringLiteral("A"), {});

@@ -8,6 +8,7 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/private_bus.h"
 #include "web-host/tests/web_host_fixture.h"
+#include "web-host/tests/web_host_parts.h"
 #include "web-host/tests/web_host_program.h"
 
 #include <gtest/gtest.h>
@@ -151,12 +152,12 @@ TEST_F(ProgramsTest, WithoutACommandLineThePlayerOpensTheHomePageSiteOfTheLangua
     // One address for the About link and the pages: the language file's home page, whose site
     // the player's default start location lies on.
     testsupport::HttpTestServer server;
-    if (!server.Start(QJsonObject{
-            {QStringLiteral("/player/index.htm"),
-             QJsonObject{{QStringLiteral("body"), QString::fromLatin1(kSizeWriteQuit)},
-                         {QStringLiteral("headers"),
-                          QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/html")}}}}}}))
-        GTEST_SKIP() << server.Error().toStdString();
+    ASSERT_PART_STARTS(webhosttest::StartHttp(
+        server,
+        QJsonObject{{QStringLiteral("/player/index.htm"),
+                     QJsonObject{{QStringLiteral("body"), QString::fromLatin1(kSizeWriteQuit)},
+                                 {QStringLiteral("headers"), QJsonObject{{QStringLiteral("Content-Type"),
+                                                                          QStringLiteral("text/html")}}}}}}));
     // A program folder of its own: the player and its language files, the home page pointing
     // at the test's server.
     const QString program = env.path(QStringLiteral("program"));
@@ -193,8 +194,7 @@ TEST_F(ProgramsTest, WithoutACommandLineThePlayerOpensTheHomePageSiteOfTheLangua
 
 TEST_F(ProgramsTest, PagesArePublishedOnTheSessionBus) {
     testsupport::PrivateBus bus;
-    QString why;
-    if (!bus.start(&why)) GTEST_SKIP() << why.toStdString();
+    ASSERT_PART_STARTS(webhosttest::StartBus(bus));
     webhosttest::WriteFile(
         site + QStringLiteral("/index.htm"),
         QStringLiteral("<html><head><title>Radio Sonvale</title></head><body><div id='artist'>Some "
@@ -231,8 +231,7 @@ TEST_F(ProgramsTest, PagesArePublishedOnTheSessionBus) {
 // is free again.
 TEST_F(ProgramsTest, APageBusyInItsScriptIsStillReadOnTheSessionBus) {
     testsupport::PrivateBus bus;
-    QString why;
-    if (!bus.start(&why)) GTEST_SKIP() << why.toStdString();
+    ASSERT_PART_STARTS(webhosttest::StartBus(bus));
     webhosttest::WriteFile(
         site + QStringLiteral("/index.htm"),
         QStringLiteral("<html><head><title>Radio Sonvale</title></head><body><p id='artist'>Artist 1</p>"
@@ -254,4 +253,3 @@ TEST_F(ProgramsTest, APageBusyInItsScriptIsStillReadOnTheSessionBus) {
     EXPECT_TRUE(shows("Artist 1")) << "a busy page gave no document";
     EXPECT_TRUE(webhosttest::WaitFor([&] { return shows("Artist 2"); }, 30000));
 }
-

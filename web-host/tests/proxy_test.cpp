@@ -3,9 +3,11 @@
 #include "framework/registry_settings.h"
 #include "tests/support/http_test_server.h"
 #include "web-host/tests/web_host_fixture.h"
+#include "web-host/tests/web_host_parts.h"
 
 #include <QCheckBox>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTcpSocket>
 
 using namespace webhosttest;
@@ -16,17 +18,18 @@ class ProxySwitchingTest : public HostWindowTest {
 protected:
     // The page server answers "direct <name>", the fake proxy "proxied <name>" for the same
     // addresses.
-    bool StartServers(const QStringList &names) {
+    PartStart StartServers(const QStringList &names) {
         QJsonObject pages{
             {QStringLiteral("/index.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("home")}}}};
         for (const QString &n : names)
             pages.insert(u'/' + n, QJsonObject{{QStringLiteral("body"), QStringLiteral("direct ") + n}});
-        if (!pages_.Start(pages)) return false;
+        const PartStart started = StartHttp(pages_, pages);
+        if (!started.ok) return started;
         QJsonObject proxied;
         for (const QString &n : names)
             proxied.insert(pages_.Url(u'/' + n).toString(),
                            QJsonObject{{QStringLiteral("body"), QStringLiteral("proxied ") + n}});
-        return proxy_.Start(proxied);
+        return StartHttp(proxy_, proxied);
     }
     QString Load(int index, const QString &name) {
         const int before = handled[std::size_t(index)];
@@ -51,9 +54,8 @@ protected:
 } // namespace
 
 TEST_F(ProxySwitchingTest, ProcessProxySwitchesOnAndBack) {
-    if (!StartServers({QStringLiteral("a.htm"), QStringLiteral("b.htm"), QStringLiteral("c.htm"),
-                       QStringLiteral("d.htm")}))
-        GTEST_SKIP() << (pages_.Error() + proxy_.Error()).toStdString();
+    ASSERT_PART_STARTS(StartServers({QStringLiteral("a.htm"), QStringLiteral("b.htm"),
+                                     QStringLiteral("c.htm"), QStringLiteral("d.htm")}));
     Open(webhost::HostKind::Pellisto(), Home());
     ASSERT_TRUE(WaitHandled(0));
     // Without the option nothing changes.
@@ -80,9 +82,8 @@ TEST_F(ProxySwitchingTest, ProcessProxySwitchesOnAndBack) {
 }
 
 TEST_F(ProxySwitchingTest, ProxyScriptFromAFileIsAppliedRestoredAndABrokenOneGoesDirect) {
-    if (!StartServers({QStringLiteral("p1.htm"), QStringLiteral("d1.htm"), QStringLiteral("p2.htm"),
-                       QStringLiteral("p3.htm")}))
-        GTEST_SKIP() << (pages_.Error() + proxy_.Error()).toStdString();
+    ASSERT_PART_STARTS(StartServers({QStringLiteral("p1.htm"), QStringLiteral("d1.htm"),
+                                     QStringLiteral("p2.htm"), QStringLiteral("p3.htm")}));
     const QString pac = env.path(QStringLiteral("proxy.pac")),
                   broken = env.path(QStringLiteral("broken.pac"));
     WriteFile(pac, QStringLiteral("function FindProxyForURL(url, host) {\n"
@@ -142,27 +143,37 @@ TEST_F(ProxySwitchingTest, CopyLeftByACrashIsPutBackAtTheNextStart) {
 
 TEST(ProxyForwarderAccess, OnlyRequestsWithThisRunsTokenAreForwarded) {
     testsupport::HttpTestServer server;
-    if (!server.Start(QJsonObject{
-            {QStringLiteral("/x.htm"), QJsonObject{{QStringLiteral("body"), QStringLiteral("page")}}}}))
-        GTEST_SKIP() << server.Error().toStdString();
+    ASSERT_PART_STARTS(
+        StartHttp(server, QJsonObject{{QStringLiteral("/x.htm"),
+                                       QJsonObject{{QStringLiteral("body"), QStringLiteral("page")}}}}));
     webhost::ProxyForwarder forwarder;
     ASSERT_TRUE(forwarder.start());
+    // Another program of the machine asks: its connection is none of this process's.
     auto ask = [&](const QByteArray &login) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, forwarder.port());
-        if (!WaitFor([&] { return s.state() == QAbstractSocket::ConnectedState; }, 5000)) return QByteArray();
         QByteArray request =
             "GET " + server.Url(QStringLiteral("/x.htm")).toEncoded() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
         if (!login.isEmpty()) request += "Proxy-Authorization: Basic " + login.toBase64() + "\r\n";
-        s.write(request + "\r\n");
+        QProcess client;
+        client.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"), QStringLiteral("import socket, sys\n"
+                                                           "s = socket.create_connection(('127.0.0.1', %1))\n"
+                                                           "s.sendall(sys.stdin.buffer.read())\n"
+                                                           "while True:\n"
+                                                           "    d = s.recv(65536)\n"
+                                                           "    if not d: break\n"
+                                                           "    sys.stdout.buffer.write(d)\n")
+                                                .arg(forwarder.port())});
+        if (!client.waitForStarted(10000)) return QByteArray();
+        client.write(request + "\r\n");
+        client.closeWriteChannel();
         QByteArray answer;
         WaitFor(
             [&] {
-                answer += s.readAll();
-                return s.state() == QAbstractSocket::UnconnectedState;
+                answer += client.readAllStandardOutput();
+                return client.state() == QProcess::NotRunning;
             },
-            5000);
-        return answer + s.readAll();
+            30000);
+        return answer + client.readAllStandardOutput();
     };
     EXPECT_TRUE(ask({}).startsWith("HTTP/1.1 407"));
     EXPECT_TRUE(ask("sonvale:wrong").startsWith("HTTP/1.1 407"));

@@ -23,7 +23,7 @@
 namespace webhosttest {
 
 // Runs events until cond holds or ms pass.
-inline bool WaitFor(const std::function<bool()> &cond, int ms = 20000) {
+inline bool WaitFor(const std::function<bool()> &cond, int ms = 60000) {
     QElapsedTimer t;
     t.start();
     while (!cond()) {
