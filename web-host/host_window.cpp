@@ -116,6 +116,8 @@ void frmMain::buildControls() {
 
         picCommand = Named(new QWidget(this), QStringLiteral("picCommand"));
         picCommand->setGeometry(0, 0, width(), 192 / 15);
+        // A bar of its own colour: the labels on it are transparent, the browsers below are not.
+        picCommand->setAutoFillBackground(true);
         const QString captions[3] = {QStringLiteral("Settings · Einstellungen"),
                                      QStringLiteral("\u25BC                    \u25BC"),
                                      QStringLiteral("\u25B2                    \u25B2")};

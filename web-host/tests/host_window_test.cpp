@@ -187,6 +187,35 @@ TEST_F(HostWindowTest, SettingsPanelAndProxyOption) {
     EXPECT_TRUE(window->lblSettings[1]->isVisible());
 }
 
+// The command bar is a bar of its own: a page in a browser below it never shows through its
+// caption, also once the open settings panel has brought the bar to the front.
+TEST_F(HostWindowTest, CommandBarHidesThePageBelowIt) {
+    WriteFile(site + QStringLiteral("/index.htm"), QStringLiteral("<html><body>x</body></html>"));
+    WriteFile(site + QStringLiteral("/red.htm"),
+              QStringLiteral("<html><body style='margin:0;background:#ff0000'></body></html>"));
+    Open();
+    window->show();
+    ASSERT_TRUE(WaitHandled(0));
+    window->resize(500, 300);
+    int key = 50;
+    window->Form_KeyDown(key, 2); // browser 2 over the whole client area, in front
+    window->objBrowser[2]->setUrl(QUrl(SiteUrl(QStringLiteral("red.htm"))));
+    ASSERT_TRUE(WaitHandled(2));
+    const auto redAt = [&](QPoint p) {
+        const QColor c = window->grab().toImage().pixelColor(p);
+        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    };
+    // The page is drawn: the grab sees it below the bar.
+    ASSERT_TRUE(WaitFor([&] { return redAt(QPoint(250, 200)); }, 20000));
+    QTest::mouseClick(window->lblSettings[1], Qt::LeftButton);
+    ASSERT_TRUE(window->picSettings->isVisible());
+    QTest::qWait(300);
+    const QRect bar = window->picCommand->geometry();
+    for (const QPoint p : {QPoint(2, bar.center().y()), QPoint(bar.width() - 3, bar.center().y()),
+                           QPoint(bar.center().x(), 1)})
+        EXPECT_FALSE(redAt(p)) << p.x() << "," << p.y();
+}
+
 TEST_F(HostWindowTest, PlacementIsReadAtLoadAndWrittenOnlyWhenChanged) {
     WriteFile(site + QStringLiteral("/index.htm"), QStringLiteral("<html><body>x</body></html>"));
     fw::SaveSettingHKCU(QStringLiteral("Form"), QStringLiteral("Pos"), QStringLiteral("1500;1200;9000;9000"));
