@@ -41,7 +41,10 @@ public:
             process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             process_.start(xvfb,
                            {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                            screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                            screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                            // Without it the server resets whenever its last client leaves (a
+                            // probe of ours), and a client that connects meanwhile is refused.
+                            QStringLiteral("-noreset")});
             const QDeadlineTimer deadline(kPartStartMs);
             if (!process_.waitForStarted(int(deadline.remainingTime())))
                 return NotStarted(QStringLiteral("Xvfb did not start"));

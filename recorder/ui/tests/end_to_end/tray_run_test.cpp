@@ -90,7 +90,7 @@ protected:
         if (!display.Start(QStringLiteral("Xvfb"),
                            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                             QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                            QStringLiteral("1280x800x24")},
+                            QStringLiteral("1280x800x24"), QStringLiteral("-noreset")},
                            env, &line))
             GTEST_SKIP() << "Xvfb could not start";
         env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(line));
