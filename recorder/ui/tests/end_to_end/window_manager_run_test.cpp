@@ -5,6 +5,7 @@
 // window manager, the session bus and the notification area are started here and stopped by
 // their pids; the test skips when one of them cannot start.
 #include "recorder/ui/tests/end_to_end/run_support.h"
+#include "recorder/ui/tests/end_to_end/window_manager_session.h"
 #include "tests/support/private_x_server.h"
 
 #include <QElapsedTimer>
@@ -19,55 +20,7 @@ namespace {
 
 using namespace e2e;
 
-// A helper program of the test, stopped by its pid.
-class Helper {
-public:
-    ~Helper() { Stop(); }
-    bool Start(const QString &program, const QStringList &args, const QProcessEnvironment &env) {
-        QString exe = QStandardPaths::findExecutable(program, {QStringLiteral("/usr/bin")});
-        if (exe.isEmpty()) exe = QStandardPaths::findExecutable(program);
-        if (exe.isEmpty()) return false;
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(exe, args);
-        if (!process.waitForStarted(10000)) return false;
-        pid = process.processId();
-        return true;
-    }
-    // The next line that starts with prefix, within ms.
-    QByteArray WaitFor(const QByteArray &prefix, int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            if (!process.canReadLine()) {
-                process.waitForReadyRead(100);
-                continue;
-            }
-            const QByteArray line = process.readLine().trimmed();
-            if (line.startsWith(prefix)) return line;
-        }
-        return {};
-    }
-    void Stop() {
-        if (pid <= 0) return;
-        ::kill(pid_t(pid), SIGTERM);
-        if (!process.waitForFinished(5000)) ::kill(pid_t(pid), SIGKILL);
-        process.waitForFinished(5000);
-        pid = 0;
-    }
-    QProcess process;
-    qint64 pid = 0;
-};
-
-bool WaitUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QThread::msleep(200);
-    }
-    return true;
-}
+using Helper = HelperProcess;
 
 class WindowManagerRun : public ::testing::Test {
 protected:
