@@ -35,35 +35,50 @@ QString Track(const QString &id, const QString &title, const QString &artist, co
         .arg(id, title, artist, genre);
 }
 
-TEST(MediaPlayerRun, SongsAreNamedAndTaggedFromTheDesktopPlayer) {
+// The player host on a private bus with a player (name) showing the first track, and the
+// recorder recording a programme of songs with the media data of the Media Player source.
+class MediaPlayerRun : public ::testing::Test {
+protected:
+    void StartRun(const QString &name, const std::vector<double> &songs) {
+        QString whyNot;
+        if (!world.setUp(&whyNot)) GTEST_SKIP() << whyNot.toStdString();
+        ASSERT_TRUE(world.startHost()) << world.hostLog().toStdString();
+        player = world.player(name);
+        ASSERT_TRUE(player->running());
+        ASSERT_TRUE(player->send(Track(u"/t/1"_s, u"First Song"_s, u"Ann"_s, u"Jazz"_s)));
+        ASSERT_TRUE(world.waitForValue(u"Title"_s, u"First Song"_s)) << world.hostLog().toStdString();
+
+        ASSERT_TRUE(folders.valid());
+        // Half a second of silence ends a song; songs of 3 s and more are kept.
+        folders.writeUserIni({{"Options", "UseMusicSubfolder", u"0"_s},
+                              {"Windows Media Player", "LengthOfPause", u"500"_s},
+                              {"Windows Media Player", "IgnoreShortSongs", u"3"_s},
+                              {"NoStationData", "LengthOfPause", u"500"_s},
+                              {"NoStationData", "IgnoreShortSongs", u"3"_s}});
+        wav = folders.path(u"songs.wav"_s);
+        ASSERT_TRUE(e2e::WriteSongsWav(wav, songs, kGap));
+        QProcessEnvironment env = folders.environment(wav);
+        // The private bus and the registry the plug-in writes to.
+        for (const QString &variable : {u"DBUS_SESSION_BUS_ADDRESS"_s, u"SONVALE_REGISTRY_DIR"_s})
+            env.insert(variable, world.environment().value(variable));
+        // "-time 1" (counted from the start) stops at the end of the song playing when the
+        // minute is over.
+        e2e::StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
+                           {u"-auto"_s, u"-time"_s, u"1"_s, u"-quit"_s, u"-dontask"_s});
+        ASSERT_TRUE(recorder.waitForStarted(10000));
+    }
+    bool Started() const { return !IsSkipped() && !HasFatalFailure(); }
+
     wmptest::HostWorld world;
-    QString whyNot;
-    if (!world.setUp(&whyNot)) GTEST_SKIP() << whyNot.toStdString();
-    ASSERT_TRUE(world.startHost()) << world.hostLog().toStdString();
-    auto player = world.player(u"vlc"_s);
-    ASSERT_TRUE(player->running());
-    ASSERT_TRUE(player->send(Track(u"/t/1"_s, u"First Song"_s, u"Ann"_s, u"Jazz"_s)));
-    ASSERT_TRUE(world.waitForValue(u"Title"_s, u"First Song"_s)) << world.hostLog().toStdString();
-
+    std::unique_ptr<wmptest::FakePlayer> player;
     e2e::RunFolders folders;
-    ASSERT_TRUE(folders.valid());
-    // Half a second of silence ends a song; songs of 3 s and more are kept.
-    folders.writeUserIni({{"Options", "UseMusicSubfolder", u"0"_s},
-                          {"Windows Media Player", "LengthOfPause", u"500"_s},
-                          {"Windows Media Player", "IgnoreShortSongs", u"3"_s},
-                          {"NoStationData", "LengthOfPause", u"500"_s},
-                          {"NoStationData", "IgnoreShortSongs", u"3"_s}});
-    const QString wav = folders.path(u"songs.wav"_s);
-    ASSERT_TRUE(e2e::WriteSongsWav(wav, kSongs, kGap));
-    QProcessEnvironment env = folders.environment(wav);
-    // The private bus and the registry the plug-in writes to.
-    for (const QString &name : {u"DBUS_SESSION_BUS_ADDRESS"_s, u"SONVALE_REGISTRY_DIR"_s})
-        env.insert(name, world.environment().value(name));
-
+    QString wav;
     QProcess recorder;
-    e2e::StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
-                       {u"-auto"_s, u"-time"_s, u"1"_s, u"-quit"_s, u"-dontask"_s});
-    ASSERT_TRUE(recorder.waitForStarted(10000));
+};
+
+TEST_F(MediaPlayerRun, SongsAreNamedAndTaggedFromTheDesktopPlayer) {
+    StartRun(u"vlc"_s, kSongs);
+    if (!Started()) return;
     ASSERT_TRUE(e2e::WaitForProgramme(recorder, wav, kSecondTrackAt)) << folders.logText().toStdString();
     ASSERT_TRUE(player->send(Track(u"/t/2"_s, u"Second Song"_s, u"Bob"_s, u"Pop"_s)));
     ASSERT_TRUE(e2e::WaitForQuit(recorder, 150000)) << "the recorder did not quit by itself";
@@ -94,37 +109,11 @@ TEST(MediaPlayerRun, SongsAreNamedAndTaggedFromTheDesktopPlayer) {
 // A player that shows a new track's file name as its title when the track starts and its
 // tags a second later (as a real player's bus plug-in does): every song gets its own tags,
 // the file name never names a song, and no song is named after the one before.
-TEST(MediaPlayerRun, FileNameFirstAndTagsASecondLaterNameEachSongByItsTags) {
+TEST_F(MediaPlayerRun, FileNameFirstAndTagsASecondLaterNameEachSongByItsTags) {
     // Capture time: silence 0-7 s, song one 7-22 s, song two 29-44 s, song three 51-81 s.
     const std::vector<double> songs = {15, 15, 30};
-    wmptest::HostWorld world;
-    QString whyNot;
-    if (!world.setUp(&whyNot)) GTEST_SKIP() << whyNot.toStdString();
-    ASSERT_TRUE(world.startHost()) << world.hostLog().toStdString();
-    auto player = world.player(u"mpv"_s);
-    ASSERT_TRUE(player->running());
-    ASSERT_TRUE(player->send(Track(u"/t/1"_s, u"First Song"_s, u"Ann"_s, u"Jazz"_s)));
-    ASSERT_TRUE(world.waitForValue(u"Title"_s, u"First Song"_s)) << world.hostLog().toStdString();
-
-    e2e::RunFolders folders;
-    ASSERT_TRUE(folders.valid());
-    folders.writeUserIni({{"Options", "UseMusicSubfolder", u"0"_s},
-                          {"Windows Media Player", "LengthOfPause", u"500"_s},
-                          {"Windows Media Player", "IgnoreShortSongs", u"3"_s},
-                          {"NoStationData", "LengthOfPause", u"500"_s},
-                          {"NoStationData", "IgnoreShortSongs", u"3"_s}});
-    const QString wav = folders.path(u"songs.wav"_s);
-    ASSERT_TRUE(e2e::WriteSongsWav(wav, songs, kGap));
-    QProcessEnvironment env = folders.environment(wav);
-    for (const QString &name : {u"DBUS_SESSION_BUS_ADDRESS"_s, u"SONVALE_REGISTRY_DIR"_s})
-        env.insert(name, world.environment().value(name));
-
-    QProcess recorder;
-    // "-time 1" (counted from the start) stops at the end of the song playing when the
-    // minute is over: the third.
-    e2e::StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
-                       {u"-auto"_s, u"-time"_s, u"1"_s, u"-quit"_s, u"-dontask"_s});
-    ASSERT_TRUE(recorder.waitForStarted(10000));
+    StartRun(u"mpv"_s, songs);
+    if (!Started()) return;
     const struct {
         const char *file, *artist, *title, *genre;
     } next[] = {{"02 - second.flac", "Bob", "Second Song", "Pop"}, {"03 - third.flac", "Cid", "Third Song", "Rock"}};
