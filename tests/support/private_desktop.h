@@ -65,15 +65,7 @@ public:
     }
 
     QString Tool(const QString &program, const QStringList &args) const {
-        QProcess p;
-        p.setProcessEnvironment(env_);
-        p.start(program, args);
-        if (!p.waitForFinished(10000)) {
-            p.kill();
-            p.waitForFinished(5000);
-            return {};
-        }
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return RunTool(env_, program, args, 10000);
     }
 
     // The mapped windows of pid whose title is title, as xdotool's decimal ids.

@@ -27,6 +27,20 @@ struct XWindow {
     bool viewable = false;
 };
 
+// The standard output of a helper tool run in env, or "" when it does not end within ms.
+inline QString RunTool(const QProcessEnvironment &env, const QString &program, const QStringList &args,
+                       int ms) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(ms)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 class PrivateXServer {
 public:
     ~PrivateXServer() { Stop(); }

@@ -106,15 +106,7 @@ public:
     }
 
     QString Tool(const QString &program, const QStringList &args) const {
-        QProcess p;
-        p.setProcessEnvironment(env_);
-        p.start(program, args);
-        if (!p.waitForFinished(20000)) {
-            p.kill();
-            p.waitForFinished(5000);
-            return {};
-        }
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return testsupport::RunTool(env_, program, args, 20000);
     }
     // Real input through the X server: "key Return", "mousemove 10 20 click 1", ...
     void Xdotool(const QStringList &args) const { Tool(QStringLiteral("xdotool"), args); }
