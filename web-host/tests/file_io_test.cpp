@@ -70,7 +70,9 @@ TEST(FileIOAccess, NamesInsideWorkAndEverythingElseFails) {
             EXPECT_FALSE(io->WriteLine(QStringLiteral("x"))) << c.name.toStdString();
         }
         auto reader = std::make_shared<FileIO>(f.confined);
-        if (c.lands.isEmpty()) EXPECT_FALSE(reader->OpenFile(c.name, 1)) << c.name.toStdString();
+        if (c.lands.isEmpty()) {
+            EXPECT_FALSE(reader->OpenFile(c.name, 1)) << c.name.toStdString();
+        }
     }
     EXPECT_EQ(Folders::read(f.outside + QStringLiteral("/secret.txt")), QByteArray("secret\n"));
     EXPECT_FALSE(QFile::exists(f.outside + QStringLiteral("/new.txt")));

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"message_log_french_locale", "fr_FR.UTF-8", true, "english"},
                       StartCase{"dontask_german_locale", "de_DE.UTF-8", false, "deutsch"},
                       StartCase{"message_log_german_locale", "de_DE.UTF-8", true, "deutsch"}),
-    [](const auto &info) { return std::string(info.param.what); });
+    [](const auto &run) { return std::string(run.param.what); });
 
 TEST_P(UnattendedFirstStart, TakesTheOfferedLanguageWritesAndLogsIt) {
     const StartCase &c = GetParam();

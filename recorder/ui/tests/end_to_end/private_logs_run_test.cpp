@@ -27,7 +27,7 @@ class PrivateLogs : public ::testing::TestWithParam<LogCase> {};
 INSTANTIATE_TEST_SUITE_P(Cases, PrivateLogs,
                          ::testing::Values(LogCase{"made_by_the_program", "logs/new", 0, 0700},
                                            LogCase{"the_users_own_folder", "own", 0755, 0755}),
-                         [](const auto &info) { return std::string(info.param.what); });
+                         [](const auto &run) { return std::string(run.param.what); });
 
 TEST_P(PrivateLogs, LogFilesAreForTheUserAlone) {
     const LogCase &c = GetParam();
