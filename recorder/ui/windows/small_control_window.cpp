@@ -49,12 +49,24 @@ void SmallControlWindow::showEvent(QShowEvent *event) {
     settling_ = true;
     const int round = ++settleRound_;
     FitOnScreen();
-    for (const int ms : {100, 400, 1000, 2500})
-        QTimer::singleShot(ms, this, [this, round, ms] {
-            if (round != settleRound_) return;
-            FitOnScreen();
-            if (ms == 2500) settling_ = false;
-        });
+    SettleStep(round, 0, 0);
+}
+
+void SmallControlWindow::SettleStep(int round, int ticks, int framedTicks) {
+    constexpr int kTickMs = 100;
+    constexpr int kFramedTicks = 25;  // 2.5 s with its frame known
+    constexpr int kMostTicks = 300;   // 30 s without a window manager that frames it
+    QTimer::singleShot(kTickMs, this, [this, round, ticks, framedTicks] {
+        if (round != settleRound_) return;
+        FitOnScreen();
+        const bool framed = frameGeometry().size() != geometry().size();
+        const int framedNow = framed ? framedTicks + 1 : framedTicks;
+        if (!isVisible() || framedNow >= kFramedTicks || ticks + 1 >= kMostTicks) {
+            settling_ = false;
+            return;
+        }
+        SettleStep(round, ticks + 1, framedNow);
+    });
 }
 
 void SmallControlWindow::moveEvent(QMoveEvent *event) {
