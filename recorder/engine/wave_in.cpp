@@ -34,6 +34,21 @@ QString describe(const std::exception_ptr &e) {
     return QStringLiteral("unknown error");
 }
 
+bool Suitable(const audio::DeviceInfo &d) {
+    return (d.dwFormats & (audio::WAVE_FORMAT_4S16 | audio::WAVE_FORMAT_48S16)) != 0;
+}
+
+// The names as the settings store them: every device listed, each followed by ";".
+QString StoredNames(const QList<audio::DeviceInfo> &devices) {
+    QString names;
+    for (const audio::DeviceInfo &d : devices) names += d.szPname + QLatin1Char(';');
+    return names;
+}
+
+bool SameDevice(const audio::DeviceInfo &a, const audio::DeviceInfo &b) {
+    return a.szPname == b.szPname && a.kind == b.kind && a.address == b.address && a.dwFormats == b.dwFormats;
+}
+
 } // namespace
 
 WaveIn::WaveIn(CaptureSettings &settings, CaptureState &state, LevelPause &levels, WaveInView &view,
@@ -57,12 +72,9 @@ bool WaveIn::FillInputDevices() {
     devices_ = catalog_.List(&notes);
     for (const audio::DeviceNote &n : notes)
         log(n.error ? QStringLiteral("ERROR") : QStringLiteral("INFO"), n.text);
-    QString names;
-    for (int id = 0; id < devices_.size(); ++id) {
-        names += devices_[id].szPname + QLatin1Char(';');
-        if ((devices_[id].dwFormats & (audio::WAVE_FORMAT_4S16 | audio::WAVE_FORMAT_48S16)) != 0)
-            view_.AddInputDevice(devices_[id].szPname, id);
-    }
+    const QString names = StoredNames(devices_);
+    for (int id = 0; id < devices_.size(); ++id)
+        if (Suitable(devices_[id])) view_.AddInputDevice(devices_[id].szPname, id);
     const int count = view_.InputDeviceCount();
     if (count == 0) {
         log(QStringLiteral("INFO"), view_.MessageText(MsgNoDevice));
@@ -88,6 +100,60 @@ bool WaveIn::FillInputDevices() {
     return true;
 }
 
+bool WaveIn::StartEarly(const StoredCapture &stored) {
+    if (early_ || device_.isOpen()) return false;
+    const int method = stored.PollRecordingBuffers;
+    if (method < 0 || method > 3) return false;
+    // The notes are logged when the devices are listed for the window.
+    const QList<audio::DeviceInfo> devices = catalog_.List(nullptr);
+    if (stored.InputDeviceNames.isEmpty() || StoredNames(devices) != stored.InputDeviceNames) return false;
+    QList<int> suitable;
+    for (int id = 0; id < devices.size(); ++id)
+        if (Suitable(devices[id])) suitable << id;
+    if (stored.InputDevice < 0 || stored.InputDevice >= suitable.size()) return false;
+    const audio::DeviceInfo &info = devices[suitable[stored.InputDevice]];
+    const std::uint32_t rate = stored.Use48kHz ? 48000 : 44100;
+    const std::uint32_t wanted = rate == 48000 ? audio::WAVE_FORMAT_48S16 : audio::WAVE_FORMAT_4S16;
+    if ((info.dwFormats & wanted) == 0) return false;
+    auto source = catalog_.Source(info);
+    const int slots = std::max(1, stored.RecordingBuffers);
+    // A failure here is met again, and logged, when the window opens the device.
+    if (!source || !device_.open(std::move(source), audio::StereoPcm16(rate), slots, notifyOptions(method), nullptr))
+        return false;
+    device_.start();
+    early_ = EarlyOpening{info, rate, slots, method};
+    return true;
+}
+
+audio::WaveInDevice::Options WaveIn::notifyOptions(int method) {
+    audio::WaveInDevice::Options options;
+    options.manual = manual_;
+    if (method == 0) {
+        options.notify = audio::WaveInDevice::Notify::Window;
+        options.window = frmWaveIn_.hWnd();
+    } else if (method == 3) {
+        options.notify = audio::WaveInDevice::Notify::Function;
+        options.function = &WaveIn::WaveInCallback;
+        options.instance = frmWaveIn_.hWnd();
+    }
+    return options;
+}
+
+// True when the early opening is the one wanted now; any other is closed, with what it kept.
+bool WaveIn::takeEarlyOpening(const audio::DeviceInfo &info, std::uint32_t rate, int slots, int method) {
+    if (!early_) return false;
+    const bool same = SameDevice(early_->device, info) && early_->rate == rate && early_->slots == slots &&
+                      early_->method == method && device_.isOpen() && !device_.failed();
+    early_.reset();
+    if (!same) {
+        device_.close();
+        return false;
+    }
+    // The receiver of methods 0 and 3 is loaded, as for any opening.
+    if (method == 0 || method == 3) frmWaveIn_.Load();
+    return true;
+}
+
 bool WaveIn::OpenWaveIn(int deviceId) {
     const std::uint32_t rate = view_.Use48kHz() ? 48000 : 44100;
     state_.CaptureFormat = audio::StereoPcm16(rate);
@@ -96,25 +162,18 @@ bool WaveIn::OpenWaveIn(int deviceId) {
 
     const audio::DeviceInfo &info = devices_[deviceId];
     const std::uint32_t wanted = rate == 48000 ? audio::WAVE_FORMAT_48S16 : audio::WAVE_FORMAT_4S16;
+    const int slots = std::max(1, settings_.RecordingBuffers);
     QString error;
-    bool opened = false;
-    if ((info.dwFormats & wanted) == 0) {
-        error = QStringLiteral("does not offer 16-bit stereo at %1 Hz").arg(rate);
-    } else if (auto source = catalog_.Source(info)) {
-        audio::WaveInDevice::Options options;
-        options.manual = manual_;
-        if (method == 0) {
-            options.notify = audio::WaveInDevice::Notify::Window;
-            options.window = frmWaveIn_.hWnd();
-        } else if (method == 3) {
-            options.notify = audio::WaveInDevice::Notify::Function;
-            options.function = &WaveIn::WaveInCallback;
-            options.instance = frmWaveIn_.hWnd();
-        }
-        const int slots = std::max(1, settings_.RecordingBuffers);
-        opened = device_.open(std::move(source), state_.CaptureFormat, slots, options, &error);
-    } else {
-        error = QStringLiteral("cannot be opened");
+    // The device started early has kept everything since in its backlog: the slots queued
+    // below take it in order.
+    bool opened = takeEarlyOpening(info, rate, slots, method);
+    if (!opened) {
+        if ((info.dwFormats & wanted) == 0)
+            error = QStringLiteral("does not offer 16-bit stereo at %1 Hz").arg(rate);
+        else if (auto source = catalog_.Source(info))
+            opened = device_.open(std::move(source), state_.CaptureFormat, slots, notifyOptions(method), &error);
+        else
+            error = QStringLiteral("cannot be opened");
     }
     if (!opened) {
         if (!reopenFailureLogged_)

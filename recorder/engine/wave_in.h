@@ -19,8 +19,18 @@
 #include <QList>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace engine {
+
+// How the stored settings will open the capture, read before the window and its settings are.
+struct StoredCapture {
+    QString InputDeviceNames;
+    int InputDevice = -1; // index in the list of suitable devices
+    bool Use48kHz = false;
+    int PollRecordingBuffers = 0;
+    int RecordingBuffers = 30;
+};
 
 class WaveIn {
 public:
@@ -36,6 +46,12 @@ public:
     bool FillInputDevices();
     // Opens device deviceId (an item data of the list) and starts capturing.
     bool OpenWaveIn(int deviceId);
+    // Opens the device the stored settings will choose and starts it with no slot queued, so
+    // that what plays while the window is built waits in the device's backlog; OpenWaveIn
+    // takes this opening over when it opens that device in the same way, and else closes it.
+    // False (nothing opened) when the devices present are no longer the stored list.
+    bool StartEarly(const StoredCapture &stored);
+    bool startedEarly() const { return early_.has_value(); }
     void CloseWaveIn();
     // The program ends: capture stops, and everything captured until now (the slots told
     // and not yet handled, the device's backlog, the slot it was filling) is handled in
@@ -78,6 +94,8 @@ private:
     void captureFailed(const QString &why);
     void reopen();
     void closeDevice();
+    audio::WaveInDevice::Options notifyOptions(int method);
+    bool takeEarlyOpening(const audio::DeviceInfo &info, std::uint32_t rate, int slots, int method);
 
     CaptureSettings &settings_;
     CaptureState &state_;
@@ -100,6 +118,13 @@ private:
     std::uint64_t overrunsSeen_ = 0;
     std::uint64_t lostFramesSeen_ = 0;
     std::function<void()> handOverHook_;
+    struct EarlyOpening {
+        audio::DeviceInfo device;
+        std::uint32_t rate;
+        int slots;
+        int method;
+    };
+    std::optional<EarlyOpening> early_; // started before the settings were loaded, not yet taken
 };
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include "platform/shell/folders.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/recorder_wiring.h"
+#include "recorder/ui/stored_capture.h"
 #include "recorder/ui/update_request.h"
 
 #include <QApplication>
@@ -16,11 +17,14 @@
 namespace rec {
 namespace {
 
-// The [Options] Encoder of the user INI the settings loader will read is a WMA format.
-bool StoredFormatIsWma(const QString &programFolder) {
-    const fw::SettingsFiles files = fw::LocateSettingsFiles(programFolder, QStringLiteral("Sonvale"));
-    const int format =
-        ini::GetInt(files.UserIniFile, QStringLiteral("Options"), QStringLiteral("Encoder"), 0);
+// The user INI the settings loader will read.
+QString UserIniFile(const QString &programFolder) {
+    return fw::LocateSettingsFiles(programFolder, QStringLiteral("Sonvale")).UserIniFile;
+}
+
+// Its [Options] Encoder is a WMA format.
+bool StoredFormatIsWma(const QString &userIniFile) {
+    const int format = ini::GetInt(userIniFile, QStringLiteral("Options"), QStringLiteral("Encoder"), 0);
     return format == WMA44 || format == WMA48;
 }
 
@@ -42,12 +46,16 @@ int RunRecorder(int argc, char **argv, const std::function<void(RecorderWiring &
 
     RecorderContext ctx;
     RecorderWiring port(ctx);
-    fw::help::InstallHelpWindow(HelpWindowSettings(ctx));
+    // What plays from now on is recorded: the device the settings will choose starts before
+    // the window is built (slowly, on a busy machine) and keeps the audio until it is opened.
+    const QString userIni = UserIniFile(ctx.ProgramFolder);
+    port.waveIn().StartEarly(ReadStoredCapture(userIni));
     if (prepare) prepare(port);
+    fw::help::InstallHelpWindow(HelpWindowSettings(ctx));
     // Asking ffmpeg for its encoders takes a while: it answers while the window is built.
     // Only a stored WMA format waits for that answer; for any other ffmpeg starts at the
     // lowest priority, so that it takes no time from the start of the recording.
-    port.StartEncoderSearch(!StoredFormatIsWma(ctx.ProgramFolder));
+    port.StartEncoderSearch(!StoredFormatIsWma(userIni));
     auto *window = new frmMain(ctx, port, QApplication::arguments().mid(1));
     window->Load();
     if (window->EndedEarly()) return 0;

@@ -477,3 +477,53 @@ TEST(CaptureFailure, TheGapRunsFromTheLastAudioCapturedNotFromWhenTheFailureIsHa
     EXPECT_TRUE(h.log.text().contains(QStringLiteral("INFO\tcapture reopened after a gap of 2.00 s")))
         << h.log.text().toStdString();
 }
+
+// A start whose window comes late: the device the stored settings name records from the
+// start, and the window's opening takes it over, with everything it kept, only when it opens
+// that device in the same way; any other opening starts afresh, without an error.
+TEST(CaptureEarlyStart, TheWindowTakesTheEarlyDeviceOverOnlyWhenItOpensTheSame) {
+    struct Case {
+        const char *name;
+        StoredCapture stored;
+        bool started, takenOver;
+    };
+    const QString names = QStringLiteral("A;B;");
+    const Case cases[] = {
+        {"same", {names, 1, false, 0, 30}, true, true},
+        {"other rate", {names, 1, true, 0, 30}, true, false},
+        {"other slots", {names, 1, false, 0, 20}, true, false},
+        {"other method", {names, 1, false, 1, 30}, true, false},
+        {"other device", {names, 0, false, 0, 30}, true, false},
+        {"devices changed", {QStringLiteral("A;"), 0, false, 0, 30}, false, false},
+        {"first start", {QString(), 1, false, 0, 30}, false, false},
+        {"index past the list", {names, 2, false, 0, 30}, false, false},
+        {"method out of range", {names, 1, false, 4, 30}, false, false},
+    };
+    for (const Case &c : cases) {
+        CaptureHarness h(0);
+        h.catalog.devices = {{QStringLiteral("A")}, {QStringLiteral("B")}};
+        EXPECT_EQ(h.waveIn->StartEarly(c.stored), c.started) << c.name;
+        EXPECT_EQ(h.catalog.opened, c.started ? 1 : 0) << c.name;
+        // Half a second plays before the window is there; nothing is handed on meanwhile.
+        const int before = c.started ? 22 : 0;
+        for (int i = 0; i < before; ++i) ASSERT_GT(h.waveIn->device().pump(), 0) << c.name;
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(h.sink.buffers.empty()) << c.name;
+
+        // The window has loaded the settings and opens device B as it always does.
+        h.settings.InputDeviceNames = names;
+        h.settings.InputDevice = 1;
+        ASSERT_TRUE(h.waveIn->FillInputDevices()) << c.name;
+        ASSERT_TRUE(h.view.openedOk) << c.name;
+        EXPECT_FALSE(h.waveIn->startedEarly()) << c.name;
+        EXPECT_EQ(h.catalog.opened, c.takenOver || !c.started ? 1 : 2) << c.name;
+        for (int i = 0; i < 10; ++i) h.waveIn->device().pump();
+        h.notify();
+        // In order from the device's first frame: taken over, the half second before the window
+        // is there first.
+        const std::vector<std::int16_t> got = h.received();
+        EXPECT_EQ(got, counting(std::int64_t(got.size() / 2))) << c.name;
+        EXPECT_EQ(got.size() / 2, std::size_t(c.takenOver ? 32000 / 2205 * 2205 : 10000 / 2205 * 2205)) << c.name;
+        EXPECT_FALSE(h.log.text().contains(QStringLiteral("ERROR"))) << c.name;
+    }
+}

@@ -1,5 +1,5 @@
-// The real recorder keeps what it captured: up to a signal that ends it in the middle of a
-// song, across a sound server that goes away and comes back (a private pulseaudio, stopped
+// The real recorder keeps what it captured: from its start, while its window is still being
+// built; up to a signal that ends it in the middle of a song, across a sound server that goes away and comes back (a private pulseaudio, stopped
 // and started again by the test), and up to a full disk (a small tmpfs of the test's own),
 // after which it goes on recording once there is space again; and a timed run that was to
 // quit ends by itself while space is low.
@@ -148,6 +148,77 @@ TEST_P(SignalInASong, KeepsEverythingCapturedUntilTheSignal) {
     while (lead < data.size() && data[lead] == 0) ++lead;
     lead -= lead % kFrameBytes;
     ASSERT_LT(lead, qsizetype(2205 * kFrameBytes)); // the song starts in the file's first buffer
+    const qsizetype at = songStart - lead;
+    ASSERT_LE(at + data.size(), programme.size());
+    EXPECT_TRUE(data == programme.mid(at, data.size())) << "the kept audio is not the programme";
+}
+
+// ---------------------------------------------------------------------------------------------
+// A start that is slow to build its window (a busy machine): the device the settings chose
+// records from the start, and the song that played meanwhile is kept from its first buffer.
+
+TEST(SlowWindow, WhatPlaysWhileTheWindowIsBuiltIsRecordedInOrder) {
+    RunFolders folders;
+    ASSERT_TRUE(folders.valid());
+    folders.writeUserIni({{"Options", "Encoder", QStringLiteral("0")},
+                          {"Options", "EncodeOffline", QStringLiteral("1")},
+                          {"NoStationData", "LengthOfPause", QStringLiteral("500")},
+                          {"NoStationData", "IgnoreShortSongs", QStringLiteral("3")}});
+    const qsizetype songStart = Silence(1).size();
+    const QByteArray programme = Silence(1) + Noise(40) + Silence(2);
+    const QString wav = folders.path(QStringLiteral("songs.wav"));
+    ASSERT_TRUE(WritePcm(wav, programme));
+    QProcessEnvironment env = SessionOf(folders, wav);
+
+    // The first start stores this machine's devices, as every later start finds them.
+    {
+        QProcess first;
+        StartRecorder(first, QStringLiteral(SONVALE_RECORDER), env, folders, {QStringLiteral("-dontask")});
+        ASSERT_TRUE(first.waitForStarted(10000));
+        const auto stored = [&] {
+            return !ini::GetString(folders.userIni(), QStringLiteral("Mixer"), QStringLiteral("InputDeviceNames"),
+                                   QString())
+                        .isEmpty();
+        };
+        while (!stored() && first.state() == QProcess::Running) first.waitForFinished(50);
+        ASSERT_TRUE(stored()) << folders.logText().toStdString();
+        ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+        ASSERT_TRUE(WaitForQuit(first, 30000));
+    }
+    // The recording folder is named after the program.
+    const QString recording = folders.path(QStringLiteral("temp/sonvale_held_window"));
+    const auto starts = [&] { return folders.logText().count(QStringLiteral("\tSTART")); };
+    const qsizetype startsBefore = starts();
+
+    const QString release = folders.path(QStringLiteral("build-the-window"));
+    env.insert(QStringLiteral("SONVALE_TEST_BUILD_WINDOW"), release);
+    QProcess recorder;
+    StartRecorder(recorder, QStringLiteral(SONVALE_HELD_WINDOW_RECORDER), env, folders,
+                  {QStringLiteral("-auto"), QStringLiteral("-dontask")});
+    ASSERT_TRUE(recorder.waitForStarted(10000));
+    // The device records while the window waits: the song plays for seconds before it is built
+    // and before the settings are loaded (the log begins there).
+    ASSERT_TRUE(WaitForProgramme(recorder, wav, 4.0)) << folders.logText().toStdString();
+    EXPECT_EQ(starts(), startsBefore);
+    EXPECT_TRUE(WavsIn(recording).isEmpty());
+    {
+        QFile go(release);
+        ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(WaitForProgramme(recorder, wav, 12.0)) << folders.logText().toStdString();
+    ASSERT_EQ(::kill(pid_t(recorder.processId()), SIGTERM), 0);
+    ASSERT_TRUE(WaitForQuit(recorder, 30000)) << "the recorder did not end on the signal";
+    EXPECT_EQ(recorder.exitCode(), 0);
+
+    const QStringList kept = WavsIn(recording);
+    ASSERT_EQ(kept.size(), 1) << folders.logText().toStdString();
+    const QByteArray data = riff::ReadWavData(kept[0]);
+    qsizetype lead = 0;
+    while (lead < data.size() && data[lead] == 0) ++lead;
+    lead -= lead % kFrameBytes;
+    ASSERT_LT(lead, qsizetype(2205 * kFrameBytes)); // the song starts in the file's first buffer
+    // 11 s of the song had played by the signal, 3 of them before the window was built.
+    EXPECT_GE(Seconds(data.size()), 10.5);
     const qsizetype at = songStart - lead;
     ASSERT_LE(at + data.size(), programme.size());
     EXPECT_TRUE(data == programme.mid(at, data.size())) << "the kept audio is not the programme";
@@ -510,18 +581,23 @@ TEST(DiskFull, RecordingGoesOnByItselfWithTheNextSongOnceThereIsSpaceAgain) {
         GTEST_SKIP() << "the recorder's mount namespace cannot be reached through " << inside.toStdString();
     }
 
-    // The song before is encoded; the next one grows on the small disk.
+    // The song before is encoded (its job done: its WAV is gone from the small disk, however
+    // late the job ran); the next one grows there.
     const QString music = folders.path(QStringLiteral("music"));
     const QString before = music + QStringLiteral("/Before - Full.wav");
+    const QString beforeWav = recording + QStringLiteral("/Before - Full.wav");
     const auto growing = [&] {
         const QStringList files = WavsIn(recording);
-        return std::any_of(files.begin(), files.end(),
-                           [](const QString &f) { return QFileInfo(f).size() > 1048576; });
+        return std::any_of(files.begin(), files.end(), [&](const QString &f) {
+            return f != beforeWav && QFileInfo(f).size() > 1048576;
+        });
     };
-    while (!(QFileInfo::exists(before) && Seconds(QFileInfo(before).size()) > 7 && growing()) &&
+    while (!(QFileInfo::exists(before) && Seconds(QFileInfo(before).size()) > 7 && !QFileInfo::exists(beforeWav) &&
+             growing()) &&
            clock.elapsed() < 60000)
         QThread::msleep(50);
     ASSERT_TRUE(QFileInfo::exists(before)) << folders.logText().toStdString();
+    ASSERT_TRUE(!QFileInfo::exists(beforeWav) && growing()) << Listing(recording).join(u' ').toStdString();
     const qint64 filledAt = clock.elapsed();
     Fill(inside + QStringLiteral("/filler"));
 
