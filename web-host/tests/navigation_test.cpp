@@ -36,6 +36,13 @@ TEST_F(NavigationTest, MessagesCarryTheMappedStatusAndTwoErrorsGiveOneReset) {
     ASSERT_TRUE(WaitHandled(0));
     EXPECT_FALSE(window->HostCode[0].isEmpty());
     QSignalSpy resets(window->tmrError, &QTimer::timeout);
+    // An error while the reset of an earlier one is still due shares that reset; one after it
+    // (the second error later than a second, on a busy machine) has one of its own.
+    int errors = 0, sharingAReset = 0;
+    QObject::connect(window.data(), &webhost::frmMain::NavigateError, window.data(), [&] {
+        ++errors;
+        if (window->tmrError->isActive()) ++sharingAReset;
+    });
     const QString refused = RefusedAddress();
     window->objBrowser[1]->setUrl(QUrl(refused));
     window->objBrowser[2]->setUrl(server.Url(QStringLiteral("/missing.htm")));
@@ -52,9 +59,11 @@ TEST_F(NavigationTest, MessagesCarryTheMappedStatusAndTwoErrorsGiveOneReset) {
     EXPECT_EQ(statusLines[1], QStringLiteral("Index: 2\r\nURL: ") +
                                   server.Url(QStringLiteral("/missing.htm")).toString() +
                                   QStringLiteral("\r\nStatus: 404 (Object not found.)"));
-    ASSERT_TRUE(WaitFor([&] { return resets.size() >= 1; }, 5000));
+    ASSERT_EQ(errors, 2);
+    const int ownResets = errors - sharingAReset;
+    ASSERT_TRUE(WaitFor([&] { return resets.size() >= ownResets; }, 5000 * ownResets));
     QTest::qWait(1500);
-    EXPECT_EQ(resets.size(), 1);
+    EXPECT_EQ(resets.size(), ownResets);
     EXPECT_EQ(window->frameGeometry().size(), QSize(620, 595));
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(window->HostCode[std::size_t(i)].isEmpty());

@@ -85,6 +85,18 @@ double Seconds(std::int64_t audioBytes) {
     return double(audioBytes) / double(kRate * kFrameBytes);
 }
 
+// A kept WAV is the programme from the song's first buffer on (the song starting at byte
+// songStart of it): nothing missing or twice.
+void ExpectProgrammeFromTheSong(const QByteArray &data, const QByteArray &programme, qsizetype songStart) {
+    qsizetype lead = 0;
+    while (lead < data.size() && data[lead] == 0) ++lead;
+    lead -= lead % kFrameBytes;
+    ASSERT_LT(lead, qsizetype(2205 * kFrameBytes)); // the song starts in the file's first buffer
+    const qsizetype at = songStart - lead;
+    ASSERT_LE(at + data.size(), programme.size());
+    EXPECT_TRUE(data == programme.mid(at, data.size())) << "the kept audio is not the programme";
+}
+
 // ---------------------------------------------------------------------------------------------
 // A signal in the middle of a song: the song keeps everything captured until the signal, in
 // order, and no pause is trimmed off it (it did not end in one), whatever LengthOfPause is.
@@ -144,13 +156,7 @@ TEST_P(SignalInASong, KeepsEverythingCapturedUntilTheSignal) {
     EXPECT_LE(keptSeconds, double(ended - appeared) / 1000.0 + 0.3);
 
     // It is the programme itself from the song's first buffer on: nothing missing or twice.
-    qsizetype lead = 0;
-    while (lead < data.size() && data[lead] == 0) ++lead;
-    lead -= lead % kFrameBytes;
-    ASSERT_LT(lead, qsizetype(2205 * kFrameBytes)); // the song starts in the file's first buffer
-    const qsizetype at = songStart - lead;
-    ASSERT_LE(at + data.size(), programme.size());
-    EXPECT_TRUE(data == programme.mid(at, data.size())) << "the kept audio is not the programme";
+    ExpectProgrammeFromTheSong(data, programme, songStart);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -213,15 +219,9 @@ TEST(SlowWindow, WhatPlaysWhileTheWindowIsBuiltIsRecordedInOrder) {
     const QStringList kept = WavsIn(recording);
     ASSERT_EQ(kept.size(), 1) << folders.logText().toStdString();
     const QByteArray data = riff::ReadWavData(kept[0]);
-    qsizetype lead = 0;
-    while (lead < data.size() && data[lead] == 0) ++lead;
-    lead -= lead % kFrameBytes;
-    ASSERT_LT(lead, qsizetype(2205 * kFrameBytes)); // the song starts in the file's first buffer
     // 11 s of the song had played by the signal, 3 of them before the window was built.
     EXPECT_GE(Seconds(data.size()), 10.5);
-    const qsizetype at = songStart - lead;
-    ASSERT_LE(at + data.size(), programme.size());
-    EXPECT_TRUE(data == programme.mid(at, data.size())) << "the kept audio is not the programme";
+    ExpectProgrammeFromTheSong(data, programme, songStart);
 }
 
 // ---------------------------------------------------------------------------------------------

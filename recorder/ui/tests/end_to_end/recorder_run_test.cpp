@@ -207,6 +207,10 @@ TEST_F(RecorderRun, TheFirstSampleWaitsForFfmpegOnlyWhenWmaIsChosen) {
             if (!recording) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         const bool answered = mark("answered");
+        // The recorder asked before it recorded; the stand-in notes that once its shell runs
+        // (late on a busy machine).
+        for (int i = 0; i < 6000 && !mark("asked") && recorder.state() == QProcess::Running; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const bool asked = mark("asked");
         // Still waiting, not given up on (a start-up that waits ends it after a few seconds).
         QFile askedFile(marks + QStringLiteral("/asked"));
