@@ -5,7 +5,6 @@
 #include "recorder/ui/tests/end_to_end/run_support.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 
 namespace {
 
@@ -70,26 +69,13 @@ TEST(LargeDefinitionsRun, ATimedRunEndsByItsTimeAndNamesSongsFromTheStationsDefi
                   {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("1"),
                    QStringLiteral("-quit"), QStringLiteral("-dontask")});
     ASSERT_TRUE(recorder.waitForStarted(10000));
-    QElapsedTimer clock;
-    clock.start();
-    // The page changes in the gap before each song; the file device starts playing about
-    // when the first temporary WAV appears.
-    double audioStart = 2.0;
-    while (clock.elapsed() < 15000 && recorder.state() == QProcess::Running) {
-        QDirIterator it(folders.path(QStringLiteral("temp")), {QStringLiteral("*.wav")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        if (it.hasNext()) {
-            audioStart = std::max(0.0, double(clock.elapsed()) / 1000 - kGap / 2);
-            break;
-        }
-        recorder.waitForFinished(50);
-    }
+    // The page changes in the gap before each song, at its moment of the programme the
+    // recorder hears, however late it runs.
+    const QString wav = folders.path(QStringLiteral("songs.wav"));
     double gapStart = 0;
     for (std::size_t k = 1; k < kSongs.size(); ++k) {
         gapStart += kGap + kSongs[k - 1];
-        const double when = audioStart + gapStart + 1.5;
-        while (clock.elapsed() < qint64(when * 1000) && recorder.state() == QProcess::Running)
-            recorder.waitForFinished(50);
+        if (!WaitForProgramme(recorder, wav, gapStart + 1.5)) break;
         WriteAtomically(desktop + QStringLiteral("/station.html"), StationPage(int(k) + 1));
     }
     ASSERT_TRUE(WaitForQuit(recorder, 150000)) << "the timed run did not end\n"

@@ -22,7 +22,6 @@ using namespace e2e;
 constexpr double kPart = 12;   // the lead-in and every song
 constexpr int kChanges = 4;    // page changes, each where one song gives way to the next
 constexpr double kStopAt = 58; // the test ends the recorder in the last song
-constexpr double kFirstWav = 10; // the ring writer opens its first file this long after capture began
 
 enum class Kind { Noise, Tone, Clipped };
 
@@ -146,19 +145,9 @@ TEST_P(LoudCutRun, TheSongsTogetherHoldTheProgrammeExactly) {
     ASSERT_TRUE(recorder.waitForStarted(10000));
     QElapsedTimer clock;
     clock.start();
-    double firstWav = -1;
-    while (clock.elapsed() < 30000 && recorder.state() == QProcess::Running && firstWav < 0) {
-        QDirIterator it(path(QStringLiteral("temp")), {QStringLiteral("*.wav")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        if (it.hasNext()) firstWav = double(clock.elapsed()) / 1000;
-        recorder.waitForFinished(20);
-    }
-    ASSERT_GE(firstWav, 0) << "no temporary WAV appeared";
-    const double audioStart = firstWav - kFirstWav;
-    const auto waitUntil = [&](double seconds) {
-        while (clock.elapsed() < qint64((audioStart + seconds) * 1000) && recorder.state() == QProcess::Running)
-            recorder.waitForFinished(50);
-    };
+    // Moments of the programme the recorder hears, however late it runs.
+    const QString wav = path(QStringLiteral("songs.wav"));
+    const auto waitUntil = [&](double seconds) { WaitForProgramme(recorder, wav, seconds); };
     for (int k = 1; k <= kChanges; ++k) {
         waitUntil(kPart * k);
         WriteAtomically(desktop + QStringLiteral("/station.html"), StationPage(k));

@@ -26,7 +26,6 @@ constexpr double kLeadIn = 14;   // the song playing at start, never recorded
 constexpr double kSong = 14;     // every song after it
 constexpr double kGap = 4;       // digital silence between songs; the page changes in its middle
 constexpr int kSongs = 6;        // songs after the lead-in; the last one only fills the time
-constexpr double kFirstWav = 10; // the ring writer opens its first file this long after capture began
 
 const char *const kArtists[] = {"Zed", "Ann", "Bob", "Cid", "Dan", "Eve", "Fay"};
 const char *const kTitles[] = {"Zero", "First", "Second", "Third", "Fourth", "Fifth", "Sixth"};
@@ -124,13 +123,10 @@ protected:
         ASSERT_TRUE(recorder.waitForStarted(10000));
         QElapsedTimer clock;
         clock.start();
-        const double audioStart = firstWavSeconds(recorder, clock) - kFirstWav;
-        timeline += QStringLiteral("audio began at %1 s\n").arg(audioStart);
+        // Each page at its moment of the programme the recorder hears, however late it runs.
+        const QString wav = path(QStringLiteral("songs.wav"));
         for (int k = 0; k < kSongs; ++k) {
-            const double when = audioStart + ChangeAt(k);
-            while (clock.elapsed() < qint64(when * 1000) && recorder.state() == QProcess::Running)
-                recorder.waitForFinished(50);
-            if (recorder.state() != QProcess::Running) break;
+            if (!WaitForProgramme(recorder, wav, ChangeAt(k))) break;
             WriteAtomically(desktop + QStringLiteral("/station.html"), StationPage(k + 1));
             timeline += QStringLiteral("song %1 shown at %2 s\n").arg(k + 1).arg(clock.elapsed() / 1000.0);
         }
@@ -139,18 +135,6 @@ protected:
         timeline += QStringLiteral("ended at %1 s\n").arg(clock.elapsed() / 1000.0);
         EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(recorder.exitCode(), 0);
-    }
-
-    // When the first temporary WAV appeared; the lead-in song lasts past it.
-    double firstWavSeconds(QProcess &recorder, const QElapsedTimer &clock) {
-        while (clock.elapsed() < 30000 && recorder.state() == QProcess::Running) {
-            QDirIterator it(path(QStringLiteral("temp")), {QStringLiteral("*.wav")}, QDir::Files,
-                            QDirIterator::Subdirectories);
-            if (it.hasNext()) return double(clock.elapsed()) / 1000;
-            recorder.waitForFinished(20);
-        }
-        ADD_FAILURE() << "no temporary WAV appeared";
-        return kFirstWav;
     }
 
     // Every WAV under the music folder.
