@@ -111,13 +111,16 @@ TEST_F(StationList, WebEntriesPlayInTheStationBrowserWhichShowsItsPage) {
     ASSERT_EQ(windows.size(), 2);
     EXPECT_EQ(windows[0].className, QStringLiteral("Sonvale"));
     EXPECT_EQ(windows[1].className, QStringLiteral("Internet Explorer_Server"));
+    // The snapshot holds the frame's document once the frame has loaded (late on a busy machine).
     std::shared_ptr<const html::Document> doc;
     ASSERT_TRUE(WaitFor(
         [&] {
             doc = form->stationBrowser->document(QStringLiteral("1.1"));
-            return doc && doc->frames().size() == 1 && doc->frame(0)->document;
+            return doc && doc->frames().size() == 1 && doc->frame(0)->document &&
+                   !doc->frame(0)->document->findByIdOrName(QStringLiteral("artist")).empty();
         },
-        10000));
+        60000))
+        << "the frame's page never reached the snapshot";
     EXPECT_EQ(doc->title(), QStringLiteral("Radio Eins | Live"));
     EXPECT_EQ(doc->url(), QString::fromUtf8(url));
     const auto frame = doc->frame(0)->document;
