@@ -213,12 +213,11 @@ TEST_F(TimerWindowsRun, DeviceChangedBoxLeftOpenHoldsNothingUp) {
         ASSERT_TRUE(recorder.waitForStarted(10000));
         QElapsedTimer clock;
         clock.start();
-        // The file device begins to play with the start-up tick, about two seconds in.
+        // Each song is shown in the middle of the gap before it, in the programme the recorder
+        // hears, however late it runs.
+        const QString wav = path(QStringLiteral("songs.wav"));
         for (std::size_t k = 1; k < gapStarts.size(); ++k) {
-            const double when = 2 + gapStarts[k] + kGap / 2;
-            while (clock.elapsed() < qint64(when * 1000) && recorder.state() == QProcess::Running)
-                recorder.waitForFinished(50);
-            if (recorder.state() != QProcess::Running) break;
+            if (!WaitForProgramme(recorder, wav, gapStarts[k] + kGap / 2)) break;
             showSong(int(k) + 1);
         }
         if (recorder.state() == QProcess::Running)
