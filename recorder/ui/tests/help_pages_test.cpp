@@ -180,8 +180,9 @@ TEST_F(HelpPagesTest, ShippedManualIsCompleteAndNamesWhatExists) {
                     a[m.captured(1).toLower()] = m.captured(2);
                 }
                 const QString href = a.value(QStringLiteral("href"));
-                if (!href.isEmpty() && href != u"#")
+                if (!href.isEmpty() && href != u"#") {
                     EXPECT_TRUE(english.contains(href)) << href.toStdString();
+                }
                 if (a.contains(QStringLiteral("name"))) {
                     ++named;
                     const int index =

@@ -82,7 +82,9 @@ TEST(SmallWindowPlace, BesideTheOwnerWhereTheScreenHasRoomElseTheScreensCorner) 
         const QPoint at = BesideWindowPlace(c.owner, frame, screen);
         EXPECT_EQ(at, c.place);
         EXPECT_TRUE(screen.contains(QRect(at, frame)));
-        if (c.owner != screen) EXPECT_FALSE(c.owner.intersects(QRect(at, frame)));
+        if (c.owner != screen) {
+            EXPECT_FALSE(c.owner.intersects(QRect(at, frame)));
+        }
     }
 }
 
