@@ -45,6 +45,11 @@ QString StoredNames(const QList<audio::DeviceInfo> &devices) {
     return names;
 }
 
+// The format flag a device offers for 16-bit stereo at rate.
+std::uint32_t StereoFlag(std::uint32_t rate) {
+    return rate == 48000 ? audio::WAVE_FORMAT_48S16 : audio::WAVE_FORMAT_4S16;
+}
+
 bool SameDevice(const audio::DeviceInfo &a, const audio::DeviceInfo &b) {
     return a.szPname == b.szPname && a.kind == b.kind && a.address == b.address && a.dwFormats == b.dwFormats;
 }
@@ -113,8 +118,7 @@ bool WaveIn::StartEarly(const StoredCapture &stored) {
     if (stored.InputDevice < 0 || stored.InputDevice >= suitable.size()) return false;
     const audio::DeviceInfo &info = devices[suitable[stored.InputDevice]];
     const std::uint32_t rate = stored.Use48kHz ? 48000 : 44100;
-    const std::uint32_t wanted = rate == 48000 ? audio::WAVE_FORMAT_48S16 : audio::WAVE_FORMAT_4S16;
-    if ((info.dwFormats & wanted) == 0) return false;
+    if ((info.dwFormats & StereoFlag(rate)) == 0) return false;
     auto source = catalog_.Source(info);
     const int slots = std::max(1, stored.RecordingBuffers);
     // A failure here is met again, and logged, when the window opens the device.
@@ -161,14 +165,13 @@ bool WaveIn::OpenWaveIn(int deviceId) {
     if (method < 0 || method > 3 || deviceId < 0 || deviceId >= devices_.size()) return false;
 
     const audio::DeviceInfo &info = devices_[deviceId];
-    const std::uint32_t wanted = rate == 48000 ? audio::WAVE_FORMAT_48S16 : audio::WAVE_FORMAT_4S16;
     const int slots = std::max(1, settings_.RecordingBuffers);
     QString error;
     // The device started early has kept everything since in its backlog: the slots queued
     // below take it in order.
     bool opened = takeEarlyOpening(info, rate, slots, method);
     if (!opened) {
-        if ((info.dwFormats & wanted) == 0)
+        if ((info.dwFormats & StereoFlag(rate)) == 0)
             error = QStringLiteral("does not offer 16-bit stereo at %1 Hz").arg(rate);
         else if (auto source = catalog_.Source(info))
             opened = device_.open(std::move(source), state_.CaptureFormat, slots, notifyOptions(method), &error);
