@@ -193,6 +193,7 @@ struct World {
     NoDocuments source;
     std::unique_ptr<desktop::DesktopPublisher> publisher;
     desktop::SnapshotCache cache;
+    desktop::LastAnswers last;
 };
 
 World *world = nullptr;
@@ -218,7 +219,7 @@ void Settle() {
 }
 
 void ReadEverything() {
-    desktop::MprisWindows players(world->reader, world->cache);
+    desktop::MprisWindows players(world->reader, world->cache, world->last);
     for (const desktop::PublishedWindow &w : players.windows()) {
         FUZZ_CHECK(w.text.size() <= desktop::bus::kMaxTextChars);
         if (const auto doc = players.document(w.path)) doc->elementCount();

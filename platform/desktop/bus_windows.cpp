@@ -28,17 +28,46 @@ private:
 
 } // namespace
 
-PeerWindows::PeerWindows(DesktopBusReader reader, QString peer, SnapshotCache &cache)
-    : reader_(std::move(reader)), peer_(std::move(peer)), cache_(cache) {}
+namespace {
+
+template <class Value>
+void KeepOnly(QHash<QString, Value> &answers, const QStringList &names) {
+    for (auto it = answers.begin(); it != answers.end();)
+        it = names.contains(it.key()) ? std::next(it) : answers.erase(it);
+}
+
+} // namespace
+
+void LastAnswers::keepPeers(const QStringList &peers) {
+    KeepOnly(windows, peers);
+}
+
+void LastAnswers::keepPlayers(const QStringList &busNames) {
+    KeepOnly(players, busNames);
+}
+
+PeerWindows::PeerWindows(DesktopBusReader reader, QString peer, SnapshotCache &cache, LastAnswers &last)
+    : reader_(std::move(reader)), peer_(std::move(peer)), cache_(cache), last_(last) {}
 
 QList<PublishedWindow> PeerWindows::windows() {
-    return reader_.windows(peer_).value_or(QList<PublishedWindow>());
+    bool late = false;
+    if (std::optional<QList<PublishedWindow>> windows = reader_.windows(peer_, &late)) {
+        last_.windows.insert(peer_, *windows);
+        return *windows;
+    }
+    if (late) return last_.windows.value(peer_);
+    last_.windows.remove(peer_);
+    return {};
 }
 
 std::shared_ptr<const html::Document> PeerWindows::document(const QString &path) {
-    const std::optional<PublishedDocument> doc = reader_.document(peer_, path);
-    if (!doc) return nullptr;
-    return cache_.get(peer_ + u'\n' + path, *doc, std::make_shared<PeerActions>(reader_, peer_, path));
+    const QString key = peer_ + u'\n' + path;
+    bool late = false;
+    const std::optional<PublishedDocument> doc = reader_.document(peer_, path, &late);
+    if (doc) return cache_.get(key, *doc, std::make_shared<PeerActions>(reader_, peer_, path));
+    if (late) return cache_.last(key);
+    cache_.forget(key);
+    return nullptr;
 }
 
 bool PeerWindows::reload(const QString &path, const QString &framePath) {
@@ -73,12 +102,13 @@ int StatusRank(const QString &status) {
     return 2;
 }
 
-QVariantMap Properties(const QDBusConnection &bus, const QString &service, const QString &iface) {
+QVariantMap Properties(const QDBusConnection &bus, const QString &service, const QString &iface, bool &late) {
     QDBusMessage msg = QDBusMessage::createMethodCall(service, QLatin1String(kMprisPath),
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("GetAll"));
     msg.setArguments({iface});
     const QDBusMessage reply = bus.call(msg, QDBus::Block, kReplyTimeoutMs);
+    late = late || DesktopBusReader::Late(reply);
     if (reply.type() != QDBusMessage::ReplyMessage) return {};
     return bus::ReplyDict("player properties", reply).value_or(QVariantMap());
 }
@@ -116,12 +146,23 @@ void SortPlayers(QList<MprisPlayer> &players) {
     });
 }
 
-MprisWindows::MprisWindows(QDBusConnection bus, SnapshotCache &cache) : bus_(std::move(bus)), cache_(cache) {}
+MprisWindows::MprisWindows(QDBusConnection bus, SnapshotCache &cache, LastAnswers &last)
+    : bus_(std::move(bus)), cache_(cache), last_(last) {}
 
 std::optional<MprisPlayer> MprisWindows::read(const QString &busName) const {
-    const QVariantMap root = Properties(bus_, busName, QStringLiteral("org.mpris.MediaPlayer2"));
-    const QVariantMap player = Properties(bus_, busName, QStringLiteral("org.mpris.MediaPlayer2.Player"));
-    if (root.isEmpty() && player.isEmpty()) return std::nullopt;
+    bool late = false;
+    const QVariantMap root = Properties(bus_, busName, QStringLiteral("org.mpris.MediaPlayer2"), late);
+    const QVariantMap player =
+        late ? QVariantMap() : Properties(bus_, busName, QStringLiteral("org.mpris.MediaPlayer2.Player"), late);
+    if (late) {
+        const auto it = last_.players.constFind(busName);
+        if (it != last_.players.constEnd()) return *it;
+        return std::nullopt;
+    }
+    if (root.isEmpty() && player.isEmpty()) {
+        last_.players.remove(busName);
+        return std::nullopt;
+    }
     MprisPlayer p;
     p.busName = busName;
     p.identity = bus::Text(root.value(QStringLiteral("Identity"))).value_or(QString());
@@ -135,6 +176,7 @@ std::optional<MprisPlayer> MprisWindows::read(const QString &busName) const {
     p.nowPlaying = Text(meta.value(QStringLiteral("vlc:nowplaying")));
     p.artists = TextList(meta.value(QStringLiteral("xesam:artist")));
     p.genres = TextList(meta.value(QStringLiteral("xesam:genre")));
+    last_.players.insert(busName, p);
     return p;
 }
 
@@ -144,6 +186,7 @@ QList<PublishedWindow> MprisWindows::windows() {
     if (!iface) return {};
     const QDBusReply<QStringList> names = iface->registeredServiceNames();
     if (!names.isValid()) return {};
+    last_.keepPlayers(names.value());
     for (const QString &name : names.value())
         if (name.startsWith(QLatin1String(kMprisPrefix)))
             if (std::optional<MprisPlayer> p = read(name)) players_ << *p;

@@ -7,9 +7,24 @@
 
 namespace desktop {
 
+struct MprisPlayer {
+    QString busName, identity, desktopEntry, status, url, title, album, artUrl, nowPlaying;
+    QStringList artists, genres;
+};
+
+// What each peer and player answered last. One too busy to answer in time is still there,
+// showing what it showed, as a busy program's window stays on the desktop; one whose name
+// has left the bus is gone.
+struct LastAnswers {
+    QHash<QString, QList<PublishedWindow>> windows; // by peer
+    QHash<QString, MprisPlayer> players;             // by bus name
+    void keepPeers(const QStringList &peers);
+    void keepPlayers(const QStringList &busNames);
+};
+
 class PeerWindows : public WindowSource {
 public:
-    PeerWindows(DesktopBusReader reader, QString peer, SnapshotCache &cache);
+    PeerWindows(DesktopBusReader reader, QString peer, SnapshotCache &cache, LastAnswers &last);
     QList<PublishedWindow> windows() override;
     std::shared_ptr<const html::Document> document(const QString &path) override;
     bool reload(const QString &path, const QString &framePath) override;
@@ -19,11 +34,7 @@ private:
     DesktopBusReader reader_;
     QString peer_;
     SnapshotCache &cache_;
-};
-
-struct MprisPlayer {
-    QString busName, identity, desktopEntry, status, url, title, album, artUrl, nowPlaying;
-    QStringList artists, genres;
+    LastAnswers &last_;
 };
 
 // The generated document of a player: its text is escaped, never markup.
@@ -33,7 +44,7 @@ void SortPlayers(QList<MprisPlayer> &players);
 
 class MprisWindows : public WindowSource {
 public:
-    MprisWindows(QDBusConnection bus, SnapshotCache &cache);
+    MprisWindows(QDBusConnection bus, SnapshotCache &cache, LastAnswers &last);
     QList<PublishedWindow> windows() override;
     std::shared_ptr<const html::Document> document(const QString &path) override;
     bool reload(const QString &, const QString &) override { return false; }
@@ -43,6 +54,7 @@ private:
     std::optional<MprisPlayer> read(const QString &busName) const;
     QDBusConnection bus_;
     SnapshotCache &cache_;
+    LastAnswers &last_;
     QList<MprisPlayer> players_; // from the last windows()
 };
 

@@ -38,6 +38,11 @@ std::shared_ptr<const html::Document> SnapshotCache::get(const QString &key, con
     return parsed;
 }
 
+std::shared_ptr<const html::Document> SnapshotCache::last(const QString &key) const {
+    const auto it = entries_.constFind(key);
+    return it == entries_.constEnd() ? nullptr : it->doc;
+}
+
 QList<WindowHandle> Descendants(const WindowTree &tree, WindowHandle window) {
     QList<WindowHandle> out;
     for (WindowHandle child : tree.children(window)) {
@@ -95,9 +100,11 @@ void Desktop::refresh() {
     }
     if (!bus_ || !bus_->isConnected()) return;
     const DesktopBusReader reader(*bus_);
-    for (const QString &peer : reader.peers())
-        busSources_.push_back(std::make_unique<PeerWindows>(reader, peer, cache_));
-    busSources_.push_back(std::make_unique<MprisWindows>(*bus_, cache_));
+    const QStringList peers = reader.peers();
+    last_.keepPeers(peers);
+    for (const QString &peer : peers)
+        busSources_.push_back(std::make_unique<PeerWindows>(reader, peer, cache_, last_));
+    busSources_.push_back(std::make_unique<MprisWindows>(*bus_, cache_, last_));
     for (auto &s : busSources_) addSource(s.get());
 }
 

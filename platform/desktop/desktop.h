@@ -2,6 +2,7 @@
 // The desktop the web-page provider searches: the program's own windows first, then either
 // the fixture folder named by SONVALE_DESKTOP or, on the session bus, the peers of
 // org.sonvale.Desktop1 and the media players. Without a bus there are no outside windows.
+#include "platform/desktop/bus_windows.h"
 #include "platform/desktop/window_source.h"
 #include "platform/desktop/window_tree.h"
 #include <QDBusConnection>
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<WindowSource> fixture_;
     std::vector<std::unique_ptr<WindowSource>> busSources_; // of the last refresh
     SnapshotCache cache_;
+    LastAnswers last_;
     QHash<WindowHandle, Window> windows_;
     QList<WindowHandle> tops_;
     WindowHandle next_ = 1;

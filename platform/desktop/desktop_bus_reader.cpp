@@ -46,8 +46,15 @@ QDBusMessage DesktopBusReader::call(const QString &peer, const QString &method,
     return m_bus.call(msg, QDBus::Block, kReplyTimeoutMs);
 }
 
-std::optional<QList<PublishedWindow>> DesktopBusReader::windows(const QString &peer) const {
+bool DesktopBusReader::Late(const QDBusMessage &reply) {
+    return reply.type() == QDBusMessage::ErrorMessage &&
+           (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+            reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"));
+}
+
+std::optional<QList<PublishedWindow>> DesktopBusReader::windows(const QString &peer, bool *late) const {
     const QDBusMessage message = call(peer, QStringLiteral("ListWindows"), {});
+    if (late) *late = Late(message);
     if (message.type() != QDBusMessage::ReplyMessage) return std::nullopt;
     // QDBusReply reads the windows only when the reply's signature is theirs.
     const QDBusReply<QList<PublishedWindow>> reply = message;
@@ -64,8 +71,10 @@ std::optional<QList<PublishedWindow>> DesktopBusReader::windows(const QString &p
     return windows;
 }
 
-std::optional<PublishedDocument> DesktopBusReader::document(const QString &peer, const QString &path) const {
+std::optional<PublishedDocument> DesktopBusReader::document(const QString &peer, const QString &path,
+                                                          bool *late) const {
     const QDBusMessage reply = call(peer, QStringLiteral("GetDocument"), {path});
+    if (late) *late = Late(reply);
     if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
     if (reply.signature() != QLatin1String("sssa(ssss)")) {
         bus::IgnoreMalformed("document", reply);

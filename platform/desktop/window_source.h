@@ -23,6 +23,9 @@ class SnapshotCache {
 public:
     std::shared_ptr<const html::Document> get(const QString &key, const PublishedDocument &doc,
                                               std::shared_ptr<html::DocumentActions> actions);
+    // The document last handed over under key; null when none is kept.
+    std::shared_ptr<const html::Document> last(const QString &key) const;
+    void forget(const QString &key) { entries_.remove(key); }
 
 private:
     struct Entry {

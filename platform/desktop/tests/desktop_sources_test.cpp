@@ -4,6 +4,7 @@
 #include "platform/desktop/desktop.h"
 #include "tests/support/private_bus.h"
 #include "tests/support/qstring_printer.h"
+#include <QDBusConnectionInterface>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <csignal>
 
 namespace {
 
@@ -325,6 +327,55 @@ TEST_F(BusDesktop, PlayersAnsweringWithWrongTypesGiveNoTexts) {
         EXPECT_EQ(wrong->innerText(wrong->findByIdOrName(QString::fromLatin1(id))[0]), QString()) << id;
     EXPECT_EQ(wrong->attribute(wrong->findByIdOrName(QStringLiteral("cover"))[0], QStringLiteral("src")),
               QString());
+}
+
+// A peer or player too busy to answer in time (stopped here, as a loaded machine leaves it
+// unscheduled) is still on the desktop with what it showed last; once it has left the bus it
+// is gone.
+TEST_F(BusDesktop, PeersAndPlayersTooBusyToAnswerKeepWhatTheyShowedUntilTheyLeave) {
+    QTemporaryDir dir;
+    Write(dir, QStringLiteral("page.html"), "<title>Station</title><body><b id=a>Peer page</b></body>");
+    ASSERT_FALSE(
+        start(SONVALE_TEST_PUBLISHER, {QStringLiteral("--name"), QStringLiteral("pellisto"),
+                                       QStringLiteral("--text"), QStringLiteral("Pellisto"),
+                                       QStringLiteral("--page"), dir.filePath(QStringLiteral("page.html"))})
+            .isEmpty());
+    ASSERT_FALSE(start(SONVALE_FAKE_MPRIS_PLAYER,
+                       {QStringLiteral("--name"), QStringLiteral("busy"), QStringLiteral("--identity"),
+                        QStringLiteral("Busy Player"), QStringLiteral("--status"), QStringLiteral("Playing"),
+                        QStringLiteral("--title"), QStringLiteral("Junge")})
+                     .isEmpty());
+    const QStringList shown = {QStringLiteral("SonvaleTestPlayer:Pellisto"), QStringLiteral(" Internet Explorer_Server:"),
+                               QStringLiteral("SonvaleTestPlayer:hung"),     QStringLiteral(" Internet Explorer_Server:"),
+                               QStringLiteral("MPRIS:Busy Player"),          QStringLiteral(" Internet Explorer_Server:")};
+    desktop::Desktop tree({}, QString(), bus.connect(QStringLiteral("desktop")));
+    auto expectShown = [&](const char *when) {
+        SCOPED_TRACE(when);
+        tree.refresh();
+        ASSERT_EQ(Outline(tree), shown);
+        const auto tops = tree.topLevelWindows();
+        const auto page = tree.document(tree.children(tops[0])[0]);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->innerText(page->findByIdOrName(QStringLiteral("a"))[0]), QStringLiteral("Peer page"));
+        EXPECT_EQ(tree.document(tree.children(tops[1])[0]), nullptr) << "it never answered";
+        const auto player = tree.document(tree.children(tops[2])[0]);
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->title(), QStringLiteral("Junge"));
+    };
+    expectShown("answering");
+    for (auto &helper : helpers) ::kill(pid_t(helper->processId()), SIGSTOP);
+    expectShown("too busy to answer");
+    expectShown("still too busy");
+    for (auto &helper : helpers) ::kill(pid_t(helper->processId()), SIGCONT);
+    for (auto &helper : helpers) testsupport::StopHelper(*helper);
+    const desktop::DesktopBusReader reader(bus.connect(QStringLiteral("reader")));
+    QDBusConnection watcher = bus.connect(QStringLiteral("watcher"));
+    for (int i = 0; i < 100 && (!reader.peers().isEmpty() ||
+                                watcher.interface()->isServiceRegistered(QStringLiteral("org.mpris.MediaPlayer2.busy")));
+         ++i)
+        QThread::msleep(100);
+    tree.refresh();
+    EXPECT_EQ(Outline(tree), QStringList()) << "both have left the bus";
 }
 
 TEST(BusDesktopAbsent, NoBusMeansNoOutsideWindows) {

@@ -8,10 +8,12 @@
 #include "recorder/ui/tests/end_to_end/run_support.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/private_bus.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QThread>
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -99,16 +101,21 @@ protected:
                        QStringLiteral("-quit"), QStringLiteral("-dontask")});
         ASSERT_TRUE(recorder.waitForStarted(10000));
         const QString wav = env.value(QStringLiteral("SONVALE_CAPTURE_FILE"));
+        waitForProgramme_ = [&](double seconds) { return WaitForProgramme(recorder, wav, seconds); };
         for (std::size_t k = 1; k < kSongs.size(); ++k) {
-            if (!WaitForProgramme(recorder, wav, GapStart(k) + offsetInGap)) break;
+            if (!waitForProgramme_(GapStart(k) + offsetInGap)) break;
             at(k);
         }
+        waitForProgramme_ = nullptr;
         ASSERT_TRUE(WaitForQuit(recorder, 150000)) << "the recorder did not quit by itself";
         EXPECT_EQ(recorder.exitCode(), 0);
     }
+    // Inside runTimedMinute's at(): waits until the recorder has heard that much of the programme.
+    bool waitForProgramme(double seconds) const { return waitForProgramme_ && waitForProgramme_(seconds); }
 
     RunFolders folders;
     std::vector<QByteArray> sourceKeys_;
+    std::function<bool(double)> waitForProgramme_;
 };
 
 TEST_F(WebPageRun, SongsAreNamedAndTaggedFromAPageThatChangesBetweenSongs) {
@@ -294,7 +301,9 @@ Title=-4;title
         << folders.logText().toStdString();
 }
 
-TEST_F(WebPageRun, SongsAreNamedFromAStationPageShownInTheWebPlayer) {
+// The web player is also stopped for a while in the middle of song 2, as a loaded machine
+// may leave it: too busy to answer, it still shows that song's page.
+TEST_F(WebPageRun, SongsAreNamedFromAStationPageShownInTheWebPlayerAlsoWhileItIsTooBusyToAnswer) {
     testsupport::PrivateBus bus;
     QString why;
     if (!bus.start(&why)) GTEST_SKIP() << qPrintable(why);
@@ -338,8 +347,15 @@ Title=-4;title
     ASSERT_TRUE(doc && doc->title == QStringLiteral("Pellisto Radio | Live"))
         << "pellisto shows no station page";
 
-    runTimedMinute(program.program(), env, [&](std::size_t) {
+    runTimedMinute(program.program(), env, [&](std::size_t k) {
         reader.click(peer, QStringLiteral("1.1"), QString(), QStringLiteral("next"));
+        if (k != 1) return;
+        const double songStart = GapStart(1) + kGap;
+        if (waitForProgramme(songStart + 2)) {
+            ::kill(pid_t(player.processId()), SIGSTOP);
+            waitForProgramme(songStart + 5);
+            ::kill(pid_t(player.processId()), SIGCONT);
+        }
     });
     player.terminate();
     player.waitForFinished(10000);
