@@ -4,6 +4,7 @@
 #include "framework/log.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace engine {
 
@@ -134,11 +135,16 @@ bool AudioWriter::cut(bool force) {
         last = i;
         next = c;
     } else if (i >= c) {
+        // The quietest slot, the latest of equally loud ones; but of equally silent ones the
+        // nearest to the mark. A poll sees a change only after it happened, so a late one
+        // marks it inside the next song: the silence before that song, not the one after
+        // it, is where the songs part.
         std::int32_t h = 32767;
         std::int64_t l = -1;
         for (std::int64_t j = i; j >= c; --j) {
-            if (level(j) < h) {
-                h = level(j);
+            const std::int32_t v = level(j);
+            if (v < h || (v == h && v <= pause_.SilenceAmplitude && std::abs(j - mark_) < std::abs(l - mark_))) {
+                h = v;
                 l = j;
             }
         }

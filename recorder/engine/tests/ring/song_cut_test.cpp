@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"AllQuietWindowIsOneRun", 61, false, false, [](int) { return 100; }, -61, 61},
                       CutCase{"EqualMinimaTakeTheLatest", 61, false, false,
                               [](int d) { return d == -5 || d == 5 ? 200 : 5000; }, 4, 6},
+                      // A late look marks the change inside the next song: of two silences the
+                      // one before it, nearest to the mark, parts them.
+                      CutCase{"EqualSilencesTakeTheOneNearestTheMark", 61, false, false,
+                              [](int d) { return (d >= -30 && d <= -10) || d >= 40 ? 0 : 5000; }, -31, -9},
                       CutCase{"NoQuietSlotCutsAtTheMark", 61, false, false, [](int) { return 32767; }, -1, 0},
                       CutCase{"DuplicateCopiesTheWindowIntoBoth", 61, false, true, Loud, 59, -59},
                       CutCase{"ForcedCutSearchesOnlyCapturedSlots", 10, true, false,

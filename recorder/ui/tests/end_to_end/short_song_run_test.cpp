@@ -9,6 +9,7 @@
 #include "recorder/ui/tests/end_to_end/run_support.h"
 
 #include <QDirIterator>
+#include <QThread>
 
 #include <csignal>
 
@@ -58,6 +59,9 @@ struct ShortCase {
     // The song before which the page shows an interim title 1.0 s into the gap and the
     // song's own 1.2 s later, so that a once-a-second look sees both (0: none).
     int interimBefore = 0;
+    // After each page change the recorder is stopped this long, as a machine too busy to run
+    // it leaves it: it sees the change that much later in the programme (0: never).
+    int stoppedMs = 0;
 };
 
 std::ostream &operator<<(std::ostream &os, const ShortCase &c) {
@@ -117,7 +121,11 @@ protected:
 
         // Recording begins in the gap before the first song; the time runs out in the middle
         // of the last song, which ends at the last change (or pause).
-        const double minutes = (gapBefore(c, songs) + kGap + c.songs.back() / 2 - gapBefore(c, 1)) / 60.0;
+        // The recorder's clock does not count the seconds it was stopped.
+        double stopped = 0;
+        for (int k = 1; k <= songs; ++k) stopped += c.stoppedMs / 1000.0 * double(pagesBefore(c, k).size());
+        const double minutes =
+            (gapBefore(c, songs) + kGap + c.songs.back() / 2 - gapBefore(c, 1) - stopped) / 60.0;
         QProcess recorder;
         StartRecorder(recorder, program.program(), env, folders,
                       {QStringLiteral("-auto"), QStringLiteral("-time"), QString::number(minutes, 'f', 2),
@@ -128,6 +136,10 @@ protected:
             for (const auto &[when, page] : pagesBefore(c, k)) {
                 if (!WaitForProgramme(recorder, wav, when)) break;
                 WriteAtomically(desktop + QStringLiteral("/station.html"), page);
+                if (c.stoppedMs > 0 && ::kill(pid_t(recorder.processId()), SIGSTOP) == 0) {
+                    QThread::msleep(c.stoppedMs);
+                    ::kill(pid_t(recorder.processId()), SIGCONT);
+                }
             }
         }
         if (recorder.state() == QProcess::Running)
@@ -240,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(Songs, ShortSongRun,
                                            ShortCase{"PausesTitleTwiceInAGap", 0, {10, 2, 10, 10, 10, 20},
                                                      3000, 1, 4},
                                            ShortCase{"MediaDataTitleTwiceInAGap", 1,
-                                                     {10, 2, 10, 10, 10, 20}, 3000, 1, 4}),
+                                                     {10, 2, 10, 10, 10, 20}, 3000, 1, 4},
+                                           ShortCase{"MediaDataSeenLate", 1, {10, 2, 10, 2, 6, 30}, 3000, 1, 0, 1500}),
                          CaseName);
 
 } // namespace
