@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace rec {
 
@@ -59,8 +60,10 @@ void SmallControlWindow::SettleStep(int round, int ticks, int framedTicks) {
     QTimer::singleShot(kTickMs, this, [this, round, ticks, framedTicks] {
         if (round != settleRound_) return;
         FitOnScreen();
+        // The window manager may still place it after framing it: the time counts from the
+        // last move it made.
         const bool framed = frameGeometry().size() != geometry().size();
-        const int framedNow = framed ? framedTicks + 1 : framedTicks;
+        const int framedNow = !framed ? framedTicks : std::exchange(movedWhileSettling_, false) ? 0 : framedTicks + 1;
         if (!isVisible() || framedNow >= kFramedTicks || ticks + 1 >= kMostTicks) {
             settling_ = false;
             return;
@@ -71,7 +74,9 @@ void SmallControlWindow::SettleStep(int round, int ticks, int framedTicks) {
 
 void SmallControlWindow::moveEvent(QMoveEvent *event) {
     Form::moveEvent(event);
-    if (settling_) FitOnScreen();
+    if (!settling_) return;
+    movedWhileSettling_ = true;
+    FitOnScreen();
 }
 
 void SmallControlWindow::FitOnScreen() {

@@ -29,12 +29,13 @@ private:
     // Wholly on the screen with its frame (caption and close box), once the window manager
     // has framed it: checked while the window settles after being shown.
     void FitOnScreen();
-    // One look while settling: until the frame has been known for a while, however late the
-    // window manager (or a busy machine) frames the window.
+    // One look while settling: until the frame has been known, and the window unmoved, for a
+    // while, however late the window manager (or a busy machine) frames and places it.
     void SettleStep(int round, int ticks, int framedTicks);
 
     bool keyBusy_ = false;
     bool settling_ = false;
+    bool movedWhileSettling_ = false;
     int settleRound_ = 0;
 };
 
