@@ -108,6 +108,8 @@ private:
     void PlaceBesideCaller();
     // The place PlaceBesideCaller chose (the frame's rectangle), applied with the frame known.
     void ApplyPlace();
+    // Applies the place every tick until the frame has been known for a while.
+    void SettlePlace(int round, int ticks, int framedTicks);
     void Navigate(const QString &URL, bool online);
     bool HandleKey(int key, Qt::KeyboardModifiers mods);
     void ToolbarMouseUp(QObject *button);
