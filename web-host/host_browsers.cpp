@@ -123,7 +123,7 @@ void frmMain::browserRequest(int index, QWebEngineUrlRequestInfo &info) {
     QSet<QString> &frames = frameRequests_[std::size_t(index)];
     if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
         frames.clear();
-        proxy_->newPageLoad();
+        proxy_->newPageLoad(url);
     } else if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame) {
         if (frames.size() > 256) frames.clear();
         frames.insert(RequestKey(url));

@@ -11,7 +11,22 @@ struct PacRunner::State {
     int generation = -1;
     std::unique_ptr<PacScript> script;
     bool failed = false; // ran out of its limit during this page's load
+    QUrl nextPage;       // a page whose load began: its own request tries the script again
 };
+
+namespace {
+
+// The request the forwarder sees for a page: the page's address, or for https the tunnel to
+// its host.
+bool RequestOfPage(const QUrl &request, const QUrl &page) {
+    const QUrl::FormattingOptions plain = QUrl::RemoveFragment | QUrl::RemoveUserInfo;
+    if (page.scheme() == QLatin1String("https"))
+        return request.scheme() == page.scheme() && request.host() == page.host() &&
+               request.port(443) == page.port(443);
+    return request.adjusted(plain) == page.adjusted(plain);
+}
+
+} // namespace
 
 PacRunner::PacRunner(Reader reader, QObject *parent) : QObject(parent), state_(std::make_shared<State>()) {
     state_->reader = std::move(reader);
@@ -30,9 +45,9 @@ PacRunner::~PacRunner() {
     thread_.wait();
 }
 
-void PacRunner::newLoad() {
+void PacRunner::newLoad(const QUrl &page) {
     QMetaObject::invokeMethod(
-        worker_, [state = state_] { state->failed = false; }, Qt::QueuedConnection);
+        worker_, [state = state_, page] { state->nextPage = page; }, Qt::QueuedConnection);
 }
 
 void PacRunner::route(const QString &scriptAddress, int generation, const QUrl &url, QObject *context,
@@ -54,6 +69,10 @@ void PacRunner::route(const QString &scriptAddress, int generation, const QUrl &
                             << "Proxy script" << scriptAddress << "did not finish loading within"
                             << PacScript::kCallLimitMs << "ms; requests go direct";
                 }
+            }
+            if (state->nextPage.isValid() && RequestOfPage(url, state->nextPage)) {
+                state->nextPage = QUrl();
+                state->failed = false;
             }
             ProxyRoute route;
             if (!state->failed) {

@@ -27,9 +27,10 @@ public:
     // The route for url by the script at scriptAddress, given to done in this thread unless
     // context is gone by then. A new generation reads the script again.
     void route(const QString &scriptAddress, int generation, const QUrl &url, QObject *context, Done done);
-    // A new page begins to load: a script that ran out of its limit is tried again. Until then
-    // it counts as failed, and every request goes direct at once.
-    void newLoad();
+    // A new page begins to load: a script that ran out of its limit is tried again from the
+    // page's own request on (a late request of the page before, its icon, still goes direct
+    // at once). Until then it counts as failed, and every request goes direct at once.
+    void newLoad(const QUrl &page);
 
 private:
     struct State;

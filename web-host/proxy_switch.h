@@ -71,9 +71,9 @@ public:
     // the answer in this thread (at once unless a proxy script decides), unless context is
     // gone by then.
     void route(const QUrl &url, QObject *context, std::function<void(const ProxyRoute &)> done);
-    // A browser begins to load a new page.
-    void newPageLoad() {
-        if (pac_) pac_->newLoad();
+    // A browser begins to load the page at that address.
+    void newPageLoad(const QUrl &page) {
+        if (pac_) pac_->newLoad(page);
     }
 
 private:
