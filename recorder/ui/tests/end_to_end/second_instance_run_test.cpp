@@ -107,10 +107,15 @@ TEST(SecondInstance, UpdateRunBesideARecorderLeavesItsWavAlone) {
     ASSERT_TRUE(WaitForQuit(first, 60000));
     log = folders.logText();
     ASSERT_EQ(Count(log, QStringLiteral("\tMP3 \t")), 1) << log.toStdString();
-    const QStringList songs = QDir(folders.path(QStringLiteral("music"))).entryList({QStringLiteral("*.mp3")});
-    ASSERT_EQ(songs.size(), 1) << log.toStdString();
+    // The encoder it started goes on after it and makes its file when the machine lets it.
     QElapsedTimer encoded;
     encoded.start();
+    const auto mp3s = [&] {
+        return QDir(folders.path(QStringLiteral("music"))).entryList({QStringLiteral("*.mp3")});
+    };
+    while (mp3s().isEmpty() && encoded.elapsed() < 60000) QThread::msleep(200);
+    const QStringList songs = mp3s();
+    ASSERT_EQ(songs.size(), 1) << log.toStdString();
     const QString mp3 = folders.path(QStringLiteral("music/")) + songs[0];
     while (std::abs(DurationOf(mp3) - kSong) > 0.5 && encoded.elapsed() < 60000) QThread::msleep(200);
     EXPECT_NEAR(DurationOf(mp3), kSong, 0.5);
