@@ -160,14 +160,15 @@ TEST_F(RecorderRun, TheFirstSampleWaitsForFfmpegOnlyWhenWmaIsChosen) {
     const QString marks = path(QStringLiteral("marks"));
     QDir().mkpath(bin);
     {
-        // Asked for its encoders, it notes that, waits for "go" (a minute at most), then a
-        // second more, notes its answer and gives it; everything else is the real ffmpeg.
+        // Asked for its encoders, it notes that (its pid, whole once the mark is there), waits
+        // for "go" (a minute at most), then a second more, notes its answer and gives it;
+        // everything else is the real ffmpeg.
         QFile f(bin + QStringLiteral("/ffmpeg"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         const QByteArray m = QFile::encodeName(marks);
         f.write("#!/bin/sh\ncase \" $* \" in *\" -encoders \"*)\n"
                 "  echo $$ >'" +
-                m +
+                m + "/asking' && mv '" + m + "/asking' '" + m +
                 "/asked'\n"
                 "  i=0; while [ ! -e '" +
                 m +
