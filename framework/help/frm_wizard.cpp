@@ -367,24 +367,8 @@ void frmWizard::PlaceBesideCaller() {
     }
     placeTarget_ = QRect(left, top, half, area.bottom() + 1 - top);
     placedExtra_ = QSize(-1, -1);
-    ApplyPlace();
-    // A window manager frames a new window a moment after it is shown, on a busy machine
-    // seconds later: the place is taken again with the frame once it is known, so that the
-    // frame fits the half.
-    SettlePlace(++placeRound_, 0, 0);
-}
-
-void frmWizard::SettlePlace(int round, int ticks, int framedTicks) {
-    constexpr int kTickMs = 100;
-    constexpr int kFramedTicks = 25; // 2.5 s with its frame known
-    constexpr int kMostTicks = 300;  // 30 s without a window manager that frames it
-    QTimer::singleShot(kTickMs, this, [this, round, ticks, framedTicks] {
-        if (round != placeRound_) return;
-        ApplyPlace();
-        const int framedNow = frameGeometry().size() != size() ? framedTicks + 1 : framedTicks;
-        if (isVisible() && framedNow < kFramedTicks && ticks + 1 < kMostTicks)
-            SettlePlace(round, ticks + 1, framedNow);
-    });
+    // The place is taken again with the frame once it is known, so that the frame fits the half.
+    placeSettle_->start([this] { ApplyPlace(); });
 }
 
 void frmWizard::ApplyPlace() {

@@ -4,6 +4,7 @@
 // assistant, print, back and forward). Pages of version 2 or more from a trusted origin bind
 // their elements to the program's controls and call its public procedures by name.
 #include "framework/forms/form.h"
+#include "framework/forms/frame_settle.h"
 #include "framework/forms/vb_controls.h"
 #include "framework/help/forward.h"
 #include "framework/help/page_dispatch.h"
@@ -108,8 +109,6 @@ private:
     void PlaceBesideCaller();
     // The place PlaceBesideCaller chose (the frame's rectangle), applied with the frame known.
     void ApplyPlace();
-    // Applies the place every tick until the frame has been known for a while.
-    void SettlePlace(int round, int ticks, int framedTicks);
     void Navigate(const QString &URL, bool online);
     bool HandleKey(int key, Qt::KeyboardModifiers mods);
     void ToolbarMouseUp(QObject *button);
@@ -147,7 +146,7 @@ private:
     bool keyBusy_ = false;
     QRect placeTarget_;
     QSize placedExtra_{-1, -1};
-    int placeRound_ = 0;
+    fw::forms::FrameSettle *placeSettle_ = new fw::forms::FrameSettle(this);
     bool bound_ = false;
     bool onlineUnreachable_ = false;
 };

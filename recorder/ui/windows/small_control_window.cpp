@@ -9,10 +9,8 @@
 
 #include <QKeyEvent>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
-#include <utility>
 
 namespace rec {
 
@@ -45,38 +43,13 @@ void SmallControlWindow::keyPressEvent(QKeyEvent *event) {
 
 void SmallControlWindow::showEvent(QShowEvent *event) {
     Form::showEvent(event);
-    // The window manager frames the window a moment after it is mapped; its frame is known
-    // only then.
-    settling_ = true;
-    const int round = ++settleRound_;
-    FitOnScreen();
-    SettleStep(round, 0, 0);
-}
-
-void SmallControlWindow::SettleStep(int round, int ticks, int framedTicks) {
-    constexpr int kTickMs = 100;
-    constexpr int kFramedTicks = 25;  // 2.5 s with its frame known
-    constexpr int kMostTicks = 300;   // 30 s without a window manager that frames it
-    QTimer::singleShot(kTickMs, this, [this, round, ticks, framedTicks] {
-        if (round != settleRound_) return;
-        FitOnScreen();
-        // The window manager may still place it after framing it: the time counts from the
-        // last move it made.
-        const bool framed = frameGeometry().size() != geometry().size();
-        const int framedNow = !framed ? framedTicks : std::exchange(movedWhileSettling_, false) ? 0 : framedTicks + 1;
-        if (!isVisible() || framedNow >= kFramedTicks || ticks + 1 >= kMostTicks) {
-            settling_ = false;
-            return;
-        }
-        SettleStep(round, ticks + 1, framedNow);
-    });
+    // Its frame is known only once the window manager has framed it, and it may move it.
+    settle_->start([this] { FitOnScreen(); });
 }
 
 void SmallControlWindow::moveEvent(QMoveEvent *event) {
     Form::moveEvent(event);
-    if (!settling_) return;
-    movedWhileSettling_ = true;
-    FitOnScreen();
+    if (settle_->active()) FitOnScreen();
 }
 
 void SmallControlWindow::FitOnScreen() {

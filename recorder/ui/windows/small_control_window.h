@@ -2,6 +2,7 @@
 // What the two small control windows share: a close by the user only hides the window
 // (through the main window's box), the help keys, and the switch to the other window.
 #include "framework/forms/form.h"
+#include "framework/forms/frame_settle.h"
 
 namespace rec {
 
@@ -29,14 +30,9 @@ private:
     // Wholly on the screen with its frame (caption and close box), once the window manager
     // has framed it: checked while the window settles after being shown.
     void FitOnScreen();
-    // One look while settling: until the frame has been known, and the window unmoved, for a
-    // while, however late the window manager (or a busy machine) frames and places it.
-    void SettleStep(int round, int ticks, int framedTicks);
 
     bool keyBusy_ = false;
-    bool settling_ = false;
-    bool movedWhileSettling_ = false;
-    int settleRound_ = 0;
+    fw::forms::FrameSettle *settle_ = new fw::forms::FrameSettle(this);
 };
 
 } // namespace rec
