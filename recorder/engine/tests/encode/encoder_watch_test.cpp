@@ -30,13 +30,18 @@ TEST(EncoderWatch, StopsJobsWithoutProgressAndKillsThoseThatIgnoreTheStop) {
     watch.Add(writer, QStringLiteral("MP3 writer"), output);
     EXPECT_EQ(watch.Labels(), (QStringList{QStringLiteral("MP3 sleeper"), QStringLiteral("MP3 writer")}));
 
-    // A minute without progress, looked at every few seconds: the writer gets on all along.
-    for (int s = 0; s < engine::kEncoderStallSeconds; s += 2) {
+    // Looked at every two seconds, the writer gets on all along. On a busy machine the sleeper
+    // may still be starting (using processor time) at the first looks, so its minute without
+    // progress counts from whichever look saw it last get on: look until it has ended.
+    int seconds = 0;
+    for (; seconds < 4 * engine::kEncoderStallSeconds; seconds += 2) {
         QThread::msleep(150);
+        if (proc::Status(sleeper).state != proc::JobState::Running) break;
         clock.advanceMs(2000);
         watch.Check();
     }
     ASSERT_TRUE(proc::WaitFor(sleeper, 10000)) << "a job without progress was not stopped";
+    EXPECT_GE(seconds, engine::kEncoderStallSeconds) << "stopped before a minute without progress";
     EXPECT_EQ(proc::Status(writer).state, proc::JobState::Running);
     EXPECT_EQ(watch.Ended(sleeper), QStringLiteral("no progress for 60 s: stopped"));
     EXPECT_EQ(watch.Running(), 1);
