@@ -47,18 +47,24 @@ struct Tree {
         valid = valid && QFile::copy(kSource + QStringLiteral("/data/Sonvale.ini"),
                                      path(QStringLiteral("data/"), QStringLiteral("Sonvale.ini")));
         valid = valid && QDir().mkpath(path(QStringLiteral("home")));
+        valid = valid && QDir().mkpath(runtime()) &&
+                ::chmod(QFile::encodeName(runtime()).constData(), 0700) == 0;
     }
     QString path(const QString &folder, const QString &name = {}) const {
         QDir().mkpath(dir.path() + u'/' + folder);
         return dir.path() + u'/' + folder + name;
     }
     QString home() const { return dir.path() + QStringLiteral("/home"); }
+    // The session's own runtime folder: the recorder is one instance a session, so without
+    // it a recorder of another session (another test) would take this run's for its second.
+    QString runtime() const { return dir.path() + QStringLiteral("/runtime"); }
     // Lets another user (nobody) read the tree and write its home folder.
     bool openTo(uid_t uid) const {
         bool ok = ::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0;
         for (const QString &sub : {QStringLiteral("/scripts"), QStringLiteral("/data")})
             ok = ok && ::chmod(QFile::encodeName(dir.path() + sub).constData(), 0755) == 0;
-        return ok && ::chown(QFile::encodeName(home()).constData(), uid, gid_t(-1)) == 0;
+        return ok && ::chown(QFile::encodeName(home()).constData(), uid, gid_t(-1)) == 0 &&
+               ::chown(QFile::encodeName(runtime()).constData(), uid, gid_t(-1)) == 0;
     }
 };
 
@@ -68,7 +74,7 @@ struct Outcome {
 };
 
 // bash <script> <args> in the tree, as a user session without a terminal (setsid): HOME in
-// the tree, no XDG folders or display of the test's own session.
+// the tree, its own runtime folder, no other XDG folders or display of the test's own session.
 Outcome RunScript(const Tree &tree, const QStringList &prefix, const QString &script, const QStringList &args,
                   int timeoutMs) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -78,6 +84,7 @@ Outcome RunScript(const Tree &tree, const QStringList &prefix, const QString &sc
             key == QStringLiteral("QT_QPA_PLATFORM") || key == QStringLiteral("TMPDIR"))
             env.remove(key);
     env.insert(QStringLiteral("HOME"), tree.home());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tree.runtime());
     QProcess p;
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(tree.home());
