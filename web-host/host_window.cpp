@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "framework/forms/scale_form.h"
 #include "framework/forms/user_interaction.h"
+#include "framework/forms/window_frame.h"
 #include "framework/hardcore_tools.h"
 #include "framework/registry_settings.h"
 #include "web-host/proxy_forwarder.h"
@@ -275,7 +276,7 @@ void frmMain::applyPendingOuterSize() {
 void frmMain::Form_Unload(bool &) {
     if (windowState() == Qt::WindowNoState) {
         const QList<int> stored = SplitPlacement(mtFormSizeAndPosition);
-        const QRect g = frameGeometry();
+        const QRect g = fw::forms::FrameGeometry(this);
         const int tpp = twipsPerPixel();
         const QList<int> now{g.left() * tpp, g.top() * tpp, g.width() * tpp, g.height() * tpp};
         if (stored != now)

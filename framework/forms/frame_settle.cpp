@@ -1,5 +1,7 @@
 #include "framework/forms/frame_settle.h"
 
+#include "framework/forms/window_frame.h"
+
 #include <QEvent>
 #include <QTimer>
 
@@ -31,7 +33,7 @@ void FrameSettle::step(int round, int ticks, int stillTicks) {
     QTimer::singleShot(kTickMs, this, [this, round, ticks, stillTicks] {
         if (round != round_) return;
         look_();
-        const bool framed = window_->frameGeometry().size() != window_->geometry().size();
+        const bool framed = FrameMargins(window_) != QMargins();
         const int still = !framed ? stillTicks : std::exchange(moved_, false) ? 0 : stillTicks + 1;
         if (!window_->isVisible() || still >= kStillTicks || ticks + 1 >= kMostTicks) {
             active_ = false;

@@ -4,6 +4,7 @@
 #include "framework/forms/localize_controls.h"
 #include "framework/forms/scale_form.h"
 #include "framework/forms/user_interaction.h"
+#include "framework/forms/window_frame.h"
 #include "framework/help/help_bridge.h"
 #include "framework/help/help_origin.h"
 #include "framework/help/online_pages.h"
@@ -349,7 +350,7 @@ void frmWizard::PlaceBesideCaller() {
     const QScreen *screen = caller->screen() ? caller->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QRect frame = caller->frameGeometry();
+    const QRect frame = forms::FrameGeometry(caller);
     const int centre = frame.left() + frame.width() / 2;
     const int middle = area.left() + area.width() / 2;
     const int half = area.width() / 2;
@@ -361,7 +362,7 @@ void frmWizard::PlaceBesideCaller() {
     for (forms::Form *f : forms::FormRegistry::Instance().LoadedForms()) {
         if (f == this || f == caller || !f->isVisible() || !(f->windowFlags() & Qt::WindowStaysOnTopHint))
             continue;
-        const QRect g = f->frameGeometry();
+        const QRect g = forms::FrameGeometry(f);
         if (g.intersects(side) && g.bottom() + 1 + 4 - area.top() <= area.height() / 4)
             top = qMax(top, g.bottom() + 1 + 4);
     }
@@ -374,12 +375,13 @@ void frmWizard::PlaceBesideCaller() {
 void frmWizard::ApplyPlace() {
     if (!isVisible() || placeTarget_.isEmpty()) return;
     // The frame takes the half; the client area is what is left inside it.
-    const QSize extra = frameGeometry().size() - size();
+    const QMargins margins = forms::FrameMargins(this);
+    const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
     if (extra == placedExtra_) return;
     placedExtra_ = extra;
-    move(placeTarget_.topLeft());
-    resize(qMax(100, placeTarget_.width() - extra.width()),
-           qMax(100, placeTarget_.height() - extra.height()));
+    setGeometry(QRect(placeTarget_.topLeft() + QPoint(margins.left(), margins.top()),
+                      QSize(qMax(100, placeTarget_.width() - extra.width()),
+                            qMax(100, placeTarget_.height() - extra.height()))));
 }
 
 void frmWizard::TitleChanged(const QString &title) {

@@ -5,6 +5,7 @@
 #include "framework/forms/form_registry.h"
 #include "framework/forms/twips.h"
 #include "framework/forms/user_interaction.h"
+#include "framework/forms/window_frame.h"
 #include "framework/localizer.h"
 #include "framework/log.h"
 #include "platform/ini/ini.h"
@@ -101,7 +102,7 @@ void frmMain::Form_Unload(bool &) {
     UnloadIfThere(QStringLiteral("frmWizard"));
     SkipFailure([&] {
         if (!ActiveOverlay) return;
-        const QRect g = ActiveOverlay->frameGeometry();
+        const QRect g = fw::forms::FrameGeometry(ActiveOverlay);
         WriteIni(QStringLiteral("QuickButtons"), QStringLiteral("Pos"),
                  fw::forms::WindowPosText(g, {TwipsPerPixelX, TwipsPerPixelY}));
         WriteIni(QStringLiteral("QuickButtons"), QStringLiteral("Visible"),
@@ -147,7 +148,7 @@ void frmMain::ReportDeferred() {
 void frmMain::SaveWindowPlacement() {
     const int state = StateOf(this);
     if (state == 0) {
-        const QRect g = frameGeometry();
+        const QRect g = fw::forms::FrameGeometry(this);
         const fw::forms::TwipsPerPixel twips{TwipsPerPixelX, TwipsPerPixelY};
         const fw::forms::StoredPos stored = fw::forms::ParseWindowPos(ctx_.settings.FormPos);
         const bool differs = stored.left != g.x() * twips.x || stored.top != g.y() * twips.y ||

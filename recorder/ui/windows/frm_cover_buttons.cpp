@@ -6,6 +6,7 @@
 #include "framework/forms/scale_form.h"
 #include "framework/forms/twips.h"
 #include "framework/forms/vb_controls.h"
+#include "framework/forms/window_frame.h"
 #include "platform/ini/ini.h"
 #include "recorder/engine/wav_file.h"
 #include "recorder/ui/control_factory.h"
@@ -192,19 +193,20 @@ void frmCoverButtons::PlaceBesideMain() {
     const QScreen *screen = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect avail = screen->availableGeometry();
-    QRect owner = main_.frameGeometry();
+    QRect owner = fw::forms::FrameGeometry(&main_);
+    const int width = fw::forms::FrameGeometry(this).width();
     // A main window without a stored place of its own, on a screen too narrow for both side
     // by side where it stands, moves left once so that this window fits beside it.
-    const int need = owner.width() + kBesideGap + frameGeometry().width();
+    const int need = owner.width() + kBesideGap + width;
     if (!mainShifted_ && !MainPlaceStored() && need <= avail.width() &&
-        owner.right() + 1 + kBesideGap + frameGeometry().width() > avail.right() + 1 &&
-        owner.left() - kBesideGap - frameGeometry().width() < avail.left()) {
+        owner.right() + 1 + kBesideGap + width > avail.right() + 1 &&
+        owner.left() - kBesideGap - width < avail.left()) {
         mainShifted_ = true;
         const int left = avail.right() + 1 - need;
         main_.move(main_.pos() + QPoint(left - owner.left(), 0));
         owner.moveLeft(left);
     }
-    move(BesideWindowPlace(owner, frameGeometry().size(), avail));
+    move(BesideWindowPlace(owner, fw::forms::FrameGeometry(this).size(), avail));
 }
 
 bool frmCoverButtons::MainPlaceStored() const {

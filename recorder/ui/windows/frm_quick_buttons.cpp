@@ -4,6 +4,7 @@
 #include "framework/forms/localize_controls.h"
 #include "framework/forms/scale_form.h"
 #include "framework/forms/vb_controls.h"
+#include "framework/forms/window_frame.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/control_factory.h"
 #include "recorder/ui/frm_main.h"
@@ -101,7 +102,7 @@ void frmQuickButtons::Form_Load() {
         const QScreen *screen = QGuiApplication::primaryScreen();
         if (!screen) return;
         const auto stored =
-            StoredSmallWindowPlace(main_.Context().settings.QuickButtonsPos, frameGeometry().size(),
+            StoredSmallWindowPlace(main_.Context().settings.QuickButtonsPos, fw::forms::FrameGeometry(this).size(),
                                    screen->geometry().size(), main_.TwipsPerPixelX, main_.TwipsPerPixelY);
         defaultPlace_ = !stored;
         if (stored)
@@ -114,7 +115,7 @@ void frmQuickButtons::Form_Load() {
 
 void frmQuickButtons::PlaceAtTopRight() {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().right() + 1 - frameGeometry().width(), screen->geometry().top());
+        move(screen->geometry().right() + 1 - fw::forms::FrameGeometry(this).width(), screen->geometry().top());
 }
 
 void frmQuickButtons::showEvent(QShowEvent *event) {

@@ -2,6 +2,7 @@
 
 #include "framework/forms/form_registry.h"
 #include "framework/forms/vb_controls.h"
+#include "framework/forms/window_frame.h"
 #include "framework/help/frm_wizard.h"
 #include "platform/ini/ini.h"
 #include "recorder/ui/frm_main.h"
@@ -57,12 +58,12 @@ void SmallControlWindow::FitOnScreen() {
     const QScreen *s = screen();
     if (!s) return;
     const QRect avail = s->availableGeometry();
-    const QRect frame = frameGeometry();
+    const QRect frame = fw::forms::FrameGeometry(this);
     const int left =
         std::clamp(frame.left(), avail.left(), std::max(avail.left(), avail.right() + 1 - frame.width()));
     const int top =
         std::clamp(frame.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - frame.height()));
-    if (left != frame.left() || top != frame.top()) move(left, top);
+    if (left != frame.left() || top != frame.top()) fw::forms::MoveFrameTo(this, {left, top});
 }
 
 void SmallControlWindow::SwitchTo(const QString &other, const QString &oldView) {
@@ -72,7 +73,7 @@ void SmallControlWindow::SwitchTo(const QString &other, const QString &oldView) 
     ini::WriteString(main_.Context().settings.UserIniFile, QStringLiteral("QuickButtons"),
                      QStringLiteral("OldView"), oldView);
     if (auto *small = qobject_cast<SmallControlWindow *>(next)) small->PlacedByProgram();
-    next->move(frameGeometry().topLeft());
+    next->move(fw::forms::FrameGeometry(this).topLeft());
     next->show();
     hide();
 }
