@@ -1,6 +1,7 @@
 // The install-build-run commands as a user starts them, on a copy of scripts/ in a temporary
 // tree: a user whose sudo cannot work is told the apt-get line to run as root, and the run
-// command shows where its build is and names only the songs of its own run.
+// command shows where its build is and names only the songs of its own run, and says so when
+// a recorder already running in the session took its start over.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -8,6 +9,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -200,6 +203,37 @@ TEST(ScriptsRunRecorder, ShowsTheBuildStepAndCountsOnlyTheSongsOfItsOwnRun) {
     EXPECT_EQ(summary.captured(1).toInt(), own) << r.out.toStdString();
     EXPECT_EQ(r.out.count(QStringLiteral(" kept and handed to the encoder: ")), own) << r.out.toStdString();
     if (own > 0) EXPECT_TRUE(r.out.contains(QStringLiteral(" song 1 kept "))) << r.out.toStdString();
+}
+
+// A recorder already running in the session takes a new start over (it is asked to come to
+// the front) and the new one ends at once: the run command says so and fails, rather than
+// reporting a recording of no songs. The running recorder is its stand-in here, a listener on
+// the session's recorder socket.
+TEST(ScriptsRunRecorder, SaysSoWhenARecorderAlreadyRunsInTheSession) {
+    Tree tree;
+    ASSERT_TRUE(tree.valid);
+    ASSERT_TRUE(WriteFile(tree.path(QStringLiteral("scripts/"), QStringLiteral("setup")),
+                          "echo 'setup: all packages present'\n"));
+    ASSERT_TRUE(WriteFile(tree.path(QStringLiteral("scripts/"), QStringLiteral("build")),
+                          "echo '[1/1] Linking CXX executable bin/sonvale'\n"));
+    ASSERT_TRUE(QFile::link(QStringLiteral(SONVALE_BIN_DIR),
+                            tree.path(QStringLiteral("build/"), QStringLiteral("bin"))));
+    QLocalServer running;
+    running.setSocketOptions(QLocalServer::UserAccessOption);
+    ASSERT_TRUE(running.listen(tree.runtime() + QStringLiteral("/sonvale.instance")))
+        << running.errorString().toStdString();
+
+    const Outcome r = RunScript(tree, {}, QStringLiteral("run-recorder"), {QStringLiteral("1")}, 120000);
+    EXPECT_EQ(r.status, 1) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\n0 song(s) recorded"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("The recorder ended before it began to record: one is already "
+                                              "running in this session (it was brought to the front)")))
+        << r.out.toStdString();
+    ASSERT_TRUE(running.waitForNewConnection(5000)) << "the running recorder was not asked to come to the front";
+    QLocalSocket *asked = running.nextPendingConnection();
+    ASSERT_NE(asked, nullptr);
+    asked->waitForReadyRead(2000);
+    EXPECT_EQ(asked->readAll(), QByteArray("activate\n"));
 }
 
 } // namespace
