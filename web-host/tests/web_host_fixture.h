@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QThread>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -91,11 +92,32 @@ protected:
             if (window->objBrowser[std::size_t(i)]->url().scheme() != QLatin1String("about"))
                 ++handled[std::size_t(i)];
         });
+        // What the engine did with each browser, said when a page is not handled in time.
+        for (std::size_t i = 0; i < window->objBrowser.size(); ++i) {
+            QWebEnginePage *page = window->objBrowser[i]->page();
+            engineLog[i].clear();
+            QObject::connect(page, &QWebEnginePage::loadingChanged, window, [this, i](const QWebEngineLoadingInfo &l) {
+                engineLog[i] << QStringLiteral("loading %1 %2 (%3)")
+                                    .arg(int(l.status()))
+                                    .arg(l.url().toString())
+                                    .arg(l.errorCode());
+            });
+            QObject::connect(page, &QWebEnginePage::renderProcessTerminated, window,
+                             [this, i](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                                 engineLog[i] << QStringLiteral("render process ended: %1, %2")
+                                                     .arg(int(status))
+                                                     .arg(code);
+                             });
+        }
         window->Show();
         return window;
     }
     bool WaitHandled(int index, int count = 1) {
-        return WaitFor([&] { return handled[std::size_t(index)] >= count; });
+        if (WaitFor([&] { return handled[std::size_t(index)] >= count; })) return true;
+        ADD_FAILURE() << "browser " << index << " handled " << handled[std::size_t(index)] << " of " << count
+                      << " pages; the engine:\n"
+                      << engineLog[std::size_t(index)].join(u'\n').toStdString();
+        return false;
     }
     QString SiteUrl(const QString &name) const { return QUrl::fromLocalFile(site + u'/' + name).toString(); }
     QString PageText(int index) {
@@ -125,6 +147,7 @@ protected:
     std::shared_ptr<webhost::ConfinedFolders> folders;
     QPointer<webhost::frmMain> window;
     std::array<int, 3> handled{};
+    std::array<QStringList, 3> engineLog;
     int quits = 0;
 };
 
