@@ -386,7 +386,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void frmMain::ShowSystemMenu() {
-    systemMenu_->popup(frameGeometry().topLeft());
+    systemMenu_->popup(fw::forms::FrameGeometry(this).topLeft());
 }
 
 void frmMain::lblSettings_Click(int index) {

@@ -18,8 +18,4 @@ void MoveFrameTo(QWidget *window, QPoint topLeft) {
     window->setGeometry(QRect(topLeft + QPoint(m.left(), m.top()), window->size()));
 }
 
-void SetFrameGeometry(QWidget *window, const QRect &frame) {
-    window->setGeometry(frame.marginsRemoved(FrameMargins(window)));
-}
-
 } // namespace fw::forms

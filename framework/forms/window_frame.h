@@ -16,7 +16,5 @@ QMargins FrameMargins(const QWidget *window);
 QRect FrameGeometry(const QWidget *window);
 // Places the window so that its frame's top left is at topLeft, its size kept.
 void MoveFrameTo(QWidget *window, QPoint topLeft);
-// Places the window so that its frame takes frame, the client area what is left inside it.
-void SetFrameGeometry(QWidget *window, const QRect &frame);
 
 } // namespace fw::forms

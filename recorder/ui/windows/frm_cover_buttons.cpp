@@ -194,7 +194,8 @@ void frmCoverButtons::PlaceBesideMain() {
     if (!screen) return;
     const QRect avail = screen->availableGeometry();
     QRect owner = fw::forms::FrameGeometry(&main_);
-    const int width = fw::forms::FrameGeometry(this).width();
+    const QSize own = fw::forms::FrameGeometry(this).size();
+    const int width = own.width();
     // A main window without a stored place of its own, on a screen too narrow for both side
     // by side where it stands, moves left once so that this window fits beside it.
     const int need = owner.width() + kBesideGap + width;
@@ -206,7 +207,7 @@ void frmCoverButtons::PlaceBesideMain() {
         main_.move(main_.pos() + QPoint(left - owner.left(), 0));
         owner.moveLeft(left);
     }
-    move(BesideWindowPlace(owner, fw::forms::FrameGeometry(this).size(), avail));
+    move(BesideWindowPlace(owner, own, avail));
 }
 
 bool frmCoverButtons::MainPlaceStored() const {
