@@ -58,6 +58,14 @@ struct Tree {
         return dir.path() + u'/' + folder + name;
     }
     QString home() const { return dir.path() + QStringLiteral("/home"); }
+    // The suite's stand-ins for the install (everything present) and the build (build, whose
+    // output it prints), and the suite's own build folder for the programs.
+    bool useOwnBuild(const QByteArray &build) {
+        return WriteFile(path(QStringLiteral("scripts/"), QStringLiteral("setup")),
+                         "echo 'setup: all packages present'\n") &&
+               WriteFile(path(QStringLiteral("scripts/"), QStringLiteral("build")), build) &&
+               QFile::link(QStringLiteral(SONVALE_BIN_DIR), path(QStringLiteral("build/"), QStringLiteral("bin")));
+    }
     // The session's own runtime folder: the recorder is one instance a session, so without
     // it a recorder of another session (another test) would take this run's for its second.
     QString runtime() const { return dir.path() + QStringLiteral("/runtime"); }
@@ -166,13 +174,8 @@ TEST(ScriptsSetup, AUserWithoutAWorkingSudoIsToldTheLineToRunAsRootAndNothingIsB
 TEST(ScriptsRunRecorder, ShowsTheBuildStepAndCountsOnlyTheSongsOfItsOwnRun) {
     Tree tree;
     ASSERT_TRUE(tree.valid);
-    ASSERT_TRUE(WriteFile(tree.path(QStringLiteral("scripts/"), QStringLiteral("setup")),
-                          "echo 'setup: all packages present'\n"));
-    ASSERT_TRUE(WriteFile(tree.path(QStringLiteral("scripts/"), QStringLiteral("build")),
-                          "echo '[1/2] Building CXX object recorder/ui/sonvale_main.cpp.o'\nsleep 35\n"
-                          "echo '[2/2] Linking CXX executable bin/sonvale'\n"));
-    ASSERT_TRUE(QFile::link(QStringLiteral(SONVALE_BIN_DIR),
-                            tree.path(QStringLiteral("build/"), QStringLiteral("bin"))));
+    ASSERT_TRUE(tree.useOwnBuild("echo '[1/2] Building CXX object recorder/ui/sonvale_main.cpp.o'\nsleep 35\n"
+                                 "echo '[2/2] Linking CXX executable bin/sonvale'\n"));
     // The day's earlier run left three songs in the log.
     const QString log = tree.home() + QStringLiteral("/.config/Sonvale/log/") +
                         QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
@@ -202,7 +205,9 @@ TEST(ScriptsRunRecorder, ShowsTheBuildStepAndCountsOnlyTheSongsOfItsOwnRun) {
     ASSERT_TRUE(summary.hasMatch()) << r.out.toStdString();
     EXPECT_EQ(summary.captured(1).toInt(), own) << r.out.toStdString();
     EXPECT_EQ(r.out.count(QStringLiteral(" kept and handed to the encoder: ")), own) << r.out.toStdString();
-    if (own > 0) EXPECT_TRUE(r.out.contains(QStringLiteral(" song 1 kept "))) << r.out.toStdString();
+    if (own > 0) {
+        EXPECT_TRUE(r.out.contains(QStringLiteral(" song 1 kept "))) << r.out.toStdString();
+    }
 }
 
 // A recorder already running in the session takes a new start over (it is asked to come to
@@ -212,12 +217,7 @@ TEST(ScriptsRunRecorder, ShowsTheBuildStepAndCountsOnlyTheSongsOfItsOwnRun) {
 TEST(ScriptsRunRecorder, SaysSoWhenARecorderAlreadyRunsInTheSession) {
     Tree tree;
     ASSERT_TRUE(tree.valid);
-    ASSERT_TRUE(WriteFile(tree.path(QStringLiteral("scripts/"), QStringLiteral("setup")),
-                          "echo 'setup: all packages present'\n"));
-    ASSERT_TRUE(WriteFile(tree.path(QStringLiteral("scripts/"), QStringLiteral("build")),
-                          "echo '[1/1] Linking CXX executable bin/sonvale'\n"));
-    ASSERT_TRUE(QFile::link(QStringLiteral(SONVALE_BIN_DIR),
-                            tree.path(QStringLiteral("build/"), QStringLiteral("bin"))));
+    ASSERT_TRUE(tree.useOwnBuild("echo '[1/1] Linking CXX executable bin/sonvale'\n"));
     QLocalServer running;
     running.setSocketOptions(QLocalServer::UserAccessOption);
     ASSERT_TRUE(running.listen(tree.runtime() + QStringLiteral("/sonvale.instance")))
