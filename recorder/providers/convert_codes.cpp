@@ -86,19 +86,56 @@ QString DecodeUtf8Bytes(const QString &text) {
     std::vector<int> b(static_cast<std::size_t>(n));
     for (qsizetype i = 0; i < n; ++i) b[std::size_t(i)] = vb::AnsiByteOfChar(text[i]);
     // A character without a byte (-1) is kept as it is and never joins a sequence.
-    auto byteAt = [&](qsizetype i) { return b[std::size_t(i)]; };
-    // Only a real UTF-8 sequence is joined: every byte after the lead is a continuation byte.
-    // Latin-1 text where an "A-umlaut" (0xC4) precedes another accented letter is no pair and stays.
-    auto continuation = [&](qsizetype i) { return i < n && byteAt(i) >= 0x80 && byteAt(i) <= 0xBF; };
+    auto byteAt = [&](qsizetype i) { return i >= 0 && i < n ? b[std::size_t(i)] : -1; };
+    auto isContinuation = [&](qsizetype i) { return byteAt(i) >= 0x80 && byteAt(i) <= 0xBF; };
+    // Which bytes belong to a well-formed UTF-8 sequence of any lead. A byte 0x80..0xBF outside
+    // one is a Latin-1 symbol standing on its own: such a text was never UTF-8 read as bytes.
+    std::vector<bool> inSequence(static_cast<std::size_t>(n), false);
+    bool strayContinuation = false;
+    bool plainUtf8 =
+        false; // a sequence no Latin-1 text holds: three bytes or more, or 0x80..0x9F after the lead
+    for (qsizetype i = 0; i < n;) {
+        const int lead = byteAt(i);
+        const int length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                           : lead >= 0xE0 && lead <= 0xEF ? 3
+                           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                          : 1;
+        bool whole = length > 1;
+        for (int k = 1; whole && k < length; ++k) whole = isContinuation(i + k);
+        if (whole) {
+            for (int k = 0; k < length; ++k) inSequence[std::size_t(i + k)] = true;
+            if (length > 2 || byteAt(i + 1) < 0xA0) plainUtf8 = true;
+            i += length;
+            continue;
+        }
+        if (isContinuation(i)) strayContinuation = true;
+        ++i;
+    }
+    auto isLowerLetter = [&](qsizetype i) { return i >= 0 && i < n && text[i].isLower(); };
+    auto neighbourFits = [&](qsizetype i) {
+        return isLowerLetter(i) || (i >= 0 && i < n && inSequence[std::size_t(i)]);
+    };
+    // A Latin-1 capital (0xC3..0xC6) before a no-break space or a symbol (0xA0..0xBF) reads just as
+    // well as the two characters it is (a capital A-ring, then a no-break space): such a pair is
+    // joined only where the text shows it was UTF-8. The small letters after the lead 0xC3 are the
+    // common case and always joined; the others, and a no-break space after 0xC3, need a small
+    // letter or another UTF-8 sequence beside them, or a sequence elsewhere that is plainly UTF-8.
+    auto pairIsUtf8 = [&](qsizetype i) {
+        const int lead = byteAt(i), follower = byteAt(i + 1);
+        if (follower < 0xA0) return true;
+        if (strayContinuation) return false;
+        if (plainUtf8 || (lead == 0xC3 && follower != 0xA0)) return true;
+        return neighbourFits(i - 1) || neighbourFits(i + 2);
+    };
     QString out;
     out.reserve(n);
     qsizetype i = 0;
     while (i < n) {
         const int lead = byteAt(i);
-        if (lead == 0xE1 && continuation(i + 1) && continuation(i + 2)) {
+        if (lead == 0xE1 && isContinuation(i + 1) && isContinuation(i + 2)) {
             out += QChar(char16_t(Utf8BytesToCode({lead, byteAt(i + 1), byteAt(i + 2)})));
             i += 3;
-        } else if (lead >= 0xC3 && lead <= 0xC6 && continuation(i + 1)) {
+        } else if (lead >= 0xC3 && lead <= 0xC6 && isContinuation(i + 1) && pairIsUtf8(i)) {
             out += QChar(char16_t(Utf8BytesToCode({lead, byteAt(i + 1)})));
             i += 2;
         } else {

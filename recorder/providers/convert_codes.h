@@ -11,8 +11,9 @@ namespace providers {
 // then percent escapes, then DecodeUtf8Bytes again.
 QString ConvertCodes(const QString &text);
 // Joins the two-byte sequences with the leads 0xC3..0xC6 and the three-byte sequences with
-// the lead 0xE1 back into one character. Characters the single-byte code page lacks pass
-// through unchanged.
+// the lead 0xE1 back into one character where the text was UTF-8 read as single bytes: a
+// capital before a no-break space or a symbol stays when nothing beside it shows UTF-8.
+// Characters the single-byte code page lacks pass through unchanged.
 QString DecodeUtf8Bytes(const QString &text);
 // The code of one to three UTF-8 bytes; 0 for any other count.
 std::int32_t Utf8BytesToCode(const std::vector<int> &bytes);

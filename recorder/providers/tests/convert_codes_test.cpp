@@ -52,6 +52,26 @@ TEST(ConvertCodes, DecodesAsThePageMeantIt) {
         {"utf8 lead C6", U(u"\u00C6\u2019"), U(u"\u0192")},
         {"utf8 after latin-1", U(u"\u00C4 \u00C3\u00A4"), U(u"\u00C4 \u00E4")},
         {"utf8 three bytes in a word", U(u"x\u00E1\u00BA\u00BDy"), U(u"x\u1EBDy")},
+        // A Latin-1 capital before a no-break space or a symbol is no UTF-8 pair unless the
+        // text around it shows UTF-8 read as bytes.
+        {"latin-1 A-ring before a no-break space", U(u"P\u00C5\u00A0SCEN"), U(u"P\u00C5\u00A0SCEN")},
+        {"latin-1 A-ring before nbsp reference", QStringLiteral("P\u00C5&nbsp;SCEN"), U(u"P\u00C5 SCEN")},
+        {"latin-1 A-umlaut before guillemets", U(u"\u00C4\u00ABLive\u00BB"), U(u"\u00C4\u00ABLive\u00BB")},
+        {"latin-1 AE before registered", U(u"\u00C6\u00AE Brand"), U(u"\u00C6\u00AE Brand")},
+        {"latin-1 AE before registered alone", U(u"\u00C6\u00AE"), U(u"\u00C6\u00AE")},
+        {"latin-1 A-tilde before nbsp", U(u"S\u00C3\u00A0O"), U(u"S\u00C3\u00A0O")},
+        {"latin-1 symbol elsewhere keeps the pair", U(u"\u00C3\u00A4 \u00B0"), U(u"\u00C3\u00A4 \u00B0")},
+        {"references make no pair", QStringLiteral("&Auml;&laquo;Live&raquo;"), U(u"\u00C4\u00ABLive\u00BB")},
+        {"references make no pair alone", QStringLiteral("&AElig;&reg; Brand"), U(u"\u00C6\u00AE Brand")},
+        // Real UTF-8 of such a pair inside a word or beside another sequence still joins.
+        {"utf8 z-caron in a word", U(u"\u00C5\u00BEivot"), U(u"\u017Eivot")},
+        {"utf8 S-caron before a small letter", U(u"\u00C5\u00A0koda"), U(u"\u0160koda")},
+        {"utf8 a-grave after a small letter", U(u"voil\u00C3\u00A0"), U(u"voil\u00E0")},
+        {"utf8 dotless i in a word", U(u"K\u00C4\u00B1z"), U(u"K\u0131z")},
+        {"utf8 two such pairs", U(u"\u00C5\u00BE\u00C5\u00A1"), U(u"\u017E\u0161")},
+        {"utf8 pair beside a dash sequence", U(u"\u00C6\u00B0 \u00E2\u20AC\u201C"),
+         U(u"\u01B0 \u00E2\u20AC\u201C")},
+        {"percent utf8 z-caron in a word", QStringLiteral("%C5%BEivot"), U(u"\u017Eivot")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ConvertCodes(c.in), c.out) << c.name << ": " << qPrintable(ConvertCodes(c.in));

@@ -40,7 +40,6 @@ QStringList Mp3s(const QString &music) {
     return out;
 }
 
-
 const QByteArray kStationDefinition = R"([- Radio Eins]
 Name=Radio Eins
 Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*
@@ -129,26 +128,50 @@ TEST_F(WebPageRun, SongsAreNamedAndTaggedFromAPageThatChangesBetweenSongs) {
                     "[Window 2]\nClass=SonvaleTestBrowser\nText=Live - Radio Eins\n"
                     "[Window 2.1]\nClass=Internet Explorer_Server\nDocument=station.html\n"
                     "URL=http://radio.test/live\n");
+    // Songs 2 and 3 show texts in other letters: UTF-8 that a page shows read as single bytes
+    // (repaired), and Latin-1 capitals before a no-break space or a symbol (kept as they are).
+    struct Shown {
+        QString artist, title;
+    };
+    const std::vector<Shown> shown = {
+        {QStringLiteral("Artist 1"), QStringLiteral("Title 1")},
+        {QStringLiteral("M\u00C3\u00B6tley"), QStringLiteral("\u00C5\u00BEivot")},
+        {QStringLiteral("P\u00C5&nbsp;SCEN"), QStringLiteral("\u00C4\u00ABLive\u00BB")},
+        {QStringLiteral("Artist 4"), QStringLiteral("Title 4")},
+    };
+    const std::vector<Shown> named = {
+        shown[0],
+        {QStringLiteral("M\u00F6tley"), QStringLiteral("\u017Eivot")},
+        {QStringLiteral("P\u00C5\u00A0SCEN"), QStringLiteral("\u00C4\u00ABLive\u00BB")},
+        shown[3],
+    };
+    auto infoPage = [&](std::size_t k) {
+        return QStringLiteral("<body><span id=\"artist\">%1</span><span id=\"title\" title=\"%2\">"
+                              "SHOWN %2</span></body>")
+            .arg(shown[k].artist, shown[k].title)
+            .toUtf8();
+    };
     WriteAtomically(desktop + QStringLiteral("/station.html"), StationPage(1));
-    WriteAtomically(desktop + QStringLiteral("/info.html"), InfoPage(1));
+    WriteAtomically(desktop + QStringLiteral("/info.html"), infoPage(0));
 
     QProcessEnvironment env = folders.environment(path(QStringLiteral("songs.wav")));
     env.insert(QStringLiteral("SONVALE_DESKTOP"), desktop);
     runTimedMinute(program.program(), env, [&](std::size_t k) {
         WriteAtomically(desktop + QStringLiteral("/station.html"), StationPage(int(k) + 1));
-        WriteAtomically(desktop + QStringLiteral("/info.html"), InfoPage(int(k) + 1));
+        WriteAtomically(desktop + QStringLiteral("/info.html"), infoPage(k));
     });
 
     const QString music = path(QStringLiteral("music"));
     QStringList expected;
-    for (int k = 1; k <= int(kSongs.size()); ++k)
-        expected << QStringLiteral("Radio Eins/Artist %1 - Title %1.mp3").arg(k);
-    ASSERT_EQ(Mp3s(music), expected) << folders.logText().toStdString();
+    for (const Shown &n : named) expected << QStringLiteral("Radio Eins/%1 - %2.mp3").arg(n.artist, n.title);
+    QStringList sortedExpected = expected;
+    sortedExpected.sort();
+    ASSERT_EQ(Mp3s(music), sortedExpected) << folders.logText().toStdString();
     for (int k = 1; k <= int(kSongs.size()); ++k) {
         const QString mp3 = music + u'/' + expected[k - 1];
         SCOPED_TRACE(expected[k - 1].toStdString());
-        EXPECT_EQ(Tag(mp3, "artist"), QStringLiteral("Artist %1").arg(k));
-        EXPECT_EQ(Tag(mp3, "title"), QStringLiteral("Title %1").arg(k));
+        EXPECT_EQ(Tag(mp3, "artist"), named[std::size_t(k - 1)].artist);
+        EXPECT_EQ(Tag(mp3, "title"), named[std::size_t(k - 1)].title);
         EXPECT_EQ(Tag(mp3, "album"), QStringLiteral("Album %1").arg(k));
         EXPECT_NEAR(DurationOf(mp3), kSongs[std::size_t(k - 1)], 0.5);
     }
