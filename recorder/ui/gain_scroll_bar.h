@@ -1,7 +1,7 @@
 #pragma once
 // The gain's vertical scroll bar: the greatest gain at the top, the least at the bottom, and
 // every way of moving it (arrows, clicks beside the thumb, keys, wheel, drag) moves the thumb
-// towards where it goes.
+// towards where it goes; Tab and a click give it the keyboard.
 #include <QScrollBar>
 
 namespace rec {
@@ -11,6 +11,7 @@ public:
     explicit GainScrollBar(QWidget *parent);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

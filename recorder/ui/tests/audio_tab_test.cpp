@@ -143,11 +143,19 @@ TEST_F(AudioTab, TheMeterRepaintsABarOnlyWhenItsPeakChanges) {
 
 // The greatest gain is drawn at the top: the arrow below the thumb, a click below it and the
 // Down key lower the gain and move the thumb down; the arrow above, a click above and Up raise it.
+// Tab stops on it and a click gives it the keyboard, whose keys then move it.
 TEST_F(AudioTab, GainArrowsClicksAndKeysMoveTheWayTheThumbIsDrawn) {
     frmMain &w = OpenTab();
     w.show();
     QScrollBar *bar = w.vscMultiplier;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // Tab from the device list stops on the bar.
+    w.cmbInputDevices->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 40 && QApplication::focusWidget() != bar; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), bar) << "Tab never stops on the gain";
+    w.cmbInputDevices->setFocus(Qt::OtherFocusReason);
     fw::forms::SetSliderValue(bar, 790);
     QStyleOptionSlider opt;
     opt.initFrom(bar);
@@ -176,14 +184,18 @@ TEST_F(AudioTab, GainArrowsClicksAndKeysMoveTheWayTheThumbIsDrawn) {
          [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, centre(QStyle::SC_ScrollBarAddPage)); }, -10},
         {"click above the thumb",
          [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, centre(QStyle::SC_ScrollBarSubPage)); }, +10},
-        {"Down key", [&] { QTest::keyClick(bar, Qt::Key_Down); }, -1},
-        {"Up key", [&] { QTest::keyClick(bar, Qt::Key_Up); }, +1},
+        // Keys go where the focus is, as a user's do.
+        {"Down key", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); }, -1},
+        {"Up key", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up); }, +1},
+        {"Page Down key", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown); }, -10},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         fw::forms::SetSliderValue(bar, 500);
         const int before = bar->value();
         c.act();
+        // The first click took the keyboard.
+        EXPECT_EQ(QApplication::focusWidget(), bar);
         EXPECT_EQ(bar->value(), before + c.change);
         EXPECT_EQ(ctx.pause.LevelMultiplier, before + c.change);
         EXPECT_EQ(w.lblMultiplier->text(), QString::number(before + c.change) + u'%');
