@@ -68,9 +68,11 @@ void PictureBox::Clear(QColor color) {
 
 void PictureBox::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.drawRect(0, 0, width() - 1, height() - 1);
-    painter.drawImage(1, 1, image_);
+    // Opaque, so every device pixel is painted at every scale: the frame's colour first, a
+    // pixel beyond the box (the paint's clip keeps it to the box) for the rows and columns that
+    // a fractional scale rounds into it, then the drawing over all of it but the frame.
+    painter.fillRect(rect().adjusted(-1, -1, 1, 1), palette().color(QPalette::Mid));
+    painter.drawImage(QRect(1, 1, image_.width(), image_.height()), image_);
     if (overlay_) {
         painter.translate(1, 1);
         painter.setClipRect(0, 0, image_.width(), image_.height());

@@ -1,11 +1,14 @@
 // The level meter drawn offscreen: the colour bands of the channel bars, the histogram's
 // columns and markers, its smallest and largest level, the incremental drawing (equal to a
-// full redraw) and the frozen histogram.
+// full redraw), the frozen histogram, and every device pixel painted at every scale.
 #include "framework/forms/picture_box.h"
 #include "recorder/ui/level_meter.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <random>
 
@@ -44,6 +47,37 @@ protected:
     std::int32_t peakLeft = 0, peakRight = 0, histMin = 0, histMax = 0;
     bool redraw = true;
 };
+
+// The boxes drawn over a backing full of a colour they never use, as a window at 120 and 144
+// dpi (scale 1.25 and 1.5) and at scale 2 shows them: no device pixel keeps that colour, also
+// after the histogram scrolled.
+TEST_F(Meter, BoxesPaintEveryDevicePixelAtEveryScale) {
+    const QRgb garbage = qRgb(255, 0, 255);
+    std::mt19937 rng(7);
+    Fill(250, rng);
+    peakLeft = 30000;
+    peakRight = 12000;
+    Tick();
+    Fill(4, rng); // one scroll
+    Tick();
+    for (const double scale : {1.0, 1.25, 1.5, 2.0})
+        for (fw::forms::PictureBox *box : {&vu, &histogram}) {
+            SCOPED_TRACE(scale);
+            QImage backing(int(std::ceil(box->width() * scale)), int(std::ceil(box->height() * scale)),
+                           QImage::Format_RGB32);
+            backing.fill(garbage);
+            backing.setDevicePixelRatio(scale);
+            box->render(&backing, {}, {}, QWidget::RenderFlags()); // no background: the box's own paint
+            QStringList stale;
+            // The last row and column at a fractional scale belong to the box's neighbours.
+            const int w = int(std::floor(box->width() * scale)), h = int(std::floor(box->height() * scale));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (backing.pixel(x, y) == garbage) stale << QStringLiteral("%1,%2").arg(x).arg(y);
+            EXPECT_TRUE(stale.isEmpty()) << box->width() << "x" << box->height() << ": " << stale.size()
+                                         << " stale device pixels, first " << stale.mid(0, 12).join(u' ').toStdString();
+        }
+}
 
 TEST_F(Meter, BarsAreYellowToHalfGreenTo85PercentRedAboveAndWhiteOverThePeak) {
     struct Case {
