@@ -26,6 +26,13 @@ QString UserProfilePath() {
 // A process variable by name: the exact name first, then any spelling of it, as names are
 // matched without regard to case where these settings come from.
 bool LookupVariable(const QProcessEnvironment &env, const QString &name, QString *value) {
+    // The temporary folder is always the user's own: a TEMP or TMP left in the environment
+    // may name a folder other users share.
+    if (name.compare(QLatin1String("TEMP"), Qt::CaseInsensitive) == 0 ||
+        name.compare(QLatin1String("TMP"), Qt::CaseInsensitive) == 0) {
+        *value = shell::UserTempFolder();
+        return true;
+    }
     if (env.contains(name)) {
         *value = env.value(name);
         return true;
@@ -36,11 +43,6 @@ bool LookupVariable(const QProcessEnvironment &env, const QString &name, QString
             *value = env.value(k);
             return true;
         }
-    }
-    if (name.compare(QLatin1String("TEMP"), Qt::CaseInsensitive) == 0 ||
-        name.compare(QLatin1String("TMP"), Qt::CaseInsensitive) == 0) {
-        *value = shell::UserTempFolder(); // per user, as there: never a folder users share
-        return true;
     }
     if (name.compare(QLatin1String("USERPROFILE"), Qt::CaseInsensitive) == 0) {
         *value = UserProfilePath();

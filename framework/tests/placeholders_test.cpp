@@ -114,11 +114,15 @@ TEST_F(ExpandPlaceholders, LaterPlaceholderMatchesTextInsertedEarlier) {
     EXPECT_EQ(expand("%Temp%"), path("config/t"));
 }
 
-TEST_F(ExpandPlaceholders, TempWithoutRegistryValueComesFromTheEnvironment) {
+TEST_F(ExpandPlaceholders, TempWithoutRegistryValueIsTheUsersOwnFolder) {
+    env.setVariable("TEMP", "/var/tmp");
+    env.setVariable("TMP", "/var/tmp");
     EXPECT_EQ(expand("%Temp%/x"), path("tmp/x"));
     EXPECT_EQ(expand("%TMP%"), path("tmp"));
-    env.setVariable("TEMP", "/var/tmp");
-    EXPECT_EQ(expand("%Temp%"), QStringLiteral("/var/tmp"));
+    env.unsetVariable("TMPDIR");
+    env.setVariable("XDG_CACHE_HOME", QFile::encodeName(path("cache")));
+    EXPECT_EQ(expand("%Temp%"), path("cache/Sonvale"));
+    EXPECT_TRUE(QFileInfo(path("cache/Sonvale")).isDir());
 }
 
 TEST_F(ExpandPlaceholders, EnvironmentReferences) {

@@ -232,6 +232,38 @@ TEST_P(RecordingFolder, NotTheUsersOwnIsRefused) {
     EXPECT_TRUE(QDir(folders.path(QStringLiteral("music"))).entryList(QDir::Files).isEmpty());
 }
 
+// "%Temp%" is the user's own temporary folder ($TMPDIR): a TEMP variable naming a shared
+// folder where another user owns "sonvale" does not keep the recorder from starting.
+TEST(RecorderLife, TempVariableOfASharedFolderGivesWayToTmpdir) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+    RunFolders folders;
+    ASSERT_TRUE(folders.valid());
+    folders.writeUserIni({{"Options", "TempPath", QStringLiteral("%Temp%")}});
+    const QString shared = folders.path(QStringLiteral("shared/sonvale"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0700), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 65534, 65534), 0);
+    const QString tmpdir = folders.path(QStringLiteral("tmpdir"));
+    ASSERT_TRUE(QDir().mkpath(tmpdir));
+    ASSERT_TRUE(WriteWav(folders.path(QStringLiteral("songs.wav")), {{2, 0}, {6, 440}, {2, 0}}));
+    QProcessEnvironment env = SessionOf(folders, folders.path(QStringLiteral("songs.wav")));
+    env.insert(QStringLiteral("TEMP"), folders.path(QStringLiteral("shared")));
+    env.insert(QStringLiteral("TMP"), folders.path(QStringLiteral("shared")));
+    env.insert(QStringLiteral("TMPDIR"), tmpdir);
+    QProcess recorder;
+    StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
+                  {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.1"),
+                   QStringLiteral("-quit"), QStringLiteral("-dontask")});
+    ASSERT_TRUE(recorder.waitForStarted(10000));
+    ASSERT_TRUE(WaitForQuit(recorder, 90000)) << "the recorder did not end by itself";
+    const QString log = folders.logText();
+    EXPECT_EQ(recorder.exitCode(), 0) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("\tERROR"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\tSTART"))) << log.toStdString();
+    EXPECT_TRUE(QFileInfo(tmpdir + QStringLiteral("/sonvale")).isDir());
+    EXPECT_TRUE(QDir(shared).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+}
+
 // A user INI saved with CR-only line ends is read as its settings: the run records into the
 // folders it names, and "-dontask" never waits in the language dialog.
 TEST(RecorderLife, UserIniWithCrOnlyLineEndsIsReadAsItsSettings) {
