@@ -7,6 +7,7 @@
 #include "offline-encoder/job_file.h"
 #include "platform/riff/info_tags.h"
 #include "platform/shell/temp_folder.h"
+#include "recorder/encoding/encoder_path.h"
 #include "recorder/encoding/job_input.h"
 #include "recorder/encoding/job_script.h"
 
@@ -174,6 +175,7 @@ bool OfflineEncoder::EncodeFiles() {
     proc::StartOptions opt;
     opt.workingFolder = programFolder_;
     opt.stdoutFile = job.resultsFile;
+    opt.searchPath = encoding::JobSearchPath(); // the encoders in the recorder's order
     int code = 0;
     job.job = proc::Start(QStringLiteral("/bin/sh"), QStringList{job.jobFile} + values, opt, &code);
     if (!job.job) {

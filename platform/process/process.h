@@ -25,6 +25,7 @@ struct StartOptions {
     QString workingFolder; // "" = the program folder
     bool belowNormalPriority = true;
     QString stdoutFile; // "" = discard; else stdout and stderr are appended to it
+    QString searchPath; // "" = the caller's PATH; else the PATH the job runs with
 };
 
 using JobId = std::int64_t; // 0 = not started

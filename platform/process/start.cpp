@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <linux/close_range.h>
@@ -59,6 +60,7 @@ struct ChildSetup {
     const char *path = nullptr;
     char **argv = nullptr;
     const char *folder = nullptr;
+    char **env = nullptr;
     int in = -1, out = -1, errorPipe = -1;
     bool belowNormal = false;
     int nice = 0;
@@ -88,7 +90,7 @@ int ChildMain(void *arg) {
     if (::chdir(c.folder) < 0)
         e = errno == ENOENT ? ENOTDIR : errno;
     else {
-        ::execve(c.path, c.argv, environ);
+        ::execve(c.path, c.argv, c.env ? c.env : environ);
         e = errno;
     }
     [[maybe_unused]] ssize_t w = ::write(c.errorPipe, &e, sizeof e);
@@ -131,6 +133,17 @@ JobId Start(const QString &program, const QStringList &args, const StartOptions 
     for (QByteArray &a : argBytes) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // The caller's environment, with PATH replaced when the job is to search elsewhere.
+    std::vector<QByteArray> envBytes;
+    std::vector<char *> envp;
+    if (!opt.searchPath.isEmpty()) {
+        for (char **e = environ; *e; ++e)
+            if (std::strncmp(*e, "PATH=", 5) != 0) envBytes.emplace_back(*e);
+        envBytes.push_back("PATH=" + QFile::encodeName(opt.searchPath));
+        for (QByteArray &e : envBytes) envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+
     const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     // An output file that cannot be opened does not stop the job; its output is then lost.
     int out = opt.stdoutFile.isEmpty() ? -1
@@ -147,6 +160,7 @@ JobId Start(const QString &program, const QStringList &args, const StartOptions 
     child.path = pathBytes.constData();
     child.argv = argv.data();
     child.folder = folderBytes.constData();
+    child.env = envp.empty() ? nullptr : envp.data();
     child.in = in;
     child.out = out;
     child.errorPipe = errPipe[1];

@@ -20,4 +20,19 @@ bool AppendToPath(const QString &folder) {
     return true;
 }
 
+QString JobSearchPath(const QString &programFolder, const QString &encoderFolder,
+                      const QString &pathVariable) {
+    QStringList folders;
+    for (const QString &f : QStringList{programFolder, encoderFolder} +
+                                pathVariable.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString clean = f.isEmpty() ? QString() : QDir::cleanPath(f);
+        if (!clean.isEmpty() && !folders.contains(clean)) folders.append(clean);
+    }
+    return folders.join(QLatin1Char(':'));
+}
+
+QString JobSearchPath() {
+    return JobSearchPath(shell::ProgramFolder(), EncoderFolder(), qEnvironmentVariable("PATH"));
+}
+
 } // namespace encoding

@@ -14,4 +14,11 @@ QString EncoderFolder();
 // Appends folder to the process's PATH unless it already lists it; true when it changed.
 bool AppendToPath(const QString &folder);
 
+// The PATH an encoder job runs with: the folders the presence check looks in, in its order
+// (program folder, encoder folder, then pathVariable's folders), each once.
+QString JobSearchPath(const QString &programFolder, const QString &encoderFolder,
+                      const QString &pathVariable);
+// The same for the running program's folders and the process's PATH.
+QString JobSearchPath();
+
 } // namespace encoding

@@ -7,6 +7,7 @@
 #include "framework/log.h"
 #include "platform/ini/ini.h"
 #include "recorder/encoding/destination.h"
+#include "recorder/encoding/encoder_path.h"
 #include "recorder/encoding/job_input.h"
 #include "recorder/encoding/job_script.h"
 #include "recorder/engine/watch_lists.h"
@@ -157,6 +158,7 @@ bool Transfer::StartJob(EncodeResult &r) {
                                       wav};
     proc::StartOptions opt;
     opt.stdoutFile = encodeLog; // whatever a template does not redirect itself
+    opt.searchPath = encoding::JobSearchPath(); // every encoder the presence check found
     r.job = proc::StartShellScript(script, values.Parameters(), opt, &r.launchCode);
     if (!r.job) {
         destinations_.Release(destination);

@@ -88,6 +88,21 @@ TEST(ProcessStart, AppendsOutputToTheOutputFile) {
     EXPECT_EQ(ReadAll(opt.stdoutFile), QStringLiteral("one\nerr\ntwo\nerr\n"));
 }
 
+// A search path given for the job is its PATH; the rest of the environment is the caller's.
+TEST(ProcessStart, RunsWithTheSearchPathGiven) {
+    QTemporaryDir dir;
+    proc::StartOptions opt;
+    opt.workingFolder = dir.path();
+    opt.stdoutFile = dir.filePath(QStringLiteral("log.txt"));
+    opt.searchPath = dir.path() + QStringLiteral(":/usr/bin:/bin");
+    qputenv("SONVALE_START_TEST", "kept");
+    const proc::JobId id =
+        proc::StartShellScript(QStringLiteral("echo \"$PATH\"; echo \"$SONVALE_START_TEST\""), {}, opt);
+    ASSERT_TRUE(proc::WaitFor(id, 10000));
+    qunsetenv("SONVALE_START_TEST");
+    EXPECT_EQ(ReadAll(opt.stdoutFile), opt.searchPath + QStringLiteral("\nkept\n"));
+}
+
 // The program starts with no signal blocked and SIGPIPE at its default; the caller's own
 // signal mask is as it was.
 TEST(ProcessStart, StartsWithDefaultSignalsAndLeavesTheCallersMaskAlone) {

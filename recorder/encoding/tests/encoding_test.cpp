@@ -1,6 +1,7 @@
 // The shared naming and job pieces: quality texts and their limits, song templates with and
 // without %Source%, the cleaning of values read from files, and names given within one job.
 #include "recorder/encoding/destination.h"
+#include "recorder/encoding/encoder_path.h"
 #include "recorder/encoding/encoder_templates.h"
 #include "recorder/encoding/song_template.h"
 
@@ -91,4 +92,13 @@ TEST(NamePlan, GivesEveryNameOnceAndAvoidsExistingFiles) {
     EXPECT_EQ(plan.Reserve(dir.path(), QStringLiteral("C"), QStringLiteral(".ogg")), QStringLiteral("C"));
     EXPECT_EQ(OutputExtension(QStringLiteral("lame %5 \"%1.wav\" \"%2.mp3\"\\r\\n")), QStringLiteral(".mp3"));
     EXPECT_TRUE(OutputExtension(QStringLiteral("cp \"%1.wav\" \"%2\"\\r\\n")).isEmpty());
+}
+
+// The jobs search the program folder, then the encoder folder, then PATH, as the presence
+// check does; a folder listed twice counts where it first stands.
+TEST(JobSearchPath, ListsTheFoldersOfThePresenceCheckInItsOrder) {
+    EXPECT_EQ(JobSearchPath(QStringLiteral("/opt/p"), QStringLiteral("/home/u/.local/share/sonvale/"),
+                            QStringLiteral("/usr/bin::/bin:/opt/p:/home/u/.local/share/sonvale")),
+              QStringLiteral("/opt/p:/home/u/.local/share/sonvale:/usr/bin:/bin"));
+    EXPECT_EQ(JobSearchPath(QStringLiteral("/opt/p"), QString(), QString()), QStringLiteral("/opt/p"));
 }

@@ -263,6 +263,37 @@ TEST_F(RecorderRun, ProgramFileReplacedWhileRecordingStillEncodesEverySong) {
               QStringList{QStringLiteral("sonvale")});
 }
 
+// An encoder found only in the program folder is offered and also found by the jobs: every
+// song is encoded. PATH holds the system's programs but lame.
+TEST_F(RecorderRun, EncoderOnlyInTheProgramFolderEncodesEverySong) {
+    const QString lame = QStandardPaths::findExecutable(QStringLiteral("lame"));
+    if (lame.isEmpty()) GTEST_SKIP() << "lame missing";
+    ProgramFolder program;
+    ASSERT_TRUE(MakeShippedProgramFolder(program));
+    const QString programFolder = QFileInfo(program.program()).absolutePath();
+    ASSERT_TRUE(QFile::link(lame, programFolder + QStringLiteral("/lame")));
+    const QString tools = path(QStringLiteral("tools"));
+    QDir().mkpath(tools);
+    const QString lameFolder = QFileInfo(lame).absolutePath();
+    for (const QString &name : QDir(lameFolder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (name != QLatin1String("lame")) {
+            ASSERT_TRUE(QFile::link(lameFolder + u'/' + name, tools + u'/' + name)) << name.toStdString();
+        }
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), tools);
+    ASSERT_TRUE(run(program.program(), {{3, 0}, {6, 440}, {3, 0}, {8, 550}, {3, 0}},
+                    {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.25"),
+                     QStringLiteral("-quit"), QStringLiteral("-dontask")},
+                    90, env))
+        << "the recorder did not quit by itself";
+    const QString log = dailyLog();
+    EXPECT_FALSE(log.contains(QStringLiteral("\tERROR\t"))) << log.toStdString();
+    const QStringList songs = mp3s();
+    ASSERT_EQ(songs.size(), 2) << songs.join(u' ').toStdString() << log.toStdString();
+    EXPECT_NEAR(duration(songs[0]), 6, 0.5);
+    EXPECT_NEAR(duration(songs[1]), 8, 0.5);
+}
+
 // An encoder that fails leaves the song's WAV, as the log says; clearing the temporary folder
 // at the end keeps it for the user.
 TEST_F(RecorderRun, WavKeptAfterAFailedEncodingStaysWhenTheTemporaryFolderIsCleared) {
