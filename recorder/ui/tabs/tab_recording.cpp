@@ -4,11 +4,13 @@
 #include "framework/hardcore_tools.h"
 #include "platform/ini/ini.h"
 #include "platform/process/process.h"
+#include "platform/shell/folders.h"
 #include "recorder/ui/control_factory.h"
 #include "recorder/ui/frm_main.h"
 #include "recorder/ui/icons.h"
 #include "recorder/ui/station_browser.h"
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -181,6 +183,16 @@ QString Quoted(QString arg) {
     return u'"' + arg.replace(u'"', QStringLiteral("\"\"\"")) + u'"';
 }
 
+// A web entry of the station list as an address: "%AppDir%" names the program folder, so a
+// page shipped there can be played (its path encoded as an address path).
+QUrl WebEntryUrl(const QString &entry, const QString &programFolder) {
+    QString text = entry;
+    text.replace(QStringLiteral("%AppDir%"),
+                 QString::fromLatin1(QUrl::toPercentEncoding(QDir::cleanPath(programFolder), "/")),
+                 Qt::CaseInsensitive);
+    return QUrl(text);
+}
+
 // Opens an entry of the station list that is no web address: a program is started, a file
 // is opened with the desktop's program for it, a command line is split into its arguments.
 // No shell ever reads the entry.
@@ -228,7 +240,7 @@ void frmMain::cmdLaunchURL_Click() {
     if (entry.contains(QLatin1String("://"))) {
         cmdLaunchURL->setEnabled(false);
         QCoreApplication::processEvents();
-        stationBrowser->Navigate(QUrl(entry));
+        stationBrowser->Navigate(WebEntryUrl(entry, shell::ProgramFolder()));
         if (!PageLoading) QApplication::setOverrideCursor(Qt::WaitCursor);
         PageLoading = true;
     } else {

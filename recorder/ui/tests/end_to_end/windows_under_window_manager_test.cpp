@@ -3,7 +3,7 @@
 // each switch of design, wholly on the screen with their frames; the cover window's double
 // click and the help keys after a click on it; the help window's first place; a station page
 // launched into the recorder's own browser, and a signal that ends the recorder while that
-// page plays. Screenshots of each window looked at go to the build's screenshot folder.
+// page plays; the shipped example station launched out of the box. Screenshots of each window looked at go to the build's screenshot folder.
 #include "recorder/ui/tests/end_to_end/program_folder.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
 #include "recorder/ui/tests/end_to_end/window_manager_session.h"
@@ -251,7 +251,9 @@ TEST_F(WindowsUnderWindowManager, LaunchSelectionPlaysInTheOwnBrowserAndASignalE
     const QString fixed = QFileInfo(program.program()).absolutePath() + QStringLiteral("/SonvaleFix.ini");
     ASSERT_TRUE(ini::WriteString(fixed, QStringLiteral("URLs"), QStringLiteral("Radio Eins"),
                                  server.Url(QStringLiteral("/live")).toString()));
-    folders.writeUserIni({{"URLs", "Current", QStringLiteral("0")}});
+    const qsizetype entry = ini::KeyNames(fixed, QStringLiteral("URLs")).indexOf(QStringLiteral("Radio Eins"));
+    ASSERT_GE(entry, 0);
+    folders.writeUserIni({{"URLs", "Current", QString::number(entry)}});
     Start();
     quint64 main = 0;
     ASSERT_TRUE(WaitUntil([&] { return (main = MainWindow()) != 0; }, 60000)) << "no main window";
@@ -274,6 +276,28 @@ TEST_F(WindowsUnderWindowManager, LaunchSelectionPlaysInTheOwnBrowserAndASignalE
     session.Screenshot(QStringLiteral("main-window-with-launched-station"));
     Quit();
     EXPECT_EQ(recorder.state(), QProcess::NotRunning);
+}
+
+// Out of the box the station list holds the example station: "Launch selection" plays the
+// program folder's example page in the recorder's own browser, and the shipped definition
+// reads the song from it.
+TEST_F(WindowsUnderWindowManager, TheShippedExampleStationPlaysOutOfTheBox) {
+    folders.writeUserIni({});
+    StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders, {});
+    ASSERT_TRUE(recorder.waitForStarted(10000));
+    quint64 main = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (main = MainWindow()) != 0; }, 60000)) << "no main window";
+    const auto named = [&] { return session.Title(main).contains(QStringLiteral("Example Artist")); };
+    for (int attempt = 0; attempt < 6 && !named(); ++attempt) {
+        session.Activate(main);
+        session.ClickAt(session.PlaceOf(main).client.topLeft() + QPoint(30, 20));
+        session.Xdotool({QStringLiteral("key"), QStringLiteral("alt+l")});
+        WaitUntil(named, 10000);
+    }
+    EXPECT_TRUE(WaitUntil(named, 60000)) << session.Title(main).toStdString();
+    EXPECT_EQ(session.Title(main), QStringLiteral("Sonvale \u00b7 Example Artist \u00b7 Example Song"));
+    session.Screenshot(QStringLiteral("main-window-with-the-example-station"));
+    Quit();
 }
 
 } // namespace
