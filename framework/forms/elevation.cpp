@@ -15,10 +15,12 @@ namespace fw::forms {
 
 QStringList ElevatedStartArguments(const QString &program, const QString &arguments) {
     QStringList argv{QStringLiteral("/usr/bin/env")};
-    // The restarted window must reach the user's display; these values are separate words of
-    // argv, never shell text.
-    for (const char *name :
-         {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"}) {
+    // The restarted window must reach the user's display, and the restarted program must use
+    // the user's own settings (the machine settings the question was about live in the user's
+    // registry folder); these values are separate words of argv, never shell text.
+    for (const char *name : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM",
+                             "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "SONVALE_REGISTRY_DIR", "LANG",
+                             "LC_ALL", "LC_MESSAGES"}) {
         const QString value = qEnvironmentVariable(name);
         if (!value.isEmpty() && !value.contains(u'\n')) argv << QString::fromLatin1(name) + u'=' + value;
     }

@@ -13,7 +13,8 @@ namespace fw::forms {
 bool ElevateIfNeeded(const QString &arguments);
 
 // The argv for the elevated start of program with arguments (pkexec's own argv, without it):
-// the display variables are handed on through env, as pkexec starts with a clean environment.
+// the display variables and the user's settings folders are handed on through env, as pkexec
+// starts with a clean environment.
 QStringList ElevatedStartArguments(const QString &program, const QString &arguments);
 
 } // namespace fw::forms

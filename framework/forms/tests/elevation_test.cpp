@@ -112,6 +112,10 @@ TEST_F(Elevation, YesRestartsThroughPkexecWithTheArgumentsNoKeepsRunning) {
     EXPECT_EQ(argv.mid(at + 1), (QStringList{QStringLiteral("-update"), QStringLiteral("-dontask"),
                                              QStringLiteral("end"), QString()}));
     for (const QString &v : argv.mid(1, at - 1)) EXPECT_TRUE(v.contains(u'=')) << v.toStdString();
+    // The user's own settings, whatever pkexec's clean environment holds.
+    EXPECT_TRUE(argv.mid(1, at - 1).contains(QStringLiteral("SONVALE_REGISTRY_DIR=") +
+                                               dir.filePath(QStringLiteral("registry"))));
+    EXPECT_TRUE(argv.mid(1, at - 1).contains(QStringLiteral("HOME=") + qEnvironmentVariable("HOME")));
 }
 
 TEST_F(Elevation, WithoutPkexecTheUserIsToldAndNothingStarts) {

@@ -23,6 +23,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 
 bool Write(const QString &path, const QByteArray &bytes) {
@@ -218,10 +220,19 @@ TEST(UpdateCheckRun, UpdateCodeThatNeedsTheMachineSettingsAsksAndRestartsThrough
 
     // The machine hive cannot be replaced (a folder stands in its place, which stops root too).
     ASSERT_TRUE(QDir().mkpath(Path("registry/HKLM.reg")));
-    // The platform's elevated start, ours: it writes down what it was asked to start.
+    // The platform's elevated start, ours: it writes down what it was asked to start, grants
+    // the rights (the machine hive can be written from now on) and runs the command as pkexec
+    // does, in a clean environment; only the test's own variables are added.
     const QString started = Path("out/pkexec.txt");
-    ASSERT_TRUE(Write(Path("bin/pkexec"), "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
-                                              QFile::encodeName(started) + "\"\n"));
+    const QByteArray q = "\"";
+    const auto Quoted = [&](const char *sub) { return q + QFile::encodeName(Path(sub)) + q; };
+    ASSERT_TRUE(Write(Path("bin/pkexec"),
+                      "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + Quoted("out/argv.tmp") +
+                          "\nmv " + Quoted("out/argv.tmp") + " " + q + QFile::encodeName(started) + q +
+                          "\necho $$ > " + Quoted("out/elevated.pid") + "\nrmdir " + Quoted("registry/HKLM.reg") +
+                          "\nexec /usr/bin/env -i PATH=/usr/bin:/bin SONVALE_TEST_CA_FILE=" +
+                          QFile::encodeName(server.CaFile()) + " SONVALE_MESSAGE_LOG=" +
+                          QFile::encodeName(Path("out/elevated-messages.log")) + " \"$@\"\n"));
     QFile::setPermissions(Path("bin/pkexec"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
@@ -241,6 +252,25 @@ TEST(UpdateCheckRun, UpdateCodeThatNeedsTheMachineSettingsAsksAndRestartsThrough
         recorder.kill();
         recorder.waitForFinished(5000);
     }
+    // The elevated recorder runs on the user's settings: it asks the update page again, finds
+    // the machine settings in the user's registry folder writable and writes them.
+    const auto elevatedPid = [&] {
+        QFile f(Path("out/elevated.pid"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 0;
+    };
+    const auto asked = [&] { return server.Requests().count("updatemanual.php"); };
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 90000 && (asked() < 2 || !QFileInfo(Path("registry/HKLM.reg")).isFile()))
+        QThread::msleep(200);
+    const bool elevatedWrote = QFileInfo(Path("registry/HKLM.reg")).isFile();
+    const int pid = elevatedPid();
+    const bool elevatedRan = pid > 0 && ::kill(pid, 0) == 0;
+    if (pid > 0) {
+        ::kill(pid, SIGTERM);
+        for (int i = 0; i < 300 && ::kill(pid, 0) == 0; ++i) QThread::msleep(100);
+        if (::kill(pid, 0) == 0) ::kill(pid, SIGKILL);
+    }
     ASSERT_TRUE(ended) << "the recorder did not end";
     QFile log(Path("out/messages.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -256,6 +286,13 @@ TEST(UpdateCheckRun, UpdateCodeThatNeedsTheMachineSettingsAsksAndRestartsThrough
     EXPECT_EQ(words.mid(words.size() - 2),
               (QStringList{QFileInfo(program + QStringLiteral("/sonvale")).absoluteFilePath(),
                            QStringLiteral("-update")}));
+    for (const QString &v : {QStringLiteral("HOME=") + Path("home"), QStringLiteral("XDG_CONFIG_HOME=") + Path("config"),
+                             QStringLiteral("XDG_DATA_HOME=") + Path("data"),
+                             QStringLiteral("SONVALE_REGISTRY_DIR=") + Path("registry")})
+        EXPECT_TRUE(words.contains(v)) << v.toStdString() << "\n" << words.join(u'\n').toStdString();
+    EXPECT_TRUE(elevatedRan) << "the elevated recorder did not keep running";
+    EXPECT_TRUE(elevatedWrote) << "the elevated recorder did not write the user's machine settings";
+    EXPECT_GE(asked(), 2);
 }
 
 } // namespace
