@@ -7,15 +7,27 @@
 #include "web-host/host_language.h"
 #include "web-host/host_window.h"
 #include "web-host/proxy_forwarder.h"
+#include "web-host/start_location.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <unistd.h>
 
 namespace webhost {
+namespace {
+
+// Switches for the engine, after those the user's environment may already give it.
+void AppendEngineFlags(const QByteArray &more) {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.isEmpty()) flags += ' ';
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + more);
+}
+
+} // namespace
 
 int RunHost(const HostKind &kind, int argc, char **argv) {
     // A signal while the application starts (slowly, on a busy machine) waits for the loop.
@@ -43,17 +55,19 @@ int RunHost(const HostKind &kind, int argc, char **argv) {
                                                    QStringLiteral("-XXXXXX"));
     auto folders = std::make_shared<ConfinedFolders>(dataFolder, tempDir->path());
 
+    // A shared worker's requests belong to no page, so no check of the window sees them: with
+    // a start folder on this machine its pages get none, as they would read any file with one.
+    if (QUrl(HomeFromCommandLine(commandLine, QString(), true)).isLocalFile())
+        AppendEngineFlags(QByteArrayLiteral("--disable-blink-features=SharedWorker"));
+
     // The player's pages go through our loopback forwarder, so its proxy can switch at once.
     std::unique_ptr<ProxyForwarder> forwarder;
     if (kind.player) {
         forwarder = std::make_unique<ProxyForwarder>();
-        if (forwarder->start()) {
-            QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-            if (!flags.isEmpty()) flags += ' ';
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + forwarder->chromiumFlags().toUtf8());
-        } else {
+        if (forwarder->start())
+            AppendEngineFlags(forwarder->chromiumFlags().toUtf8());
+        else
             forwarder.reset();
-        }
     }
 
     auto *window = new frmMain(kind, commandLine, folders, forwarder.get());
