@@ -1,5 +1,6 @@
 #include "web-host/host_script_objects.h"
 
+#include "framework/forms/window_frame.h"
 #include "platform/script/script_error.h"
 #include "platform/shell/folders.h"
 #include "web-host/file_io.h"
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QWebEngineView>
+
+#include <algorithm>
 
 namespace webhost {
 namespace {
@@ -24,6 +27,15 @@ QString TextArg(const Args &a, std::size_t i) {
 }
 bool Given(const Args &a, std::size_t i) {
     return i < a.size() && !a[i].isMissing();
+}
+
+void AddZOrder(MemberObject &o, QPointer<QWidget> w) {
+    o.addMethod(QStringLiteral("ZOrder"), [w](Args &a) {
+        if (w)
+            (script::argOrEmpty(a, 0).isEmpty() || a[0].isMissing() || a[0].toLong() == 0) ? w->raise()
+                                                                                           : w->lower();
+        return Value();
+    });
 }
 
 // Left, Top, Width, Height (pixels) and Visible of any control.
@@ -50,12 +62,43 @@ void AddPlacement(MemberObject &o, QPointer<QWidget> w) {
         [w](const Args &, const Value &v) {
             if (w) w->setVisible(v.toBool());
         });
-    o.addMethod(QStringLiteral("ZOrder"), [w](Args &a) {
-        if (w)
-            (script::argOrEmpty(a, 0).isEmpty() || a[0].isMissing() || a[0].toLong() == 0) ? w->raise()
-                                                                                           : w->lower();
-        return Value();
-    });
+    AddZOrder(o, w);
+}
+
+// Left, Top, Width and Height of a form: its outer window in twips.
+void AddFormPlacement(MemberObject &o, QPointer<QWidget> w) {
+    constexpr int tpp = 15;
+    auto prop = [&o, w](const char *name, std::function<int(const QRect &)> get,
+                        std::function<void(QWidget *, const QRect &, int)> set) {
+        o.addProperty(
+            QString::fromLatin1(name),
+            [w, get](Args &) { return w ? Value::fromLong(get(fw::forms::FrameGeometry(w)) * tpp) : Value(); },
+            [w, set](const Args &, const Value &v) {
+                if (w) set(w, fw::forms::FrameGeometry(w), int(v.toLong() / tpp));
+            });
+    };
+    auto outerSize = [](QWidget *x, int width, int height) {
+        const QMargins m = fw::forms::FrameMargins(x);
+        x->resize(std::max(0, width - m.left() - m.right()), std::max(0, height - m.top() - m.bottom()));
+    };
+    prop(
+        "Left", [](const QRect &g) { return g.left(); },
+        [](QWidget *x, const QRect &g, int v) { fw::forms::MoveFrameTo(x, QPoint(v, g.top())); });
+    prop(
+        "Top", [](const QRect &g) { return g.top(); },
+        [](QWidget *x, const QRect &g, int v) { fw::forms::MoveFrameTo(x, QPoint(g.left(), v)); });
+    prop(
+        "Width", [](const QRect &g) { return g.width(); },
+        [outerSize](QWidget *x, const QRect &g, int v) { outerSize(x, v, g.height()); });
+    prop(
+        "Height", [](const QRect &g) { return g.height(); },
+        [outerSize](QWidget *x, const QRect &g, int v) { outerSize(x, g.width(), v); });
+    o.addProperty(
+        QStringLiteral("Visible"), [w](Args &) { return Value::fromBool(w && w->isVisible()); },
+        [w](const Args &, const Value &v) {
+            if (w) w->setVisible(v.toBool());
+        });
+    AddZOrder(o, w);
 }
 
 ObjectPtr BrowserObject(frmMain &w, int index) {
@@ -246,8 +289,9 @@ ObjectPtr MakeWindowObject(frmMain &w) {
         });
     }
 
-    // The window itself.
-    AddPlacement(*o, QPointer<QWidget>(&w));
+    // The window itself: its place and size are those of the whole window, frame included, in
+    // twips, as every form's are.
+    AddFormPlacement(*o, QPointer<QWidget>(&w));
     o->addProperty(
         QStringLiteral("Caption"), [win](Args &) { return Value(win ? win->windowTitle() : QString()); },
         [win](const Args &, const Value &v) {

@@ -53,8 +53,8 @@ Sub Main()
   f.WriteLine frmMain.Left & ";" & frmMain.Top & ";" & mtFormSizeAndPosition
   f.CloseFile
   Size 400, 300
-  frmMain.Left = 100
-  frmMain.Top = 80
+  frmMain.Left = 1500
+  frmMain.Top = 1200
   Quit
 End Sub
 </script></head><body>player</body></html>)";
@@ -88,7 +88,7 @@ TEST_F(ProgramsTest, PlayerPageSizesWritesAFileQuitsAndTheNextStartUsesThePlace)
     const QStringList second =
         QString::fromUtf8(ReadAll(DataFile(QStringLiteral("run.txt")))).split(QStringLiteral("\r\n"));
     ASSERT_GE(second.size(), 2);
-    EXPECT_EQ(second[1], QStringLiteral("100;80;") + pos);
+    EXPECT_EQ(second[1], QStringLiteral("1500;1200;") + pos); // twips of the whole window
     // The private temporary folder went with the program.
     EXPECT_TRUE(QDir(env.path(QStringLiteral("tmp")))
                     .entryList({QStringLiteral("pellisto-*")}, QDir::Dirs | QDir::NoDotAndDotDot)
