@@ -225,8 +225,10 @@ const char *const kChannel = R"JS(
 })();
 )JS";
 
-// The only way page script reaches host code: the change event of the parameter field (the
-// user's edit, or page script that raises it); a value only set raises nothing.
+// The only way page script reaches host code: the parameter field's change handler, which is
+// the forwarder (raised by the user's edit, by a change event, or called by page script); a
+// value only set raises nothing. The handler is compiled in the page's own world, so page
+// script sees and calls it; it only asks this world to read the two fields.
 const char *const kBridgeFields = R"JS(
 (function () {
   var S = window.__sonvale;
@@ -234,13 +236,15 @@ const char *const kBridgeFields = R"JS(
   function field(n) {
     return document.getElementById(n) || document.getElementsByName(n)[0] || null;
   }
-  document.addEventListener('change', function (e) {
-    var t = e.target;
-    if (t && (t.id === 'Pellisto_Param' || t.name === 'Pellisto_Param')) {
-      var proc = field('Pellisto_Proc');
-      S.call('paramChanged', [proc ? String(proc.value) : '', String(t.value)]);
-    }
-  }, true);
+  document.addEventListener('sonvale-param', function () {
+    var param = field('Pellisto_Param');
+    if (!param) return;
+    var proc = field('Pellisto_Proc');
+    S.call('paramChanged', [proc ? String(proc.value) : '', String(param.value)]);
+  }, false);
+  var param = field('Pellisto_Param');
+  if (param)
+    param.setAttribute('onchange', "this.ownerDocument.dispatchEvent(new CustomEvent('sonvale-param'))");
 })();
 )JS";
 
