@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "framework/forms/user_interaction.h"
 #include "web-host/forward.h"
+#include "web-host/frame_check.h"
 #include "web-host/named_navigation.h"
 #include "web-host/page_bridge.h"
 #include "web-host/proxy_forwarder.h"
@@ -68,7 +69,8 @@ private:
     std::function<void(QWebEngineUrlRequestInfo &)> seen_;
 };
 
-// The name of the frame (in the page or its frames of the same origin) showing url.
+// The name of the frame (in the page or its frames of the same origin) showing url; null
+// when there is none.
 QString FrameNameQuery(const QString &url) {
     QString literal = url;
     literal.replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("\\'"));
@@ -82,7 +84,7 @@ QString FrameNameQuery(const QString &url) {
     } catch (e) {}
     return null;
   }
-  return find(window) || '';
+  return find(window);
 })('%1'))JS")
         .arg(literal);
 }
@@ -112,14 +114,9 @@ LoadErrorDomain DomainOf(const QWebEngineLoadingInfo &info) {
 
 void frmMain::browserRequest(int index, QWebEngineUrlRequestInfo &info) {
     const QUrl url = info.requestUrl();
-    // A page reads no local file outside the start location: not by fetch or XHR, not as a
-    // frame, picture or script, not by a link.
-    if (url.isLocalFile() && !FileInsideHome(url, Home)) {
-        info.block(true);
-        return;
-    }
-    // The frame documents each page asks for, so that a failed answer the forwarder sees can
-    // be told apart from the failure of a picture or a script.
+    // The frame documents each page asks for, so that a failed answer the forwarder sees, or
+    // a failure a page reports, can be told apart from the failure of a picture or a script
+    // and from an address no frame asked for.
     QSet<QString> &frames = frameRequests_[std::size_t(index)];
     if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
         frames.clear();
@@ -128,6 +125,32 @@ void frmMain::browserRequest(int index, QWebEngineUrlRequestInfo &info) {
         if (frames.size() > 256) frames.clear();
         frames.insert(RequestKey(url));
     }
+    // A page reads no local file outside the start location: not by fetch or XHR, not as a
+    // frame, picture or script, not by a link.
+    if (url.isLocalFile() && !FileInsideHome(url, Home)) info.block(true);
+}
+
+void frmMain::frameReported(int index, const QString &frame, const QString &address) {
+    // Only a frame the engine asked for, or one that stands in the page, and only with the
+    // status the window finds itself: page script may send any report.
+    const QUrl url(address);
+    if (!url.isValid()) return;
+    QPointer<frmMain> self(this);
+    auto check = [self, index, url, address](const QString &name) {
+        if (!self) return;
+        self->frameCheck_->check(url, self->Home, [self, index, name, address](std::int32_t status) {
+            if (self && status) self->navigationError(index, address, name, status);
+        });
+    };
+    if (frameRequests_[std::size_t(index)].remove(RequestKey(url))) return check(frame);
+    // A frame the engine refused before asking for it (an address it has no protocol for, a
+    // local file in a page from the web) must stand in the page itself, or in its frames of
+    // the same origin.
+    objBrowser[std::size_t(index)]->page()->runJavaScript(
+        FrameNameQuery(RequestKey(url)), QWebEngineScript::ApplicationWorld, [self, check](const QVariant &name) {
+            if (self && name.isValid() && !name.isNull())
+                QTimer::singleShot(0, self, [check, n = name.toString()] { check(n); });
+        });
 }
 
 void frmMain::navigateBrowser(int index, const QString &address) {
@@ -142,6 +165,7 @@ void frmMain::navigateBrowser(int index, const QString &address) {
 }
 
 void frmMain::createBrowsers() {
+    frameCheck_ = new FrameCheck(this, forwarder_);
     for (int i = 0; i < kBrowserCount; ++i) {
         auto *view = Named(new QWebEngineView(this), QStringLiteral("objBrowser"), i);
         auto *page = new HostPage(view, forwarder_);
@@ -201,8 +225,8 @@ void frmMain::createBrowsers() {
                 bridgeChanged(i, proc, param);
             };
         handlers.navigate = [this, i](const NamedNavigation &n) { routeNavigation(i, n); };
-        handlers.frameFailed = [this, i](const QString &frame, const QString &url, const QString &code) {
-            navigationError(i, url, frame, FrameErrorStatus(code));
+        handlers.frameFailed = [this, i](const QString &frame, const QString &url, const QString &) {
+            frameReported(i, frame, url);
         };
         handlers.frameLoaded = [this, i](const QString &framePath) { readDocuments(i, framePath); };
         new PageBridge(page, i, kind_.player, std::move(handlers));

@@ -37,6 +37,7 @@ namespace webhost {
 
 class Forward;
 class FileIO;
+class FrameCheck;
 class ProxyForwarder;
 
 class frmMain : public fw::forms::Form, public desktop::DocumentSource {
@@ -136,6 +137,7 @@ private:
                             const QList<PageDocument> &documents);
     void routeNavigation(int index, const NamedNavigation &navigation);
     void frameRequestFailed(const QUrl &url, int status, int netError);
+    void frameReported(int index, const QString &frame, const QString &address);
     bool setUpEngine(int index);
     void tmrScript_Timer();
     void navigationError(int index, const QString &url, const QString &frame, std::int32_t status);
@@ -154,6 +156,7 @@ private:
     ProxyForwarder *forwarder_;
     std::unique_ptr<ConnectionStore> connectionStore_;
     std::unique_ptr<ProxySwitch> proxy_;
+    FrameCheck *frameCheck_ = nullptr;
     QMenu *systemMenu_ = nullptr;
     std::array<std::shared_ptr<Forward>, kBrowserCount> forwards_;
     std::array<QString, kBrowserCount> bridgeProc_, bridgeParam_;

@@ -13,15 +13,6 @@ using namespace webhosttest;
 
 namespace confinementtest {
 
-struct ProgramCase {
-    const char *name;
-    bool closesOnError; // a navigation error ends the program
-};
-inline void PrintTo(const ProgramCase &p, std::ostream *os) {
-    *os << p.name;
-}
-
-using Confinement = ::testing::TestWithParam<std::tuple<RunAs, ProgramCase>>;
 
 // One way of loading: the page's probe of that name tries the outside file (a path of the test's
 // tree, or an absolute one) and its own file of the folder.
@@ -254,21 +245,12 @@ void WriteFiles(const QString &folder, const QString &stem, const QString &word)
 
 using namespace confinementtest;
 
+using Confinement = ProgramsRun;
+
 TEST_P(Confinement, EachWayOfLoadingReadsTheFolderAndNothingOutsideIt) {
-    const auto [as, program] = GetParam();
-    const QString why = CannotRunAs(as);
-    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-    fwtest::TempEnv env;
-    const QString tree = [&] {
-        QString t = env.path(QString());
-        t.chop(1);
-        return t;
-    }();
-    const QString site = env.path(QStringLiteral("site")), home = env.path(QStringLiteral("home"));
-    QDir().mkpath(site);
+    const ProgramCase program = std::get<1>(GetParam());
+    const QString tree = Tree(), home = env.path(QStringLiteral("home"));
     QDir().mkpath(home);
-    const QString messages = env.path(QStringLiteral("messages.log"));
-    env.setVariable("SONVALE_MESSAGE_LOG", QFile::encodeName(messages));
 
     testsupport::HttpTestServer server;
     ASSERT_PART_STARTS(StartHttp(server, QJsonObject{}));
@@ -326,11 +308,11 @@ TEST_P(Confinement, EachWayOfLoadingReadsTheFolderAndNothingOutsideIt) {
                       .arg(script));
         QFile::remove(messages);
         QFile::remove(server.LogFile());
-        Program started(QString::fromLatin1(program.name), {site}, QProcessEnvironment::systemEnvironment(), {}, as, tree);
+        auto started = Start(QString::fromLatin1(program.name), {site});
         const bool closes = run.refused && program.closesOnError;
         ASSERT_TRUE(WaitFor(
             [&] {
-                return (closes ? started.finished(0) : server.Requests().contains("done=1")) &&
+                return (closes ? started->finished(0) : server.Requests().contains("done=1")) &&
                        (!run.refused || ReadAll(messages).contains("Status: "));
             },
             120000))
@@ -367,10 +349,4 @@ TEST_P(Confinement, EachWayOfLoadingReadsTheFolderAndNothingOutsideIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ProgramsAsRootAndAsUser, Confinement,
-                         ::testing::Combine(::testing::Values(kAsRoot, kAsUser),
-                                            ::testing::Values(ProgramCase{"pellisto", false},
-                                                              ProgramCase{"quibbet", true})),
-                         [](const auto &p) {
-                             return std::string(std::get<1>(p.param).name) + "_" + std::get<0>(p.param).who;
-                         });
+WEBHOST_BOTH_PROGRAMS_AS_ROOT_AND_AS_USER(Confinement);

@@ -11,13 +11,32 @@
 
 #include <QDir>
 #include <memory>
+#include <ostream>
+#include <tuple>
 
 namespace webhosttest {
 
-class ProgramRun : public ::testing::TestWithParam<RunAs> {
+// One of the two programs, and whether a navigation error ends it.
+struct ProgramCase {
+    const char *name;
+    bool closesOnError;
+};
+inline void PrintTo(const ProgramCase &p, std::ostream *os) {
+    *os << p.name;
+}
+using ProgramAndUser = std::tuple<RunAs, ProgramCase>;
+inline RunAs RunAsOf(const RunAs &as) {
+    return as;
+}
+inline RunAs RunAsOf(const ProgramAndUser &p) {
+    return std::get<0>(p);
+}
+
+template <typename Param> class ProgramRunOf : public ::testing::TestWithParam<Param> {
 protected:
+    RunAs As() const { return RunAsOf(this->GetParam()); }
     void SetUp() override {
-        const QString why = CannotRunAs(GetParam());
+        const QString why = CannotRunAs(As());
         if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
         site = env.path(QStringLiteral("site"));
         QDir().mkpath(site);
@@ -30,7 +49,7 @@ protected:
     std::unique_ptr<Program> Start(const QString &name, const QStringList &args,
                                    const QProcessEnvironment &e = QProcessEnvironment::systemEnvironment(),
                                    const QString &errorFile = {}) {
-        return std::make_unique<Program>(name, args, e, errorFile, GetParam(), Tree());
+        return std::make_unique<Program>(name, args, e, errorFile, As(), Tree());
     }
     QString Tree() const {
         QString t = env.path(QString());
@@ -58,6 +77,11 @@ protected:
     QString site, messages;
 };
 
+// Runs of one program as root and as a user; of each program as root and as a user.
+using ProgramRun = ProgramRunOf<RunAs>;
+using ProgramsRun = ProgramRunOf<ProgramAndUser>;
+inline const ProgramCase kPellisto{"pellisto", false}, kQuibbet{"quibbet", true};
+
 // Host code that appends one line to run.txt in the data folder.
 inline QString AppendLine(const QString &expression) {
     return QStringLiteral(
@@ -78,3 +102,10 @@ inline QString HostScript(int index, const QString &code) {
     INSTANTIATE_TEST_SUITE_P(AsRootAndAsUser, suite,                                                         \
                              ::testing::Values(::webhosttest::kAsRoot, ::webhosttest::kAsUser),              \
                              [](const auto &p) { return std::string(p.param.who); })
+
+#define WEBHOST_BOTH_PROGRAMS_AS_ROOT_AND_AS_USER(suite)                                                     \
+    INSTANTIATE_TEST_SUITE_P(                                                                                \
+        ProgramsAsRootAndAsUser, suite,                                                                      \
+        ::testing::Combine(::testing::Values(::webhosttest::kAsRoot, ::webhosttest::kAsUser),                \
+                           ::testing::Values(::webhosttest::kPellisto, ::webhosttest::kQuibbet)),            \
+        [](const auto &p) { return std::string(std::get<1>(p.param).name) + "_" + std::get<0>(p.param).who; })
