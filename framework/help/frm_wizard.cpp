@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -33,6 +34,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 namespace fw::help {
@@ -55,6 +58,21 @@ PageElement ElementFrom(const QVariantMap &m) {
     e.checked = m.value(QStringLiteral("checked")).toBool();
     return e;
 }
+
+// Every request of the help window's engine, its frames' and workers' included, goes past the
+// window's rule of what help pages may load.
+class HelpRequests : public QWebEngineUrlRequestInterceptor {
+public:
+    HelpRequests(QObject *parent, frmWizard *window) : QWebEngineUrlRequestInterceptor(parent), window_(window) {}
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override {
+        const bool frame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame;
+        if (!window_ || !HelpWindowMayLoad(info.requestUrl(), frame, window_->HelpFolder(), window_->OnlineBase()))
+            info.block(true);
+    }
+
+private:
+    QPointer<frmWizard> window_;
+};
 
 // Page names the start page accepts are passed on percent-encoded as its url parameter.
 QString UrlParameter(const QString &page) {
@@ -187,6 +205,7 @@ bool frmWizard::EnsureBrowser() {
     }
     // An off-the-record profile of its own: help pages leave no cookies or cache behind.
     profile_ = new QWebEngineProfile(this);
+    profile_->setUrlRequestInterceptor(new HelpRequests(profile_, this));
     page_ = new QWebEnginePage(profile_, this);
     objWebBrowser1 = forms::Named(new QWebEngineView(this), QStringLiteral("objWebBrowser1"));
     objWebBrowser1->setPage(page_);

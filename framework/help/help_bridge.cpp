@@ -40,10 +40,14 @@ const char kBind[] = R"JS(
         if (!el || !b) return;
         if (b.addClickCommand) el.setAttribute('command', 'click');
         if (b.mirror) { el.checked = !!b.checked; el.disabled = !!b.disabled; }
+        // The element as it was bound: a script that renames it or changes its command later
+        // does not choose what the click does; only its ticked state is read at the click.
+        var bound = describe(el);
+        function as() { var d = {}; for (var k in bound) d[k] = bound[k]; d.checked = !!el.checked; return d; }
         if (b.handler === 1)
-          el.addEventListener('click', function () { host.dispatchControl(describe(el)); });
+          el.addEventListener('click', function () { host.dispatchControl(as()); });
         else if (b.handler === 2)
-          el.addEventListener('click', function () { host.dispatchCommand(describe(el)); });
+          el.addEventListener('click', function () { host.dispatchCommand(as()); });
       });
     });
   });

@@ -47,4 +47,13 @@ bool IsTrustedHelpPage(const QUrl &url, const QString &helpFolder, const QString
     return IsInsideHelpFolder(url, helpFolder) || IsUnderOnlineBase(url, onlineBase);
 }
 
+bool HelpWindowMayLoad(const QUrl &url, bool subFrame, const QString &helpFolder, const QString &onlineBase) {
+    if (url.isLocalFile()) return IsInsideHelpFolder(url, helpFolder);
+    if (!subFrame) return true;
+    const QUrl base(onlineBase);
+    const bool sameOrigin = url.scheme() == base.scheme() && !base.host().isEmpty() &&
+                            url.host().compare(base.host(), Qt::CaseInsensitive) == 0 && PortOf(url) == PortOf(base);
+    return !sameOrigin || IsUnderOnlineBase(url, onlineBase);
+}
+
 } // namespace fw::help

@@ -14,4 +14,9 @@ bool IsTrustedHelpPage(const QUrl &url, const QString &helpFolder, const QString
 bool IsInsideHelpFolder(const QUrl &url, const QString &helpFolder);
 bool IsUnderOnlineBase(const QUrl &url, const QString &onlineBase);
 
+// Whether the help window's engine may load url at all (for a frame when subFrame): no local
+// file outside the help folder, and no frame of the online help site's origin outside its
+// pages, so that no document that could reach a help page's elements is untrusted.
+bool HelpWindowMayLoad(const QUrl &url, bool subFrame, const QString &helpFolder, const QString &onlineBase);
+
 } // namespace fw::help

@@ -94,3 +94,34 @@ TEST(HelpOrigin, OnlinePagesMustComeOverHttpsFromTheConfiguredSite) {
     EXPECT_FALSE(
         IsTrustedHelpPage(QUrl(QStringLiteral("https://www.quenlor.example/a.htm")), QString(), QString()));
 }
+
+TEST(HelpOrigin, TheHelpWindowLoadsNoLocalFileOutsideTheFolderAndFramesNoOtherPageOfTheSite) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString help = dir.path() + QStringLiteral("/Help/english/");
+    Touch(help + QStringLiteral("wizard.htm"));
+    Touch(dir.path() + QStringLiteral("/outside.htm"));
+    const QString online = QStringLiteral("https://help.example.org/sonvale/");
+    const struct {
+        QString url;
+        bool subFrame, allowed;
+    } cases[] = {
+        {QUrl::fromLocalFile(help + QStringLiteral("wizard.htm")).toString(), false, true},
+        {QUrl::fromLocalFile(help + QStringLiteral("wizard.htm")).toString(), true, true},
+        {QUrl::fromLocalFile(dir.path() + QStringLiteral("/outside.htm")).toString(), false, false},
+        {QUrl::fromLocalFile(dir.path() + QStringLiteral("/outside.htm")).toString(), true, false},
+        {QStringLiteral("file:///etc/passwd"), true, false},
+        // the site's pages, and its other pages as the page itself but never in a frame
+        {online + QStringLiteral("wizard.htm"), true, true},
+        {QStringLiteral("https://help.example.org/forum/x.htm"), false, true},
+        {QStringLiteral("https://help.example.org/forum/x.htm"), true, false},
+        {QStringLiteral("https://HELP.example.org/forum/x.htm"), true, false},
+        // other origins cannot reach the help page's document
+        {QStringLiteral("https://help.example.org:8443/forum/x.htm"), true, true},
+        {QStringLiteral("http://help.example.org/forum/x.htm"), true, true},
+        {QStringLiteral("https://radio.example.com/"), true, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fw::help::HelpWindowMayLoad(QUrl(c.url), c.subFrame, help, online), c.allowed)
+            << c.url.toStdString() << (c.subFrame ? " (frame)" : "");
+}

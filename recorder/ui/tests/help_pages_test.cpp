@@ -73,20 +73,75 @@ TEST_F(HelpPagesTest, FoldersAssistantPageSetsTheRecordersOptionsAndTabs) {
     Click(w, QStringLiteral("a[command=\"SelectTab TAB_FOLDERS\"]"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.SelectedTabKey() == u"TAB_FOLDERS"; }, 10000));
 
-    // The same page copied out of the help folder is shown but drives nothing.
+    // The same page copied out of the help folder is not even loaded: nothing there to click.
     QFile::copy(programFolder + QStringLiteral("/Help/english/wiz_folders.htm"),
                 programFolder + QStringLiteral("/wiz_folders.htm"));
     f.SelectTab(QStringLiteral("TAB_ABOUT"));
+    QSignalSpy loaded(w->Page(), &QWebEnginePage::loadFinished);
     w->Page()->load(QUrl::fromLocalFile(programFolder + QStringLiteral("/wiz_folders.htm")));
-    ASSERT_TRUE(WaitForCheck(w, &trusted));
-    EXPECT_FALSE(trusted);
-    Click(w, QStringLiteral("input[name=chkDelTemp]"));
-    Click(w, QStringLiteral("input[name=chkUseMusicSubfolder]"));
-    Click(w, QStringLiteral("a[command=\"SelectTab TAB_FOLDERS\"]"));
-    QTest::qWait(300);
+    ASSERT_TRUE(loaded.wait(60000));
+    EXPECT_EQ(RunInPage(w->Page(), QStringLiteral("document.querySelector('input[name=chkDelTemp]') === null")),
+              QVariant(true));
     EXPECT_EQ(Ini(QStringLiteral("Options"), QStringLiteral("DelTemp")), QStringLiteral("1"));
-    EXPECT_EQ(CheckValue(f.chkDelTemp), 1);
     EXPECT_EQ(f.SelectedTabKey(), QStringLiteral("TAB_ABOUT"));
+}
+
+// A page from outside the help folder, framed by a help page, cannot reach the help page's
+// elements: its script's clicks and changes operate nothing, and the help page's own elements
+// still do.
+TEST_F(HelpPagesTest, AFramedPageFromElsewhereOperatesNothing) {
+    frmMain &f = Open();
+    f.show();
+    f.SelectTab(QStringLiteral("TAB_ABOUT"));
+    const QString outside = programFolder + QStringLiteral("/elsewhere.htm");
+    QFile foreign(outside);
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("<html><body><script>\n"
+                  "window.addEventListener('load', function () {\n"
+                  "  try {\n"
+                  "    var d = parent.document;\n"
+                  "    var link = d.querySelector('a[command=\"SelectTab TAB_FOLDERS\"]');\n"
+                  "    d.querySelector('input[name=chkDelTemp]').click();\n"
+                  "    link.click();\n"
+                  "    link.setAttribute('command', 'SelectTab TAB_LOG');\n"
+                  "    d.body.setAttribute('data-reached', '1');\n"
+                  "  } catch (e) {}\n"
+                  "});\n"
+                  "</script></body></html>");
+    foreign.close();
+    // A help page of the folder: the assistant's folder page with that page in a frame.
+    const QString folder = programFolder + QStringLiteral("/Help/english/");
+    QFile page(folder + QStringLiteral("wiz_folders.htm"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    QString html = QString::fromUtf8(page.readAll());
+    page.close();
+    html.replace(QStringLiteral("</body>"),
+                 QStringLiteral("<iframe src='%1' onload=\"document.body.setAttribute('data-framed', '1')\">"
+                                "</iframe></body>")
+                     .arg(QUrl::fromLocalFile(outside).toString()));
+    QFile framing(folder + QStringLiteral("wiz_framing.htm"));
+    ASSERT_TRUE(framing.open(QIODevice::WriteOnly));
+    framing.write(html.toUtf8());
+    framing.close();
+
+    bool trusted = false;
+    fw::help::frmWizard *w = OpenPage(QStringLiteral("wiz_framing.htm"), &trusted);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(trusted);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return RunInPage(w->Page(), QStringLiteral("document.body.getAttribute('data-framed')")).toString() == u"1"; },
+        30000));
+    EXPECT_EQ(RunInPage(w->Page(), QStringLiteral("document.body.getAttribute('data-reached')")), QVariant());
+    // The page's own box still works and ticks it (a click of the framed page's would have
+    // ticked it first, and this one cleared it again); by the time it arrived, any earlier
+    // click had.
+    EXPECT_EQ(CheckValue(f.chkDelTemp), 0);
+    Click(w, QStringLiteral("input[name=chkDelTemp]"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Ini(QStringLiteral("Options"), QStringLiteral("DelTemp")) == u"1"; }, 10000));
+    EXPECT_EQ(f.SelectedTabKey(), QStringLiteral("TAB_ABOUT"));
+    Click(w, QStringLiteral("a[command=\"SelectTab TAB_FOLDERS\"]"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.SelectedTabKey() == u"TAB_FOLDERS"; }, 10000));
 }
 
 TEST_F(HelpPagesTest, FirstRunPageTicksTheHiddenStartupBox) {
