@@ -30,8 +30,7 @@ private:
 
 namespace {
 
-template <class Value>
-void KeepOnly(QHash<QString, Value> &answers, const QStringList &names) {
+template <class Value> void KeepOnly(QHash<QString, Value> &answers, const QStringList &names) {
     for (auto it = answers.begin(); it != answers.end();)
         it = names.contains(it.key()) ? std::next(it) : answers.erase(it);
 }
@@ -46,25 +45,76 @@ void LastAnswers::keepPlayers(const QStringList &busNames) {
     KeepOnly(players, busNames);
 }
 
-PeerWindows::PeerWindows(DesktopBusReader reader, QString peer, SnapshotCache &cache, LastAnswers &last)
-    : reader_(std::move(reader)), peer_(std::move(peer)), cache_(cache), last_(last) {}
+bool LastAnswers::resting(const QString &key) const {
+    const auto it = rests_.constFind(key);
+    return it != rests_.constEnd() && clock_.elapsed() - it->since < it->ms;
+}
+
+void LastAnswers::noteAnswer(const QString &key, const QDBusMessage &reply) {
+    if (BusRound::Late(reply) && !BusRound::Asked(reply)) return;
+    noteLate(key, BusRound::Late(reply));
+}
+
+void LastAnswers::noteLate(const QString &key, bool late) {
+    if (!late) {
+        rests_.remove(key);
+        return;
+    }
+    if (!clock_.isValid()) clock_.start();
+    if (rests_.size() > 4096) rests_.clear();
+    Rest &rest = rests_[key];
+    rest.since = clock_.elapsed();
+    rest.ms = rest.ms == 0 ? kRestMs : std::min(2 * rest.ms, kLongestRestMs);
+}
+
+PeerWindows::PeerWindows(DesktopBusReader reader, QString peer, SnapshotCache &cache, LastAnswers &last,
+                         const QDBusMessage &windows, const QDeadlineTimer &poll)
+    : reader_(std::move(reader)), peer_(std::move(peer)), cache_(cache), last_(last), poll_(poll) {
+    if (std::optional<QList<PublishedWindow>> answered = DesktopBusReader::WindowsFrom(windows)) {
+        last_.windows.insert(peer_, *answered);
+        windows_ = *answered;
+    } else if (BusRound::Late(windows)) {
+        windows_ = last_.windows.value(peer_);
+    } else {
+        last_.windows.remove(peer_);
+    }
+}
 
 QList<PublishedWindow> PeerWindows::windows() {
-    bool late = false;
-    if (std::optional<QList<PublishedWindow>> windows = reader_.windows(peer_, &late)) {
-        last_.windows.insert(peer_, *windows);
-        return *windows;
+    return windows_;
+}
+
+void PeerWindows::askDocuments(BusRound &round) {
+    round_ = &round;
+    for (const PublishedWindow &w : windows_) {
+        const QString key = peer_ + u'\n' + w.path;
+        if (w.className == QLatin1String("Internet Explorer_Server") && !last_.resting(peer_) &&
+            !last_.resting(key) && !asked_.contains(w.path))
+            asked_.insert(w.path, round.send(reader_.documentCall(peer_, w.path)));
     }
-    if (late) return last_.windows.value(peer_);
-    last_.windows.remove(peer_);
-    return {};
 }
 
 std::shared_ptr<const html::Document> PeerWindows::document(const QString &path) {
     const QString key = peer_ + u'\n' + path;
+    std::optional<PublishedDocument> doc;
     bool late = false;
-    const std::optional<PublishedDocument> doc = reader_.document(peer_, path, &late);
-    if (doc) return cache_.get(key, *doc, std::make_shared<PeerActions>(reader_, peer_, path));
+    if (const auto it = asked_.constFind(path); round_ && it != asked_.constEnd()) {
+        const QDBusMessage reply = round_->reply(*it);
+        last_.noteAnswer(key, reply);
+        late = BusRound::Late(reply);
+        doc = DesktopBusReader::DocumentFrom(reply);
+    } else {
+        if (last_.resting(peer_) || last_.resting(key)) return cache_.last(key);
+        const int left = int(std::min<qint64>(poll_.remainingTime(), kReplyTimeoutMs));
+        if (left <= 0) return cache_.last(key);
+        doc = reader_.document(peer_, path, &late, left);
+        last_.noteLate(key, late);
+    }
+    // A page that changed gets a moment to be parsed also when the poll's time is up.
+    constexpr qint64 kLeastParseWaitMs = 50;
+    const QDeadlineTimer parseBy =
+        poll_.remainingTime() > kLeastParseWaitMs ? poll_ : QDeadlineTimer(kLeastParseWaitMs);
+    if (doc) return cache_.get(key, *doc, std::make_shared<PeerActions>(reader_, peer_, path), parseBy);
     if (late) return cache_.last(key);
     cache_.forget(key);
     return nullptr;
@@ -102,13 +152,15 @@ int StatusRank(const QString &status) {
     return 2;
 }
 
-QVariantMap Properties(const QDBusConnection &bus, const QString &service, const QString &iface, bool &late) {
+QDBusMessage PropertiesCall(const QString &service, const QString &iface) {
     QDBusMessage msg = QDBusMessage::createMethodCall(service, QLatin1String(kMprisPath),
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("GetAll"));
     msg.setArguments({iface});
-    const QDBusMessage reply = bus.call(msg, QDBus::Block, kReplyTimeoutMs);
-    late = late || DesktopBusReader::Late(reply);
+    return msg;
+}
+
+QVariantMap PropertiesFrom(const QDBusMessage &reply) {
     if (reply.type() != QDBusMessage::ReplyMessage) return {};
     return bus::ReplyDict("player properties", reply).value_or(QVariantMap());
 }
@@ -146,14 +198,36 @@ void SortPlayers(QList<MprisPlayer> &players) {
     });
 }
 
-MprisWindows::MprisWindows(QDBusConnection bus, SnapshotCache &cache, LastAnswers &last)
-    : bus_(std::move(bus)), cache_(cache), last_(last) {}
+MprisWindows::MprisWindows(QDBusConnection bus, SnapshotCache &cache, LastAnswers &last, QDeadlineTimer poll)
+    : bus_(std::move(bus)), cache_(cache), last_(last), poll_(poll) {}
 
-std::optional<MprisPlayer> MprisWindows::read(const QString &busName) const {
-    bool late = false;
-    const QVariantMap root = Properties(bus_, busName, QStringLiteral("org.mpris.MediaPlayer2"), late);
-    const QVariantMap player =
-        late ? QVariantMap() : Properties(bus_, busName, QStringLiteral("org.mpris.MediaPlayer2.Player"), late);
+void MprisWindows::ask(BusRound &round, const QStringList &names) {
+    round_ = &round;
+    asked_.clear();
+    last_.keepPlayers(names);
+    for (const QString &name : names) {
+        if (!name.startsWith(QLatin1String(kMprisPrefix))) continue;
+        Asked a{name};
+        if (!last_.resting(name)) {
+            a.root = round.send(PropertiesCall(name, QStringLiteral("org.mpris.MediaPlayer2")));
+            a.player = round.send(PropertiesCall(name, QStringLiteral("org.mpris.MediaPlayer2.Player")));
+        }
+        asked_.push_back(a);
+    }
+}
+
+std::optional<MprisPlayer> MprisWindows::read(const Asked &asked) {
+    const QString &busName = asked.busName;
+    bool late = asked.root < 0;
+    QVariantMap root, player;
+    if (!late) {
+        const QDBusMessage rootReply = round_->reply(asked.root);
+        const QDBusMessage playerReply = round_->reply(asked.player);
+        last_.noteAnswer(busName, BusRound::Late(rootReply) ? rootReply : playerReply);
+        late = BusRound::Late(rootReply) || BusRound::Late(playerReply);
+        root = PropertiesFrom(rootReply);
+        player = PropertiesFrom(playerReply);
+    }
     if (late) {
         const auto it = last_.players.constFind(busName);
         if (it != last_.players.constEnd()) return *it;
@@ -182,14 +256,19 @@ std::optional<MprisPlayer> MprisWindows::read(const QString &busName) const {
 
 QList<PublishedWindow> MprisWindows::windows() {
     players_.clear();
-    QDBusConnectionInterface *iface = bus_.isConnected() ? bus_.interface() : nullptr;
-    if (!iface) return {};
-    const QDBusReply<QStringList> names = iface->registeredServiceNames();
-    if (!names.isValid()) return {};
-    last_.keepPlayers(names.value());
-    for (const QString &name : names.value())
-        if (name.startsWith(QLatin1String(kMprisPrefix)))
-            if (std::optional<MprisPlayer> p = read(name)) players_ << *p;
+    std::optional<BusRound> own;
+    if (!round_) {
+        QDBusConnectionInterface *iface = bus_.isConnected() ? bus_.interface() : nullptr;
+        if (!iface) return {};
+        const QDBusReply<QStringList> names = iface->registeredServiceNames();
+        if (!names.isValid()) return {};
+        own.emplace(bus_, poll_);
+        ask(*own, names.value());
+    }
+    for (const Asked &a : asked_)
+        if (std::optional<MprisPlayer> p = read(a)) players_ << *p;
+    round_ = nullptr;
+    asked_.clear();
     SortPlayers(players_);
     QList<PublishedWindow> out;
     for (int i = 0; i < players_.size(); ++i) {
@@ -205,7 +284,8 @@ std::shared_ptr<const html::Document> MprisWindows::document(const QString &path
     if (!path.endsWith(QLatin1String(".1"))) return nullptr;
     const int i = path.left(path.size() - 2).toInt() - 1;
     if (i < 0 || i >= players_.size()) return nullptr;
-    return cache_.get(QStringLiteral("mpris\n") + players_[i].busName, MprisDocument(players_[i]), nullptr);
+    return cache_.get(QStringLiteral("mpris\n") + players_[i].busName, MprisDocument(players_[i]), nullptr,
+                      poll_);
 }
 
 } // namespace desktop

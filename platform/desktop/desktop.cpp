@@ -1,7 +1,11 @@
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/bus_windows.h"
 #include "platform/desktop/fixture_desktop.h"
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QFileInfo>
+#include <algorithm>
+#include <chrono>
 
 namespace desktop {
 
@@ -25,17 +29,49 @@ html::DocumentData ToDocumentData(const PublishedDocument &doc) {
     return d;
 }
 
+namespace {
+
+bool SameDocument(const PublishedDocument &a, const PublishedDocument &b) {
+    return a.url == b.url && a.title == b.title && a.html == b.html && SameFrames(a.frames, b.frames);
+}
+
+bool Ready(const std::shared_future<std::shared_ptr<const html::Document>> &f, QDeadlineTimer deadline) {
+    const qint64 left = std::max<qint64>(0, deadline.remainingTime());
+    return f.wait_for(std::chrono::milliseconds(left)) == std::future_status::ready;
+}
+
+} // namespace
+
 std::shared_ptr<const html::Document> SnapshotCache::get(const QString &key, const PublishedDocument &doc,
-                                                         std::shared_ptr<html::DocumentActions> actions) {
-    const auto it = entries_.constFind(key);
-    if (it != entries_.constEnd() && it->data.url == doc.url && it->data.title == doc.title &&
-        it->data.html == doc.html && SameFrames(it->data.frames, doc.frames))
-        return it->doc;
+                                                         std::shared_ptr<html::DocumentActions> actions,
+                                                         QDeadlineTimer deadline) {
+    auto it = entries_.find(key);
+    if (it != entries_.end() && it->doc && SameDocument(it->data, doc)) return it->doc;
     constexpr int kMaxEntries = 32;
-    if (entries_.size() >= kMaxEntries) entries_.clear();
-    auto parsed = html::Document::parse(ToDocumentData(doc), std::move(actions));
-    entries_.insert(key, Entry{doc, parsed});
-    return parsed;
+    if (it == entries_.end()) {
+        if (entries_.size() >= kMaxEntries) entries_.clear();
+        it = entries_.insert(key, Entry{});
+    }
+    Entry &e = *it;
+    if (e.parsingData && !SameDocument(*e.parsingData, doc)) {
+        // One parse at a time for each window: a page that changed while the one before is
+        // still being parsed is parsed once that is done.
+        if (!Ready(e.parsing, QDeadlineTimer(0))) return e.doc;
+        e.parsingData.reset();
+    }
+    if (!e.parsingData) {
+        e.parsingData = doc;
+        e.parsing =
+            std::async(std::launch::async, [data = ToDocumentData(doc), actions = std::move(actions)] {
+                return std::shared_ptr<const html::Document>(html::Document::parse(data, actions));
+            }).share();
+    }
+    if (!Ready(e.parsing, deadline)) return e.doc;
+    e.doc = e.parsing.get();
+    e.data = *e.parsingData;
+    e.parsingData.reset();
+    e.parsing = {};
+    return e.doc;
 }
 
 std::shared_ptr<const html::Document> SnapshotCache::last(const QString &key) const {
@@ -93,18 +129,47 @@ void Desktop::refresh() {
     windows_.clear();
     tops_.clear();
     busSources_.clear();
+    documents_.reset();
     for (WindowSource *s : own_) addSource(s);
     if (fixture_) {
         addSource(fixture_.get());
         return;
     }
     if (!bus_ || !bus_->isConnected()) return;
+    // One reading of the bus and the documents it finds take at most this long together,
+    // whatever the programs on it do.
+    poll_ = QDeadlineTimer(kPollMs);
+    QDBusConnectionInterface *iface = bus_->interface();
+    const QDBusReply<QStringList> names = iface ? iface->registeredServiceNames() : QDBusReply<QStringList>();
+    if (!names.isValid()) return;
     const DesktopBusReader reader(*bus_);
-    const QStringList peers = reader.peers();
+    QStringList peers;
+    for (const QString &name : names.value())
+        if (name.startsWith(QLatin1String(kServicePrefix))) peers << name;
+    peers.sort();
     last_.keepPeers(peers);
+    BusRound round(*bus_, poll_);
+    std::vector<int> calls;
     for (const QString &peer : peers)
-        busSources_.push_back(std::make_unique<PeerWindows>(reader, peer, cache_, last_));
-    busSources_.push_back(std::make_unique<MprisWindows>(*bus_, cache_, last_));
+        calls.push_back(last_.resting(peer) ? -1 : round.send(reader.windowsCall(peer)));
+    auto players = std::make_unique<MprisWindows>(*bus_, cache_, last_, poll_);
+    players->ask(round, names.value());
+    std::vector<PeerWindows *> peerSources;
+    for (qsizetype i = 0; i < peers.size(); ++i) {
+        const int call = calls[std::size_t(i)];
+        const QDBusMessage reply =
+            call < 0 ? QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.Timeout"),
+                                                 QStringLiteral("resting"))
+                     : round.reply(call);
+        if (call >= 0) last_.noteAnswer(peers[i], reply);
+        auto source = std::make_unique<PeerWindows>(reader, peers[i], cache_, last_, reply, poll_);
+        peerSources.push_back(source.get());
+        busSources_.push_back(std::move(source));
+    }
+    // The pages of all peers come in together, within a time of their own.
+    documents_.emplace(*bus_, QDeadlineTimer(std::min<qint64>(kReplyTimeoutMs, poll_.remainingTime())));
+    for (PeerWindows *p : peerSources) p->askDocuments(*documents_);
+    busSources_.push_back(std::move(players));
     for (auto &s : busSources_) addSource(s.get());
 }
 

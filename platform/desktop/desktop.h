@@ -47,6 +47,9 @@ private:
     std::vector<std::unique_ptr<WindowSource>> busSources_; // of the last refresh
     SnapshotCache cache_;
     LastAnswers last_;
+    static constexpr int kPollMs = 2 * kReplyTimeoutMs;
+    QDeadlineTimer poll_;
+    std::optional<BusRound> documents_; // the page calls of the last refresh
     QHash<WindowHandle, Window> windows_;
     QList<WindowHandle> tops_;
     WindowHandle next_ = 1;

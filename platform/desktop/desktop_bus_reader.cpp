@@ -1,4 +1,5 @@
 #include "platform/desktop/desktop_bus_reader.h"
+#include "platform/desktop/bus_round.h"
 #include "platform/desktop/bus_values.h"
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -38,23 +39,44 @@ QStringList DesktopBusReader::peers() const {
     return out;
 }
 
-QDBusMessage DesktopBusReader::call(const QString &peer, const QString &method,
-                                    const QList<QVariant> &args) const {
+namespace {
+
+QDBusMessage MethodCall(const QString &peer, const QString &method, const QList<QVariant> &args) {
     QDBusMessage msg =
         QDBusMessage::createMethodCall(peer, QLatin1String(kObjectPath), QLatin1String(kInterface), method);
     msg.setArguments(args);
-    return m_bus.call(msg, QDBus::Block, kReplyTimeoutMs);
+    return msg;
+}
+
+} // namespace
+
+QDBusMessage DesktopBusReader::call(const QString &peer, const QString &method, const QList<QVariant> &args,
+                                    int timeoutMs) const {
+    if (timeoutMs <= 0)
+        return QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.Timeout"),
+                                         QStringLiteral("no time left in this poll"));
+    return m_bus.call(MethodCall(peer, method, args), QDBus::Block, timeoutMs);
 }
 
 bool DesktopBusReader::Late(const QDBusMessage &reply) {
-    return reply.type() == QDBusMessage::ErrorMessage &&
-           (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
-            reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"));
+    return BusRound::Late(reply);
+}
+
+QDBusMessage DesktopBusReader::windowsCall(const QString &peer) const {
+    return MethodCall(peer, QStringLiteral("ListWindows"), {});
+}
+
+QDBusMessage DesktopBusReader::documentCall(const QString &peer, const QString &path) const {
+    return MethodCall(peer, QStringLiteral("GetDocument"), {path});
 }
 
 std::optional<QList<PublishedWindow>> DesktopBusReader::windows(const QString &peer, bool *late) const {
     const QDBusMessage message = call(peer, QStringLiteral("ListWindows"), {});
     if (late) *late = Late(message);
+    return WindowsFrom(message);
+}
+
+std::optional<QList<PublishedWindow>> DesktopBusReader::WindowsFrom(const QDBusMessage &message) {
     if (message.type() != QDBusMessage::ReplyMessage) return std::nullopt;
     // QDBusReply reads the windows only when the reply's signature is theirs.
     const QDBusReply<QList<PublishedWindow>> reply = message;
@@ -72,9 +94,13 @@ std::optional<QList<PublishedWindow>> DesktopBusReader::windows(const QString &p
 }
 
 std::optional<PublishedDocument> DesktopBusReader::document(const QString &peer, const QString &path,
-                                                          bool *late) const {
-    const QDBusMessage reply = call(peer, QStringLiteral("GetDocument"), {path});
+                                                            bool *late, int timeoutMs) const {
+    const QDBusMessage reply = call(peer, QStringLiteral("GetDocument"), {path}, timeoutMs);
     if (late) *late = Late(reply);
+    return DocumentFrom(reply);
+}
+
+std::optional<PublishedDocument> DesktopBusReader::DocumentFrom(const QDBusMessage &reply) {
     if (reply.type() != QDBusMessage::ReplyMessage) return std::nullopt;
     if (reply.signature() != QLatin1String("sssa(ssss)")) {
         bus::IgnoreMalformed("document", reply);

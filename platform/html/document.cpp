@@ -1,5 +1,7 @@
 #include "platform/html/document.h"
+#include "platform/html/nesting.h"
 #include <QHash>
+#include <QMutex>
 #include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
@@ -181,8 +183,10 @@ struct ParsedHtml {
 
     // Bytes that are not valid UTF-8 are read as a QString reads them, each bad sequence
     // one replacement character, so that every text of the tree is what a QString holds.
+    // Markup that nests too deep is read up to the tag that goes too deep.
     explicit ParsedHtml(const QByteArray &utf8)
         : source(utf8.isValidUtf8() ? utf8 : QString::fromUtf8(utf8).toUtf8()) {
+        if (const qsizetype tooDeep = TooDeepFrom(source); tooDeep >= 0) source.truncate(tooDeep);
         output =
             gumbo_parse_with_options(&kGumboDefaultOptions, source.constData(), std::size_t(source.size()));
         build();
@@ -205,18 +209,28 @@ std::vector<CachedParse> &ParseCache() {
     return cache;
 }
 
+// Documents are parsed on more than one thread; the parse itself runs unlocked.
+QMutex &ParseCacheLock() {
+    static QMutex lock;
+    return lock;
+}
+
 std::shared_ptr<const ParsedHtml> Parse(const QByteArray &utf8) {
     constexpr std::size_t kCached = 8;
     auto &cache = ParseCache();
-    for (std::size_t i = 0; i < cache.size(); ++i) {
-        if (!cache[i].key.isSharedWith(utf8) && cache[i].key != utf8) continue;
-        // Keyed by the caller's array from now on: its next call with it is not compared.
-        CachedParse hit{utf8, cache[i].parsed};
-        cache.erase(cache.begin() + std::ptrdiff_t(i));
-        cache.insert(cache.begin(), hit);
-        return hit.parsed;
+    {
+        const QMutexLocker locked(&ParseCacheLock());
+        for (std::size_t i = 0; i < cache.size(); ++i) {
+            if (!cache[i].key.isSharedWith(utf8) && cache[i].key != utf8) continue;
+            // Keyed by the caller's array from now on: its next call with it is not compared.
+            CachedParse hit{utf8, cache[i].parsed};
+            cache.erase(cache.begin() + std::ptrdiff_t(i));
+            cache.insert(cache.begin(), hit);
+            return hit.parsed;
+        }
     }
     auto parsed = std::make_shared<const ParsedHtml>(utf8);
+    const QMutexLocker locked(&ParseCacheLock());
     cache.insert(cache.begin(), CachedParse{utf8, parsed});
     if (cache.size() > kCached) cache.pop_back();
     return parsed;
@@ -229,6 +243,7 @@ std::shared_ptr<const ParsedHtml> Parse(const QString &html) {
 } // namespace
 
 void Document::ClearParseCache() {
+    const QMutexLocker locked(&ParseCacheLock());
     ParseCache().clear();
 }
 

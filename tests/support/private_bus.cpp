@@ -52,7 +52,14 @@ bool PrivateBus::start(QString *whyNot) {
                "  <policy context=\"default\">\n"
                "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n"
-               "  </policy>\n</busconfig>\n");
+               "  </policy>\n"
+               // The limits of a session bus: calls a hung program never answers are kept
+               // by the daemon, and a bus of the built-in limits refuses more after 128.
+               "  <limit name=\"max_replies_per_connection\">50000</limit>\n"
+               "  <limit name=\"max_names_per_connection\">50000</limit>\n"
+               "  <limit name=\"max_match_rules_per_connection\">50000</limit>\n"
+               "  <limit name=\"max_connections_per_user\">100000</limit>\n"
+               "</busconfig>\n");
     file.close();
 
     m_daemon = std::make_unique<QProcess>();

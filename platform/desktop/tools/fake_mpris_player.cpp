@@ -1,4 +1,5 @@
-// A media player on the session bus for tests: owns org.mpris.MediaPlayer2.<name> and answers
+// A media player on the session bus for tests: owns org.mpris.MediaPlayer2.<name> (each
+// --name given; one program may stand for several players) and answers
 // the properties of its two interfaces. Prints "ready" once its name is on the bus. With
 // --state, that file's "key=value" lines (title, artist, album, status) are read at each call.
 // --wrong-types: every property of another type than the interface's; --text-dictionary: the
@@ -110,11 +111,15 @@ int main(int argc, char **argv) {
     }
 
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), &player) ||
-        !bus.registerService(QStringLiteral("org.mpris.MediaPlayer2.") + p.value(QStringLiteral("name")))) {
+    if (!bus.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), &player)) {
         std::fprintf(stderr, "cannot register the player\n");
         return 1;
     }
+    for (const QString &name : p.values(QStringLiteral("name")))
+        if (!bus.registerService(QStringLiteral("org.mpris.MediaPlayer2.") + name)) {
+            std::fprintf(stderr, "cannot register the player\n");
+            return 1;
+        }
     std::printf("ready\n");
     std::fflush(stdout);
     return app.exec();

@@ -1,4 +1,5 @@
 // Document snapshots and the script objects the definitions use.
+#include "platform/html/nesting.h"
 #include "platform/html/script_objects.h"
 #include "platform/script/script_control.h"
 #include "tests/support/qstring_printer.h"
@@ -165,6 +166,43 @@ TEST(HtmlDocument, ADocumentReadOnceKeepsItsAddressAndReadsNoFrames) {
     EXPECT_TRUE(doc->frames().isEmpty());
     EXPECT_EQ(doc->resolvedUrl(doc->findByIdOrName(QStringLiteral("a"))[0], QStringLiteral("href")),
               QStringLiteral("https://a.test/x/get.htm"));
+}
+
+// A page whose elements nest deeper than browsers nest them is read up to where it goes too
+// deep; elements that close by themselves, empty ones, comments and script text never count,
+// however many there are.
+TEST(HtmlDocument, MarkupIsReadOnlyAsFarAsItNestsNoDeeperThanABrowsersLimit) {
+    struct Case {
+        const char *name;
+        QByteArray markup;
+        bool whole; // the element after the long run is read
+    };
+    auto repeated = [](const char *s, int n) { return QByteArray(s).repeated(n); };
+    const Case cases[] = {
+        {"nested divs", repeated("<div class=x>", 200000) + repeated("</div>", 200000), false},
+        {"just deep enough", repeated("<div>", html::kMaxNesting) + repeated("</div>", html::kMaxNesting),
+         true},
+        {"one deeper", repeated("<div>", html::kMaxNesting + 1) + repeated("</div>", html::kMaxNesting + 1),
+         false},
+        {"closed spans", repeated("<span>a</span>", 100000), true},
+        {"paragraphs and items", repeated("<p>a<li>b<td>c<tr>", 50000), true},
+        {"empty elements", repeated("<br><img src=x><input>", 50000), true},
+        {"self-closing", repeated("<svg/>", 50000), true},
+        {"tags in comments and scripts",
+         repeated("<!-- <div> -->", 20000) + "<script>" + repeated("<div>", 20000) + "</script>", true},
+        {"a quoted >", repeated("<div title='>'></div>", 20000), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray page =
+            "<title>T</title><body><b id=first>First</b>" + c.markup + "<b id=last>Last</b></body>";
+        const auto doc = html::Document::parseWithFrames(QStringLiteral("http://radio.test/"), std::nullopt,
+                                                         page, [](const QString &) { return std::nullopt; });
+        EXPECT_EQ(doc->title(), QStringLiteral("T"));
+        ASSERT_EQ(doc->findByIdOrName(QStringLiteral("first")).size(), 1u);
+        EXPECT_EQ(doc->innerText(doc->findByIdOrName(QStringLiteral("first"))[0]), QStringLiteral("First"));
+        EXPECT_EQ(doc->findByIdOrName(QStringLiteral("last")).size(), c.whole ? 1u : 0u);
+    }
 }
 
 // Files come as bytes and are parsed without a detour through QString: bytes that are not

@@ -324,6 +324,90 @@ Title=-4;title
         << folders.logText().toStdString();
 }
 
+// Beside the station's peer, a peer showing a page of 200,000 nested elements (3.8 MB, under
+// the size a peer may hand over) in a window the station's definition looks into, and twelve
+// media players on the bus that never answer (one program owning their names, stopped): each
+// reading of the desktop still ends in time, every song is named from the station, the timed
+// run ends when its last song does and no sound is lost.
+TEST_F(WebPageRun, FrozenPlayersAndADeepPageBesideTheStationLeaveEverySongNamed) {
+    testsupport::PrivateBus bus;
+    QString why;
+    if (!bus.start(&why)) GTEST_SKIP() << qPrintable(why);
+    ProgramFolder program;
+    ASSERT_TRUE(program.make(R"([- Peer Radio]
+Name=Peer Radio
+Window&Doc=SonvaleTestPlayer;Peer Radio;*;http://peer.test/*
+Station=-4;station
+Artist=-4;artist
+Title=-4;title
+)"));
+    ASSERT_TRUE(WriteSongsWav(path(QStringLiteral("songs.wav")), kSongs, kGap));
+    writeNamingIni(QStringLiteral("Peer Radio"));
+
+    const QString page = path(QStringLiteral("desktop/peer.html"));
+    auto peerPage = [](int k) {
+        return QStringLiteral("<body><p id=station>Peer FM</p><p id=artist>Peer Artist %1</p>"
+                              "<p id=title>Peer Title %1</p></body>")
+            .arg(k)
+            .toUtf8();
+    };
+    WriteAtomically(page, peerPage(1));
+    const QString deep = path(QStringLiteral("desktop/deep.html"));
+    constexpr int kDepth = 200000;
+    QByteArray deepPage = "<body><p id=artist>Deep Artist</p><p id=title>Deep Title</p>";
+    for (int i = 0; i < kDepth; ++i) deepPage += "<div class=x>";
+    for (int i = 0; i < kDepth; ++i) deepPage += "</div>";
+    ASSERT_GT(deepPage.size(), 3800000);
+    WriteAtomically(deep, deepPage + "</body>");
+
+    // The deep page's peer comes first on the bus, so it is read before the station at every poll.
+    QProcess deepPeer, peer, frozen;
+    ASSERT_FALSE(testsupport::StartReadyHelper(deepPeer, QStringLiteral(SONVALE_TEST_PUBLISHER),
+                                               {QStringLiteral("--name"), QStringLiteral("deep"),
+                                                QStringLiteral("--text"), QStringLiteral("Peer Radio"),
+                                                QStringLiteral("--page"), deep, QStringLiteral("--url"),
+                                                QStringLiteral("http://deep.test/")},
+                                               bus.environment())
+                     .isEmpty());
+    ASSERT_FALSE(testsupport::StartReadyHelper(peer, QStringLiteral(SONVALE_TEST_PUBLISHER),
+                                               {QStringLiteral("--name"), QStringLiteral("peer"),
+                                                QStringLiteral("--text"), QStringLiteral("Peer Radio"),
+                                                QStringLiteral("--page"), page, QStringLiteral("--url"),
+                                                QStringLiteral("http://peer.test/")},
+                                               bus.environment())
+                     .isEmpty());
+    QStringList players{QStringLiteral("--identity"), QStringLiteral("Hung Player"),
+                        QStringLiteral("--status"),   QStringLiteral("Playing"),
+                        QStringLiteral("--title"),    QStringLiteral("Hung Title")};
+    for (int i = 1; i <= 12; ++i) players << QStringLiteral("--name") << QStringLiteral("hung%1").arg(i);
+    ASSERT_FALSE(testsupport::StartReadyHelper(frozen, QStringLiteral(SONVALE_FAKE_MPRIS_PLAYER), players,
+                                               bus.environment())
+                     .isEmpty());
+    ASSERT_EQ(::kill(pid_t(frozen.processId()), SIGSTOP), 0);
+
+    QElapsedTimer run;
+    run.start();
+    runTimedMinute(program.program(), bus.environment(folders.environment(path(QStringLiteral("songs.wav")))),
+                   [&](std::size_t k) { WriteAtomically(page, peerPage(int(k) + 1)); });
+    const double seconds = run.elapsed() / 1000.0;
+    ::kill(pid_t(frozen.processId()), SIGCONT);
+    testsupport::StopHelper(frozen);
+    testsupport::StopHelper(peer);
+    testsupport::StopHelper(deepPeer);
+
+    const QString log = folders.logText();
+    QStringList expected;
+    for (int k = 1; k <= int(kSongs.size()); ++k)
+        expected << QStringLiteral("Peer FM/Peer Artist %1 - Peer Title %1.mp3").arg(k);
+    const QString music = path(QStringLiteral("music"));
+    EXPECT_EQ(Mp3s(music), expected) << log.toStdString();
+    for (int k = 1; k <= int(kSongs.size()); ++k)
+        EXPECT_NEAR(DurationOf(music + u'/' + expected[k - 1]), kSongs[std::size_t(k - 1)], 0.5) << k;
+    // The last song ends with the programme's last gap; its encoder takes a few seconds.
+    EXPECT_LT(seconds, GapStart(kSongs.size()) + 25) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("recording buffers were in use"))) << log.toStdString();
+}
+
 // The web player is also stopped for a while in the middle of song 2, as a loaded machine
 // may leave it: too busy to answer, it still shows that song's page.
 TEST_F(WebPageRun, SongsAreNamedFromAStationPageShownInTheWebPlayerAlsoWhileItIsTooBusyToAnswer) {
