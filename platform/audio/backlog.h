@@ -8,6 +8,10 @@
 
 namespace audio {
 
+// How much audio the capture thread keeps while every slot is in use: a stall of the owner up
+// to this long loses nothing; beyond it the newest audio is lost, and that is counted.
+inline constexpr int BacklogSeconds = 120;
+
 class Backlog {
 public:
     // Drops what is held and frees its memory.

@@ -38,9 +38,6 @@ public:
     std::int64_t serial;
 };
 
-// Audio the capture thread keeps while every slot is in use.
-inline constexpr int BacklogSeconds = 120;
-
 class WaveInDevice {
 public:
     enum class Notify { None, Window, Function };

@@ -107,6 +107,32 @@ bool AudioWriter::WriteAudioBuffers(bool force) {
     return result;
 }
 
+void AudioWriter::KeepUp() {
+    if (ringSize() == 0 || pause_.EndOfSongDetection == 0 || !flags_.CaptureToFile) return;
+    sync();
+    const int n = ringSize();
+    if (flags_.CutPending) {
+        const std::int64_t t1 = std::clamp<std::int64_t>(cut_.EndOfSongThreshold1 / 50, 0, n - 1);
+        // Once the window's last slot (mark + T1) is captured, as a tick later would find it.
+        if (write_ - mark_ > t1) {
+            WriteAudioBuffers(false);
+            return;
+        }
+    }
+    if (write_ - read_ < n - kLapMargin) return;
+    dropOverwritten();
+    // The newest slots stay for a cut to come; with a cut waiting, everything from T0 slots
+    // before its mark on (which the cut still searches).
+    std::int64_t end = write_ - std::min<std::int64_t>(kKeptUnwritten, n / 2);
+    if (flags_.CutPending) {
+        const std::int64_t t0 = std::clamp<std::int64_t>(cut_.EndOfSongThreshold0 / 50, 0, n - 1);
+        end = std::min(end, mark_ - t0);
+    }
+    if (end <= read_) return;
+    if (!wav_.IsOpen() && !wav_.OpenWavFile()) return;
+    writeUpTo(end);
+}
+
 bool AudioWriter::steadyFlush() {
     if (write_ - read_ < kFlushThreshold) return true;
     if (!wav_.IsOpen() && !wav_.OpenWavFile()) return false;

@@ -26,6 +26,7 @@ class AudioWriter {
 public:
     static constexpr int kFlushThreshold = 200; // unwritten slots that start a flush
     static constexpr int kKeptUnwritten = 100;  // newest slots a flush leaves for a later cut
+    static constexpr int kLapMargin = 20;       // free slots at which KeepUp writes
 
     AudioWriter(CaptureState &capture, const PauseSettings &pause, const CutSettings &cut,
                 RecordingFlags &flags, WavFile &wav);
@@ -34,6 +35,11 @@ public:
     // true: the cut happens at once). False only when a file was needed and could not be
     // created.
     bool WriteAudioBuffers(bool force);
+    // Called after each buffer enters the ring: writes what would otherwise be overwritten
+    // before the next call, and makes a cut as soon as its window is captured. So a burst of
+    // audio (capture catching up after a stall) never laps the ring, and the look-back a cut
+    // needs (T0 slots before the mark, T1 after it) stays in the ring.
+    void KeepUp();
     // The program ends: everything the ring holds past the read position goes into the
     // song being written (a file is opened for it when needed); not a song whose audio of
     // its own, past what the song closed by the last cut holds, is too short to keep. A

@@ -257,6 +257,7 @@ bool WaveIn::ProcessCaptureBuffer(int slot) {
         return false;
     }
     ++handled_;
+    if (bufferHook_) bufferHook_();
     // The ring may have given the slot another array in exchange for its audio.
     b.header.lpData = b.samples.data();
     b.header.dwFlags.store(0, std::memory_order_relaxed);

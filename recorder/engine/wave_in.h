@@ -78,6 +78,8 @@ public:
     // Runs on the GUI thread after the slots of one hand-over (methods 0 and 3) were handled:
     // work due about then can share that wake-up instead of a timer's own.
     void setHandOverHook(std::function<void()> hook) { handOverHook_ = std::move(hook); }
+    // Called after every buffer that went through level and pause processing.
+    void setBufferHook(std::function<void()> hook) { bufferHook_ = std::move(hook); }
 
     frmWaveIn &window() { return frmWaveIn_; }
     audio::WaveInDevice &device() { return device_; }
@@ -118,6 +120,7 @@ private:
     std::uint64_t overrunsSeen_ = 0;
     std::uint64_t lostFramesSeen_ = 0;
     std::function<void()> handOverHook_;
+    std::function<void()> bufferHook_;
     struct EarlyOpening {
         audio::DeviceInfo device;
         std::uint32_t rate;

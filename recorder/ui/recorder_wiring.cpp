@@ -69,6 +69,8 @@ void RecorderWiring::Attach(frmMain &w) {
 
     QObject::connect(w.tmr1Second, &QTimer::timeout, &w, [this] { supervisorTick(); });
     waveIn_.setHandOverHook([this] { handOverTick(); });
+    // What a burst of captured audio brings reaches the song as it arrives.
+    waveIn_.setBufferHook([this] { writer_.KeepUp(); });
     QObject::connect(w.tmrGetMediaData, &QTimer::timeout, &w,
                      [this] { supervisor_->tmrGetMediaData_Timer(); });
     QObject::connect(w.tmrEncodeFile, &QTimer::timeout, &w, [this] { supervisor_->tmrEncodeFile_Timer(); });

@@ -54,7 +54,8 @@ protected:
         capture.AudioWriteIndex = (capture.AudioWriteIndex + 1) % n;
         ++capture.AudioAppends;
         ++captured;
-        writer.Observe(); // the supervisor's writer runs far more often than once a lap
+        writer.Observe();            // the supervisor's writer runs far more often than once a lap
+        if (keepUp) writer.KeepUp(); // as after every buffer the capture hands over
     }
     void captureSlots(int count, const std::function<std::int32_t(std::int64_t)> &levelOf) {
         for (int k = 0; k < count; ++k) captureSlot(levelOf(captured));
@@ -115,6 +116,7 @@ protected:
     engine::WavFile wav{capture, pause, settings, flags, media, errors, events};
     engine::AudioWriter writer{capture, pause, cut, flags, wav};
     std::int64_t captured = 0;
+    bool keepUp = false;
 };
 
 } // namespace ringtest

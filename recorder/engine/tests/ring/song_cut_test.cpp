@@ -329,3 +329,38 @@ TEST_F(SmallRing, WholeLapsBetweenTwoWritesAreSeenAsOverrun) {
     EXPECT_EQ(writer.LostSlots, std::uint64_t(20 + 450 - 150));
     EXPECT_TRUE(log().contains(QStringLiteral("overrun"))) << log().toStdString();
 }
+
+// Capture catching up after a stall hands over far more than a ring of audio between two
+// ticks of the writer. Written as it arrives, none of it is lost, and the cut marked before
+// the burst still finds its window: the quiet slots 160..163 (search) or the 119 slots
+// around the mark copied into both songs (duplicate).
+TEST_F(RingFixture, BurstOfManyRingsAfterAStallReachesTheSongsWhole) {
+    struct {
+        bool duplicate;
+        std::vector<int> firstSong;
+        int secondFrom;
+    } cases[] = {{false, range(0, 159), 164}, {true, range(0, 209), 91}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.duplicate ? "duplicate" : "search");
+        QDir(engine::RecordingFolder()).removeRecursively();
+        QDir().mkpath(engine::RecordingFolder());
+        makeRing(400);
+        captured = 0;
+        cut.DuplicatepartOfSong = c.duplicate;
+        keepUp = true;
+        captureSlots(150, Loud);
+        ASSERT_TRUE(writer.WriteAudioBuffers(false));
+        writer.MarkSongChange(); // at 150
+        captureSlots(1800, [](std::int64_t s) { return s >= 160 && s <= 163 ? 50 : 5000; });
+        ASSERT_TRUE(writer.WriteAudioBuffers(false));
+        ASSERT_TRUE(writer.WriteRemaining());
+        wav.CloseWavFile();
+        const auto s = songs();
+        ASSERT_EQ(s.size(), 2u);
+        EXPECT_EQ(s[0], c.firstSong) << s[0].size() << " slots, the last " << s[0].back();
+        EXPECT_EQ(s[1], range(c.secondFrom, 1949)) << s[1].size() << " slots from " << s[1].front();
+        EXPECT_EQ(writer.LostSlots, 0u);
+        EXPECT_FALSE(log().contains(QStringLiteral("overrun"))) << log().toStdString();
+        EXPECT_FALSE(log().contains(QStringLiteral("mark lost"))) << log().toStdString();
+    }
+}

@@ -45,10 +45,26 @@ inline std::vector<Stretch> Programme(const std::vector<double> &songs, double g
     return p;
 }
 
-// 16-bit stereo PCM at 44.1 kHz.
-inline bool WriteWav(const QString &path, const std::vector<Stretch> &programme) {
+// The programme's audio; with noise, a faint hiss (at most that many steps either way, far
+// below any silence threshold) on every sample, so that no stretch of it repeats.
+inline QByteArray ProgrammePcm(const std::vector<Stretch> &programme, int noise = 0) {
     QByteArray pcm;
     for (const Stretch &s : programme) Append(pcm, s.seconds, s.hz, s.amplitude);
+    if (noise <= 0) return pcm;
+    std::uint32_t state = 12345;
+    auto *samples = reinterpret_cast<std::int16_t *>(pcm.data());
+    for (qsizetype i = 0; i < pcm.size() / 2; ++i) {
+        state = state * 1103515245u + 12345u;
+        const int v =
+            qFromLittleEndian(samples[i]) + int((state >> 16) % std::uint32_t(2 * noise + 1)) - noise;
+        samples[i] = qToLittleEndian(std::int16_t(std::clamp(v, -32768, 32767)));
+    }
+    return pcm;
+}
+
+// 16-bit stereo PCM at 44.1 kHz.
+inline bool WriteWav(const QString &path, const std::vector<Stretch> &programme, int noise = 0) {
+    const QByteArray pcm = ProgrammePcm(programme, noise);
     QByteArray header;
     const auto u32 = [&](std::uint32_t v) {
         v = qToLittleEndian(v);

@@ -1,12 +1,17 @@
 // The real recorder when its process does not run as it should: stopped for a while in the
-// middle of a song, it still keeps every song sample for sample; killed in the middle of a
-// song, it leaves a WAV that plays, and its next start repairs that WAV's sizes and says so.
+// middle of a song (up to a minute and a half, in every way of ending songs), it still keeps
+// every song sample for sample; killed in the middle of a song, it leaves a WAV that plays,
+// and its next start repairs that WAV's sizes and says so.
 // Runs in real time on the file capture device, with WAV output.
 #include "platform/riff/wav_reader.h"
+#include "recorder/ui/tests/end_to_end/program_folder.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <map>
 
 #include <chrono>
 #include <csignal>
@@ -16,6 +21,10 @@ namespace {
 
 using namespace e2e;
 using namespace std::chrono_literals;
+
+// A faint hiss on every sample: no stretch of a programme repeats, so each song's place in it
+// is known.
+constexpr int kStallNoise = 3;
 
 class StalledAndKilled : public ::testing::Test {
 protected:
@@ -136,6 +145,204 @@ TEST_F(StalledAndKilled, KilledInASongItLeavesAPlayableWavThatTheNextStartRepair
     const double seconds = ExactStretch(riff::ReadWavData(file), pcm);
     EXPECT_GT(seconds, 3);
     EXPECT_NEAR(DurationOf(file), seconds, 0.05);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Long stalls. The file device plays on while the process is stopped and hands everything
+// over at once when it runs again (as a sound server's stream or the capture backlog does):
+// far more than the audio ring holds. Three recorders run side by side on the same programme,
+// songs ending at pauses, at media-data changes with the quietest point searched, and at
+// changes with the stretch around them copied into both songs; each is stopped for 20, 40
+// and 90 s, a few seconds into songs 1, 2 and 3.
+
+constexpr double kStallLeadIn = 8, kStallGap = 4, kStallLastGap = 8;
+const double kStallSongs[] = {32, 52, 102, 10}; // songs 1..4
+const double kStalls[] = {20, 40, 90};          // 3 s into songs 1..3
+
+double StallTone(int song) {
+    return 330 + 110 * song;
+}
+
+std::vector<Stretch> StallProgramme() {
+    std::vector<Stretch> p{{kStallLeadIn, StallTone(0)}};
+    for (int k = 1; k <= 4; ++k) p.insert(p.end(), {{kStallGap, 0}, {kStallSongs[k - 1], StallTone(k)}});
+    p.push_back({kStallLastGap, 0});
+    return p;
+}
+
+// Where each stretch of the programme begins, in bytes of its audio (the last entry: the end).
+std::vector<qsizetype> StretchStarts(const std::vector<Stretch> &programme) {
+    std::vector<qsizetype> at{0};
+    for (const Stretch &s : programme) at.push_back(at.back() + qsizetype(int(s.seconds * kRate)) * 4);
+    return at;
+}
+
+QByteArray StallPage(int k) {
+    return QStringLiteral("<html><head><title>Radio Eins | Live</title></head><body>"
+                          "<span id=\"artist\">Artist %1</span><span id=\"title\">Title %1</span></body></html>")
+        .arg(k)
+        .toUtf8();
+}
+
+const QByteArray kStallStation = R"([- Radio Eins]
+Name=Radio Eins
+Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*
+Station=-1;;^(.*?) *\|
+Artist=-4;artist
+Title=-4;title
+)";
+
+struct StallRun {
+    StallRun(const char *n, int m, bool d) : name(n), mode(m), duplicate(d) {}
+    const char *name;
+    int mode;       // EndOfSongDetection: 0 pauses, 1 media data
+    bool duplicate; // the stretch around a change goes into both songs
+    RunFolders folders;
+    ProgramFolder program;
+    QProcess recorder;
+    // What is still to be done, in programme seconds: page changes and stalls.
+    struct Step {
+        double at;
+        int page;     // > 0: show this song's page
+        double stall; // > 0: stop the process for so many seconds
+    };
+    std::vector<Step> steps;
+    std::size_t next = 0;
+    qint64 continueAtMs = -1;
+    bool ended = false;
+    QString timeline;
+};
+
+TEST(LongStalls, EverySongIsKeptExactlyWhateverEndsItAndNothingIsReportedLost) {
+    const std::vector<Stretch> programme = StallProgramme();
+    const std::vector<qsizetype> at = StretchStarts(programme);
+    const auto seconds = [](qsizetype bytes) { return double(bytes) / (kRate * 4); };
+    // Song k's tone is stretch 2k of the programme.
+    const auto toneStart = [&](int k) { return at[std::size_t(2 * k)]; };
+    const auto toneEnd = [&](int k) { return at[std::size_t(2 * k + 1)]; };
+    const double end = seconds(at.back());
+
+    StallRun runs[] = {{"pauses", 0, false}, {"media data, quietest point", 1, false},
+                       {"media data, copied stretch", 1, true}};
+    QByteArray source;
+    QElapsedTimer clock;
+    clock.start();
+    for (StallRun &r : runs) {
+        ASSERT_TRUE(r.folders.valid());
+        const QString wav = r.folders.path(QStringLiteral("songs.wav"));
+        ASSERT_TRUE(WriteWav(wav, programme, kStallNoise));
+        source = riff::ReadWavData(wav);
+        r.folders.writeUserIni({{"Options", "UseMusicSubfolder", QStringLiteral("0")},
+                                {"Options", "Encoder", QStringLiteral("0")},
+                                {"NoStationData", "LengthOfPause", QStringLiteral("500")},
+                                {"NoStationData", "IgnoreShortSongs", QStringLiteral("3")},
+                                {"Radio Eins", "EndOfSongDetection", QStringLiteral("1")},
+                                {"Radio Eins", "DuplicatepartOfSong", r.duplicate ? QStringLiteral("1") : QStringLiteral("0")},
+                                {"Radio Eins", "IgnoreShortSongs", QStringLiteral("5")}});
+        QProcessEnvironment env = r.folders.environment(wav);
+        QString program = QStringLiteral(SONVALE_RECORDER);
+        if (r.mode == 1) {
+            ASSERT_TRUE(r.program.make(kStallStation));
+            program = r.program.program();
+            const QString desktop = r.folders.path(QStringLiteral("desktop"));
+            ASSERT_TRUE(QDir().mkpath(desktop));
+            WriteAtomically(desktop + QStringLiteral("/windows.ini"),
+                            "[Window 1]\nClass=SonvaleTestBrowser\nText=Live - Radio Eins\n"
+                            "[Window 1.1]\nClass=Internet Explorer_Server\nDocument=station.html\n"
+                            "URL=http://radio.test/live\n");
+            WriteAtomically(desktop + QStringLiteral("/station.html"), StallPage(0));
+            env.insert(QStringLiteral("SONVALE_DESKTOP"), desktop);
+            // Each page in the middle of the gap before its song; the last after song 4.
+            for (int k = 1; k <= 5; ++k)
+                r.steps.push_back({seconds(at[std::size_t(2 * k - 1)]) + kStallGap / 2, k, 0});
+        }
+        for (int k = 1; k <= 3; ++k) r.steps.push_back({seconds(toneStart(k)) + 3, 0, kStalls[k - 1]});
+        std::sort(r.steps.begin(), r.steps.end(),
+                  [](const StallRun::Step &a, const StallRun::Step &b) { return a.at < b.at; });
+        StartRecorder(r.recorder, program, env, r.folders, {QStringLiteral("-auto"), QStringLiteral("-dontask")});
+        ASSERT_TRUE(r.recorder.waitForStarted(10000));
+    }
+
+    // Each recorder at its own moments of the programme it hears, however late it runs.
+    const auto pidOf = [](StallRun &r) { return pid_t(r.recorder.processId()); };
+    for (bool running = true; running;) {
+        running = false;
+        for (StallRun &r : runs) {
+            if (r.ended) continue;
+            if (r.recorder.state() != QProcess::Running) {
+                r.ended = true;
+                continue;
+            }
+            running = true;
+            if (r.continueAtMs >= 0) {
+                if (clock.elapsed() < r.continueAtMs) continue;
+                ::kill(pidOf(r), SIGCONT);
+                r.continueAtMs = -1;
+                r.timeline += QStringLiteral("continued at %1 s\n").arg(clock.elapsed() / 1000.0);
+            }
+            const double heard = ProgrammeSeconds(r.recorder.processId(), r.folders.path(QStringLiteral("songs.wav")));
+            if (r.next < r.steps.size() && heard >= r.steps[r.next].at) {
+                const StallRun::Step step = r.steps[r.next++];
+                if (step.page > 0) {
+                    WriteAtomically(r.folders.path(QStringLiteral("desktop/station.html")), StallPage(step.page));
+                    r.timeline += QStringLiteral("page %1 at %2 s\n").arg(step.page).arg(clock.elapsed() / 1000.0);
+                } else {
+                    ::kill(pidOf(r), SIGSTOP);
+                    r.continueAtMs = clock.elapsed() + qint64(step.stall * 1000);
+                    r.timeline += QStringLiteral("stopped at %1 s\n").arg(clock.elapsed() / 1000.0);
+                }
+            } else if (r.next == r.steps.size() && heard >= end - 0.5) {
+                ::kill(pidOf(r), SIGTERM);
+                r.ended = true;
+                r.timeline += QStringLiteral("ended at %1 s\n").arg(clock.elapsed() / 1000.0);
+            }
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+
+    for (StallRun &r : runs) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(WaitForQuit(r.recorder, 60000)) << "the recorder did not end on the signal";
+        const QString log = r.folders.logText() + r.timeline;
+        // Each song file as the stretch of the programme it holds, by the song whose tone it holds.
+        std::map<int, std::pair<qsizetype, qsizetype>> songs;
+        const QDir music(r.folders.path(QStringLiteral("music")));
+        for (const QString &name : music.entryList({QStringLiteral("*.wav")}, QDir::Files)) {
+            SCOPED_TRACE(name.toStdString());
+            const QByteArray song = riff::ReadWavData(music.filePath(name));
+            ASSERT_GE(song.size(), 8820);
+            const qsizetype from = source.indexOf(song.left(8820));
+            ASSERT_GE(from, 0) << "the song's beginning is not in the programme\n" << log.toStdString();
+            ASSERT_TRUE(source.mid(from, song.size()) == song)
+                << "the song differs from the programme (" << seconds(song.size()) << " s from "
+                << seconds(from) << " s)\n"
+                << log.toStdString();
+            int k = 0;
+            while (k <= 4 && !(from <= toneStart(k) + 4410 * 4 && from + song.size() >= toneEnd(k) - 4410 * 4)) ++k;
+            ASSERT_LE(k, 4) << "no whole song in " << seconds(from) << ".." << seconds(from + song.size()) << " s\n"
+                            << log.toStdString();
+            EXPECT_FALSE(songs.count(k)) << "song " << k << " twice";
+            songs[k] = {from, from + song.size()};
+        }
+        std::vector<int> kept;
+        for (const auto &[k, stretch] : songs) kept.push_back(k);
+        ASSERT_EQ(kept, (std::vector<int>{1, 2, 3, 4})) << log.toStdString();
+        for (int k = 1; k <= 4; ++k) {
+            SCOPED_TRACE(k);
+            const auto [from, to] = songs[k];
+            // The whole tone, and of the songs around it only what the way of cutting gives.
+            EXPECT_LE(from, toneStart(k)) << log.toStdString();
+            EXPECT_GE(to, toneEnd(k)) << log.toStdString();
+            const qsizetype reach = r.duplicate ? qsizetype(kRate * 4 * 5.5) : 0;
+            EXPECT_GE(from, toneEnd(k - 1) - reach) << log.toStdString();
+            EXPECT_LE(to, k < 4 ? toneStart(k + 1) + reach : at.back()) << log.toStdString();
+            if (r.duplicate && k > 1) { // 119 buffers of 50 ms in both songs
+                EXPECT_NEAR(seconds(songs[k - 1].second - from), 5.95, 0.06) << log.toStdString();
+            }
+        }
+        for (const char *lost : {"overrun", "mark lost", "sound lost"})
+            EXPECT_FALSE(log.contains(QLatin1String(lost))) << log.toStdString();
+    }
 }
 
 } // namespace
