@@ -357,6 +357,7 @@ void frmMain::changeEvent(QEvent *event) {
             // The state goes back to normal while the window is still shown: done on a hidden
             // window, the X11 window system maps it again, an empty frame nobody paints.
             setWindowState(windowState() & ~Qt::WindowMinimized);
+            trayPlace_ = geometry().topLeft();
             hide();
         }
     } else if ((windowState() & Qt::WindowMaximized) && !maximizePending_) {

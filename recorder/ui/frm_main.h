@@ -18,6 +18,7 @@
 #include <QSystemTrayIcon>
 
 #include <memory>
+#include <optional>
 
 class QListWidget;
 class QPlainTextEdit;
@@ -385,6 +386,9 @@ private:
     bool keyBusy_ = false;
     bool resizeBusy_ = false;
     bool maximizePending_ = false;
+    // Where the window stood when it went to the tray: shown again there, as a window the
+    // window manager placed itself would otherwise be placed anew.
+    std::optional<QPoint> trayPlace_;
     bool bufferFlagChanged_ = false;
     bool endedEarly_ = false;
     // A quit signal came while the language chooser was open.

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 namespace rec {
 
@@ -95,6 +96,9 @@ void frmMain::TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason) {
 }
 
 void frmMain::RestoreFromTray() {
+    // Set on the native window even where it has not moved: that marks the place as the
+    // program's own, which the window manager keeps when it maps the window again.
+    if (isHidden() && trayPlace_ && windowHandle()) windowHandle()->setPosition(*trayPlace_);
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     show();
     raise();

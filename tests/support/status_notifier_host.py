@@ -4,7 +4,8 @@
 Owns org.kde.StatusNotifierWatcher, so programs show their tray icon here. Prints
 "READY" once it owns the name and "ITEM <sender>" for each icon registered. Reads commands
 from stdin: "click <label>" activates the menu item of the last icon with that label (mnemonic
-marks ignored) and prints "CLICKED <id>", or "NOITEM" when there is none.
+marks ignored) and prints "CLICKED <id>", or "NOITEM" when there is none; "activate" activates
+the last icon (what a click or double click on it does) and prints "ACTIVATED", or "NOITEM".
 """
 import sys
 
@@ -39,7 +40,7 @@ def get_property(conn, sender, path, iface, prop):
 
 def call(dest, path, iface, method, args, reply_type):
     return bus.call_sync(dest, path, iface, method, args, GLib.VariantType(reply_type),
-                         Gio.DBusCallFlags.NONE, 5000, None)
+                         Gio.DBusCallFlags.NONE, 25000, None)
 
 
 def find(layout, label):
@@ -68,6 +69,14 @@ def click(label):
     return item_id
 
 
+def activate():
+    if not items:
+        return False
+    sender, item_path = items[-1]
+    call(sender, item_path, "org.kde.StatusNotifierItem", "Activate", GLib.Variant("(ii)", (0, 0)), "()")
+    return True
+
+
 def on_stdin(channel, condition):
     line = sys.stdin.readline()
     if not line:
@@ -81,6 +90,11 @@ def on_stdin(channel, condition):
             print("ERROR", e.message, flush=True)
             return True
         print("NOITEM" if item_id is None else f"CLICKED {item_id}", flush=True)
+    elif words and words[0] == "activate":
+        try:
+            print("ACTIVATED" if activate() else "NOITEM", flush=True)
+        except GLib.Error as e:
+            print("ERROR", e.message, flush=True)
     return True
 
 

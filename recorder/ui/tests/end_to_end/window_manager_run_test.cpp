@@ -1,9 +1,10 @@
 // The real recorder on an X display managed by a plain window manager (openbox), with a
 // notification area: at the first start the cover window stands beside the main window and
 // no message about changed devices appears; minimising the main window leaves no frame on the
-// screen or in the window manager's list, and the tray icon brings it back. The display, the
-// window manager, the session bus and the notification area are started here and stopped by
-// their pids; the test skips when one of them cannot start.
+// screen or in the window manager's list, and the tray icon brings it back where it was. The
+// display, the
+// window manager, the session bus and the notification area are started here and stopped
+// by their pids; the test skips when one of them cannot start.
 #include "recorder/ui/tests/end_to_end/run_support.h"
 #include "recorder/ui/tests/end_to_end/window_manager_session.h"
 #include "tests/support/private_x_server.h"
@@ -183,6 +184,86 @@ TEST_F(WindowManagerRun, FirstStartPlacesTheCoverBesideAndMinimisingLeavesNoFram
     const QString log = run.logText();
     EXPECT_TRUE(log.contains(QStringLiteral("\tEND "))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("recording devices have changed"))) << log.toStdString();
+}
+
+// Brought back from the tray, by its menu's "Restore" or by activating the icon (the double
+// click), the main window stands where it stood, in normal state, every time.
+TEST_F(WindowManagerRun, TheTrayBringsTheMainWindowBackWhereItWas) {
+    QProcess recorder;
+    StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, run, {});
+    ASSERT_TRUE(recorder.waitForStarted(10000));
+    ASSERT_FALSE(tray.WaitFor("ITEM", 30000).isEmpty()) << "the tray icon did not register";
+    quint64 main = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (quint64 c : Clients())
+                if (Title(c).startsWith(QStringLiteral("Sonvale")) && SizeOf(c).width() > 300 &&
+                    PlaceOf(c).viewable)
+                    main = c;
+            return main != 0;
+        },
+        30000))
+        << "no main window";
+    // Moved away from where the window manager would put a new window.
+    Tool(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QString::number(main), QStringLiteral("41"),
+                                     QStringLiteral("37")});
+    QRect place;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QRect now = PlaceOf(main).frame;
+            const bool settled = now == place && now.topLeft() != QPoint(0, 0);
+            place = now;
+            return settled;
+        },
+        10000));
+    // The notification area's answer to a command: the expected one, or what it said instead.
+    const auto Answer = [&](const QByteArray &expected) {
+        QByteArray said;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000) {
+            if (!tray.process.canReadLine()) {
+                tray.process.waitForReadyRead(100);
+                continue;
+            }
+            said = tray.process.readLine().trimmed();
+            if (said.startsWith(expected) || said.startsWith("NOITEM") || said.startsWith("ERROR")) break;
+        }
+        return said;
+    };
+    const struct {
+        const char *command, *answer;
+    } ways[] = {{"click Restore\n", "CLICKED"}, {"activate\n", "ACTIVATED"}};
+    for (int round = 0; round < 3; ++round)
+        for (const auto &way : ways) {
+            SCOPED_TRACE(std::string(way.command) + " round " + std::to_string(round));
+            Tool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(main)});
+            ASSERT_TRUE(WaitUntil([&] { return !PlaceOf(main).viewable; }, 10000)) << "not hidden";
+            tray.process.write(way.command);
+            const QByteArray said = Answer(way.answer);
+            ASSERT_TRUE(said.startsWith(way.answer)) << said.toStdString();
+            ASSERT_TRUE(WaitUntil([&] { return Clients().contains(main) && PlaceOf(main).viewable; }, 10000))
+                << "not shown again";
+            // Where the window manager put it once it is shown (and any move has come).
+            QRect back;
+            WaitUntil(
+                [&] {
+                    const QRect now = PlaceOf(main).frame;
+                    const bool same = now == back;
+                    back = now;
+                    return same && now == place;
+                },
+                5000);
+            EXPECT_EQ(back, place) << back.x() << "," << back.y() << " instead of " << place.x() << ","
+                                   << place.y();
+            EXPECT_FALSE(Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(main),
+                                                        QStringLiteral("_NET_WM_STATE")})
+                             .contains(QStringLiteral("_NET_WM_STATE_HIDDEN")));
+        }
+    tray.process.write("click Quit\n");
+    EXPECT_FALSE(tray.WaitFor("CLICKED", 10000).isEmpty());
+    ASSERT_TRUE(WaitForQuit(recorder, 30000)) << "the recorder did not end";
+    EXPECT_EQ(recorder.exitCode(), 0);
 }
 
 } // namespace
