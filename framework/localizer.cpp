@@ -93,13 +93,21 @@ void clsLocalizeControls::ReadFile() {
     }
 }
 
-QString clsLocalizeControls::FormatMsg(const QString &id, const QVariantList &params) const {
-    if (!active_ || !Captions.Exists(id)) return {};
-    QString text = Captions.Item(id);
+namespace {
+
+// A caption as a message: the parameters filled, then the sequences \r and \n turned.
+QString MessageText(QString text, const QVariantList &params) {
     if (!params.isEmpty()) text = FormatText(text, params);
     text.replace(QStringLiteral("\\r"), QStringLiteral("\r"));
     text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     return text;
+}
+
+} // namespace
+
+QString clsLocalizeControls::FormatMsg(const QString &id, const QVariantList &params) const {
+    if (!active_ || !Captions.Exists(id)) return {};
+    return MessageText(Captions.Item(id), params);
 }
 
 QString clsLocalizeControls::WindowCaption(const QString &key) const {
@@ -125,6 +133,18 @@ void ReleaseLocalizer() {
 
 QString FormatMsg(const QString &id, const QVariantList &params) {
     return Localizer().FormatMsg(id, params);
+}
+
+QString FormatMsgIn(const QString &language, const QString &id, const QVariantList &params) {
+    if (language.isEmpty()) return {};
+    const QString file = LanguageFolder() + u'/' + language + QStringLiteral(".lang");
+    const QString caption = ini::GetString(file, QString(), id, QString(), kBufferSize).split(u'|').value(0);
+    return caption.isEmpty() ? QString() : MessageText(caption, params);
+}
+
+QString LogText(const QString &id, const QString &english, const QVariantList &params) {
+    const QString text = FormatMsg(id, params);
+    return text.isEmpty() ? FormatText(english, params) : text;
 }
 
 } // namespace fw

@@ -64,4 +64,12 @@ inline QString FormatMsg(int id, const QVariantList &params = {}) {
     return FormatMsg(QString::number(id), params);
 }
 
+// The message id of the given language's file, whichever language is chosen (for what is
+// written before the user chose); "" when the file has no such text.
+QString FormatMsgIn(const QString &language, const QString &id, const QVariantList &params = {});
+
+// A log line's text in the user's language: FormatMsg, or the English text given (filled the
+// same way) where the language file has none.
+QString LogText(const QString &id, const QString &english, const QVariantList &params = {});
+
 } // namespace fw

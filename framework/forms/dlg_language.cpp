@@ -133,6 +133,7 @@ void dlgLanguage::Form_QueryUnload(bool &cancel, int unloadMode) {
 
 void dlgLanguage::showEvent(QShowEvent *event) {
     OfferNoWindowClose(this); // no control box
+    OfferNoMinimize(this);    // iconified, it would leave no window of the program on the screen
     Form::showEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #include "recorder/engine/audio_writer.h"
 
 #include "base/convert.h"
+#include "framework/localizer.h"
 #include "framework/log.h"
 
 #include <algorithm>
@@ -67,9 +68,9 @@ void AudioWriter::dropOverwritten() {
     const std::int64_t lost = oldest - read_;
     LostSlots += std::uint64_t(lost);
     if (!overrunLogged_)
-        LogRingError(
-            QStringLiteral("Audio ring overrun: %1 buffers were overwritten before they were written")
-                .arg(lost));
+        LogRingError(fw::LogText(QStringLiteral("ringoverrun"),
+                                 QStringLiteral("Audio ring overrun: %1 buffers were overwritten before they were written"),
+                                 {qint64(lost)}));
     overrunLogged_ = true;
     read_ = oldest;
 }
@@ -146,7 +147,8 @@ bool AudioWriter::cut(bool force) {
     if (!force && write_ - mark_ < t1) return true;
 
     if (mark_ < write_ - n)
-        LogRingError(QStringLiteral("Song change mark lost: its audio was overwritten before the cut"));
+        LogRingError(fw::LogText(QStringLiteral("marklost"),
+                                 QStringLiteral("Song change mark lost: its audio was overwritten before the cut")));
     // A mark in audio already written (or lost) cuts at the first unwritten slot.
     mark_ = std::max(mark_, read_);
 

@@ -1,6 +1,7 @@
 #include "recorder/engine/encoder_watch.h"
 
 #include "base/clock.h"
+#include "framework/localizer.h"
 
 #include <QFileInfo>
 
@@ -77,7 +78,10 @@ void EncoderWatch::Check() {
             e.size = size;
             e.progressMs = now;
         } else if (now - e.progressMs >= std::int64_t(kEncoderStallSeconds) * 1000) {
-            stop(job, e, QStringLiteral("no progress for %1 s: stopped").arg(kEncoderStallSeconds), now);
+            stop(job, e,
+                 fw::LogText(QStringLiteral("encoderstalled"), QStringLiteral("no progress for %1 s: stopped"),
+                             {kEncoderStallSeconds}),
+                 now);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "framework/app_globals.h"
 #include "framework/hardcore_tools.h"
+#include "framework/localizer.h"
 #include "framework/log.h"
 #include "platform/ini/ini.h"
 #include "recorder/encoding/destination.h"
@@ -188,7 +189,8 @@ void Transfer::Watch(const EncodeResult &r) {
         const bool ok = st.state == proc::JobState::Exited && st.exitCode == 0;
         if (!ok)
             fw::WriteLog({QStringLiteral("ERROR"), r.tag, r.name, stopped.isEmpty() ? EndDetail(st) : stopped,
-                          QStringLiteral("kept ") + r.tempBase + QStringLiteral(".wav")});
+                          fw::LogText(QStringLiteral("encoderkept"), QStringLiteral("kept %1"),
+                                      {r.tempBase + QStringLiteral(".wav")})});
         if (jobEnded) jobEnded(r, ok);
     });
 }

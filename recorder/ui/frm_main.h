@@ -393,6 +393,11 @@ private:
     bool endedEarly_ = false;
     // A quit signal came while the language chooser was open.
     bool quitInChooser_ = false;
+    // The language chooser while it is open; a second start brings it forward instead of the
+    // main window, which is not shown before it is finished.
+    QPointer<QWidget> chooser_;
+    QString chooserOffer_; // the language it offered, for the log when none was chosen
+    bool formsShown_ = false;
     // The language an unattended first start took, for the log.
     QString unattendedLanguage_;
     int exitCode_ = 0; // the process's status after the shutdown: not 0 when it refused to start

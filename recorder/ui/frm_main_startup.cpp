@@ -74,7 +74,12 @@ void frmMain::Form_Load() {
         return;
     }
     instance_->Listen();
-    connect(instance_.get(), &SingleInstance::ActivateRequested, this, [this] { BringToFront(this); });
+    connect(instance_.get(), &SingleInstance::ActivateRequested, this, [this] {
+        if (chooser_)
+            BringToFront(chooser_);
+        else if (formsShown_)
+            BringToFront(this);
+    });
 
     const auto &v = shell::GetVersionInfo();
     lblVersion->setText(QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision));
@@ -106,11 +111,14 @@ void frmMain::Form_Load() {
     SkipFailure([&] { folderProblem = CreateWorkingFolders(); });
     fw::WriteLog({QStringLiteral("START")});
     if (!unattendedLanguage_.isEmpty())
-        fw::WriteLog(
-            {QStringLiteral("LANGUAGE"), unattendedLanguage_, QStringLiteral("taken without asking")});
+        fw::WriteLog({QStringLiteral("LANGUAGE"), unattendedLanguage_,
+                      fw::LogText(QStringLiteral("languagetaken"), QStringLiteral("taken without asking"))});
     if (quitInChooser_) {
         // The signal's shutdown, as soon as the window it ends is there.
-        fw::WriteLog({QStringLiteral("LANGUAGE"), QStringLiteral("no choice: the start was ended")});
+        // No language was chosen: the line is in the one the chooser offered.
+        QString line = fw::FormatMsgIn(chooserOffer_, QStringLiteral("languagenochoice"));
+        if (line.isEmpty()) line = QStringLiteral("no choice: the start was ended");
+        fw::WriteLog({QStringLiteral("LANGUAGE"), line});
         hourglass.reset();
         ctx_.flags.QuitRequested = true;
         Unload(vbFormCode);
@@ -154,6 +162,7 @@ void frmMain::Form_Load() {
     tmr1Second->SetEnabled(true);
     PaceFirstTicks();
     tmrEncodeFile->setInterval(qMax(100, ctx_.settings.EncodeDelay));
+    formsShown_ = true;
     SkipFailure([&] { ShowForms(); });
     hourglass.reset();
     QCoreApplication::processEvents();
@@ -228,9 +237,9 @@ void frmMain::ChooseLanguage() {
     // An unattended start ("-dontask", the message log) never waits in the chooser: it takes
     // the language the chooser would offer, as OK would.
     const QString offered = fw::forms::PreselectedLanguage(languages);
-    if (dontAsk ||
-        fw::forms::AnswerUnattendedDialog(
-            QStringLiteral("Sonvale"), QStringLiteral("Please select your language! Language: ") + offered)) {
+    QString question = fw::FormatMsgIn(offered, QStringLiteral("languageunattended"), {offered});
+    if (question.isEmpty()) question = QStringLiteral("Please select your language! Language: ") + offered;
+    if (dontAsk || fw::forms::AnswerUnattendedDialog(QStringLiteral("Sonvale"), question)) {
         fw::Language() = offered;
         ini::WriteString(ctx_.settings.UserIniFile, QStringLiteral("General"), QStringLiteral("Language"),
                          fw::Language());
@@ -240,6 +249,8 @@ void frmMain::ChooseLanguage() {
     }
     auto *dlg = new dlgLanguage(ctx_.settings.UserIniFile, this);
     const QPointer<dlgLanguage> open(dlg);
+    chooser_ = dlg;
+    chooserOffer_ = offered;
     fw::SetQuitSignalAction([this, open] {
         quitInChooser_ = true;
         if (open) open->Unload(fw::forms::vbFormCode);

@@ -297,14 +297,15 @@ void RecorderWiring::waitForEncoders() {
     if (encoderWaitStarted_) return;
     encoderWaitStarted_ = true;
     fw::WriteLog({QStringLiteral("INFO"),
-                  QStringLiteral("The recording has ended: waiting up to %1 s for the encoders still running "
-                                 "(%2); the WAV of any stopped then stays for Dovrane")
-                      .arg(engine::kEncoderStallSeconds)
-                      .arg(transfer_.RunningJobs().join(QStringLiteral(", ")))});
+                  fw::LogText(QStringLiteral("encoderwait"),
+                              QStringLiteral("The recording has ended: waiting up to %1 s for the encoders still "
+                                             "running (%2); the WAV of any stopped then stays for Dovrane"),
+                              {engine::kEncoderStallSeconds, transfer_.RunningJobs().join(QStringLiteral(", "))})});
     QTimer::singleShot(engine::kEncoderStallSeconds * 1000, window_, [this] {
         if (closing_ || runningJobs_ == 0) return;
-        transfer_.StopRunningJobs(QStringLiteral("still running %1 s after the recording ended: stopped")
-                                      .arg(engine::kEncoderStallSeconds));
+        transfer_.StopRunningJobs(fw::LogText(QStringLiteral("encoderstopped"),
+                                              QStringLiteral("still running %1 s after the recording ended: stopped"),
+                                              {engine::kEncoderStallSeconds}));
     });
 }
 

@@ -1,7 +1,8 @@
 // Encoders that hang never hold the real recorder: with a stand-in MP3 encoder on the PATH that
 // never ends, a timed run that is to quit ends within its time plus the wait it allows its
 // encoders, every song's WAV stays, exact, for the offline encoder, an ERROR names each, no
-// encoder lives on and the exit status says that songs failed to encode.
+// encoder lives on and the exit status says that songs failed to encode. In German the log
+// says so in German.
 #include "platform/riff/wav_reader.h"
 #include "recorder/engine/encoder_watch.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
@@ -24,6 +25,9 @@ struct HangingEncoder {
     const char *body;
     // The stop reasons its jobs may end with.
     std::vector<const char *> reasons;
+    const char *language = "english";
+    // The line that starts the wait, up to the first running job.
+    const char *waiting = "\tINFO\tThe recording has ended: waiting up to 60 s for the encoders still running (MP3 ";
 };
 
 const HangingEncoder kEncoders[] = {
@@ -36,6 +40,11 @@ const HangingEncoder kEncoders[] = {
     {"WritesForEver",
      "while :; do printf x >>\"$last\"; sleep 0.2; done\n",
      {"\tstill running 60 s after the recording ended: stopped\tkept "}},
+    {"WritesForEverInGerman",
+     "while :; do printf x >>\"$last\"; sleep 0.2; done\n",
+     {"\t60 s nach dem Ende der Aufnahme noch aktiv: angehalten\tbehalten: "},
+     "deutsch",
+     "\tINFO\tDie Aufnahme ist beendet: bis zu 60 s wird auf die noch laufenden Kodierer gewartet (MP3 "},
 };
 
 void PrintTo(const HangingEncoder &e, std::ostream *os) {
@@ -67,7 +76,8 @@ TEST_P(EncoderHang, ATimedRunEndsWithinItsTimeAndTheWaitAndKeepsEveryWav) {
     const HangingEncoder &encoder = GetParam();
     RunFolders folders;
     ASSERT_TRUE(folders.valid());
-    folders.writeUserIni({{"Options", "UseMusicSubfolder", QStringLiteral("0")},
+    folders.writeUserIni({{"General", "Language", QLatin1String(encoder.language)},
+                          {"Options", "UseMusicSubfolder", QStringLiteral("0")},
                           {"Options", "DelTemp", QStringLiteral("1")},
                           {"NoStationData", "LengthOfPause", QStringLiteral("500")},
                           {"NoStationData", "IgnoreShortSongs", QStringLiteral("3")}});
@@ -113,9 +123,11 @@ TEST_P(EncoderHang, ATimedRunEndsWithinItsTimeAndTheWaitAndKeepsEveryWav) {
     EXPECT_EQ(recorder.exitCode(), 2) << "the status says that songs failed to encode";
 
     const QString log = folders.logText();
-    EXPECT_TRUE(log.contains(QStringLiteral("\tINFO\tThe recording has ended: waiting up to 60 s for the "
-                                            "encoders still running (MP3 ")))
-        << log.toStdString();
+    EXPECT_TRUE(log.contains(QString::fromUtf8(encoder.waiting))) << log.toStdString();
+    if (QLatin1String(encoder.language) != QLatin1String("english")) {
+        for (const char *english : {"The recording has ended", "still running", "no progress", "\tkept "})
+            EXPECT_FALSE(log.contains(QLatin1String(english))) << english << "\n" << log.toStdString();
+    }
     EXPECT_TRUE(log.trimmed().endsWith(QStringLiteral("\tEND"))) << log.toStdString();
 
     // Every song's WAV stays, exact, and an ERROR names it with the reason its encoder stopped.
