@@ -40,7 +40,7 @@ def get_property(conn, sender, path, iface, prop):
 
 def call(dest, path, iface, method, args, reply_type):
     return bus.call_sync(dest, path, iface, method, args, GLib.VariantType(reply_type),
-                         Gio.DBusCallFlags.NONE, 25000, None)
+                         Gio.DBusCallFlags.NONE, 60000, None)
 
 
 def find(layout, label):

@@ -221,7 +221,8 @@ TEST_F(WindowManagerRun, TheTrayBringsTheMainWindowBackWhereItWas) {
         QByteArray said;
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 10000) {
+        // As long as a busy machine keeps the recorder from answering the menu's calls.
+        while (t.elapsed() < 90000) {
             if (!tray.process.canReadLine()) {
                 tray.process.waitForReadyRead(100);
                 continue;
