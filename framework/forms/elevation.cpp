@@ -8,6 +8,7 @@
 #include "platform/process/process.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -15,15 +16,26 @@ namespace fw::forms {
 
 QStringList ElevatedStartArguments(const QString &program, const QString &arguments) {
     QStringList argv{QStringLiteral("/usr/bin/env")};
-    // The restarted window must reach the user's display, and the restarted program must use
-    // the user's own settings (the machine settings the question was about live in the user's
-    // registry folder); these values are separate words of argv, never shell text.
-    for (const char *name : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM",
-                             "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "SONVALE_REGISTRY_DIR", "LANG",
-                             "LC_ALL", "LC_MESSAGES"}) {
-        const QString value = qEnvironmentVariable(name);
+    // These values are separate words of argv, never shell text.
+    const auto pass = [&argv](const char *name, const QString &value) {
         if (!value.isEmpty() && !value.contains(u'\n')) argv << QString::fromLatin1(name) + u'=' + value;
-    }
+    };
+    // The restarted window must reach the user's display.
+    for (const char *name : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "LANG",
+                             "LC_ALL", "LC_MESSAGES"})
+        pass(name, qEnvironmentVariable(name));
+    // It must use the user's own settings (the machine settings the question was about live in
+    // the user's registry folder), named whether or not the session sets them. HOME stays the
+    // administrator's: the temporary folder must be the restarted program's own, as a folder of
+    // another user is refused for recordings.
+    const QString home = QDir::homePath();
+    const auto folder = [&](const char *name, const char *below) {
+        const QString own = qEnvironmentVariable(name);
+        return own.isEmpty() || QDir::isRelativePath(own) ? home + QLatin1String(below) : own;
+    };
+    pass("XDG_CONFIG_HOME", folder("XDG_CONFIG_HOME", "/.config"));
+    pass("XDG_DATA_HOME", folder("XDG_DATA_HOME", "/.local/share"));
+    pass("SONVALE_REGISTRY_DIR", qEnvironmentVariable("SONVALE_REGISTRY_DIR"));
     argv << program << QProcess::splitCommand(arguments);
     return argv;
 }

@@ -115,7 +115,9 @@ TEST_F(Elevation, YesRestartsThroughPkexecWithTheArgumentsNoKeepsRunning) {
     // The user's own settings, whatever pkexec's clean environment holds.
     EXPECT_TRUE(argv.mid(1, at - 1).contains(QStringLiteral("SONVALE_REGISTRY_DIR=") +
                                                dir.filePath(QStringLiteral("registry"))));
-    EXPECT_TRUE(argv.mid(1, at - 1).contains(QStringLiteral("HOME=") + qEnvironmentVariable("HOME")));
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    EXPECT_TRUE(argv.mid(1, at - 1).contains(QStringLiteral("XDG_CONFIG_HOME=") +
+                                               (config.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : config)));
 }
 
 TEST_F(Elevation, WithoutPkexecTheUserIsToldAndNothingStarts) {

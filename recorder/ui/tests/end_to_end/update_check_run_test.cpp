@@ -191,6 +191,7 @@ TEST(UpdateCheckRun, UpdateCodeThatNeedsTheMachineSettingsAsksAndRestartsThrough
     const auto Path = [&folders](const char *sub) { return folders.path(QLatin1String(sub)); };
     ASSERT_TRUE(QDir().mkpath(Path("out")));
     ASSERT_TRUE(QDir().mkpath(Path("bin")));
+    ASSERT_TRUE(QDir().mkpath(Path("root")));
     fw::help::testing::TestSigner maker;
     ASSERT_TRUE(maker.ok());
 
@@ -222,7 +223,8 @@ TEST(UpdateCheckRun, UpdateCodeThatNeedsTheMachineSettingsAsksAndRestartsThrough
     ASSERT_TRUE(QDir().mkpath(Path("registry/HKLM.reg")));
     // The platform's elevated start, ours: it writes down what it was asked to start, grants
     // the rights (the machine hive can be written from now on) and runs the command as pkexec
-    // does, in a clean environment; only the test's own variables are added.
+    // does, in a clean environment with the administrator's home; only the test's own
+    // variables are added.
     const QString started = Path("out/pkexec.txt");
     const QByteArray q = "\"";
     const auto Quoted = [&](const char *sub) { return q + QFile::encodeName(Path(sub)) + q; };
@@ -230,7 +232,8 @@ TEST(UpdateCheckRun, UpdateCodeThatNeedsTheMachineSettingsAsksAndRestartsThrough
                       "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + Quoted("out/argv.tmp") +
                           "\nmv " + Quoted("out/argv.tmp") + " " + q + QFile::encodeName(started) + q +
                           "\necho $$ > " + Quoted("out/elevated.pid") + "\nrmdir " + Quoted("registry/HKLM.reg") +
-                          "\nexec /usr/bin/env -i PATH=/usr/bin:/bin SONVALE_TEST_CA_FILE=" +
+                          "\nexec /usr/bin/env -i PATH=/usr/bin:/bin HOME=" + QFile::encodeName(Path("root")) +
+                          " SONVALE_TEST_CA_FILE=" +
                           QFile::encodeName(server.CaFile()) + " SONVALE_MESSAGE_LOG=" +
                           QFile::encodeName(Path("out/elevated-messages.log")) + " \"$@\"\n"));
     QFile::setPermissions(Path("bin/pkexec"),
@@ -286,7 +289,7 @@ TEST(UpdateCheckRun, UpdateCodeThatNeedsTheMachineSettingsAsksAndRestartsThrough
     EXPECT_EQ(words.mid(words.size() - 2),
               (QStringList{QFileInfo(program + QStringLiteral("/sonvale")).absoluteFilePath(),
                            QStringLiteral("-update")}));
-    for (const QString &v : {QStringLiteral("HOME=") + Path("home"), QStringLiteral("XDG_CONFIG_HOME=") + Path("config"),
+    for (const QString &v : {QStringLiteral("XDG_CONFIG_HOME=") + Path("config"),
                              QStringLiteral("XDG_DATA_HOME=") + Path("data"),
                              QStringLiteral("SONVALE_REGISTRY_DIR=") + Path("registry")})
         EXPECT_TRUE(words.contains(v)) << v.toStdString() << "\n" << words.join(u'\n').toStdString();
