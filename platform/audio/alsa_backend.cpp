@@ -1,5 +1,9 @@
 #include "platform/audio/alsa_backend.h"
 
+#include "platform/audio/stream_loss.h"
+
+#include "base/clock.h"
+
 #include <alsa/asoundlib.h>
 
 #include <cerrno>
@@ -57,15 +61,19 @@ public:
             close();
             return false;
         }
-        overruns_ = 0;
+        overruns_ = lostFrames_ = 0;
+        loss_.reset(rate);
         return true;
     }
     int read(std::int16_t *frames, int maxFrames, QString *error) override {
         for (int attempt = 0; attempt < 3; ++attempt) {
             const snd_pcm_sframes_t n =
                 snd_pcm_readi(pcm_, frames, static_cast<snd_pcm_uframes_t>(maxFrames));
-            if (n >= 0) return static_cast<int>(n);
-            if (n == -EPIPE) ++overruns_;
+            if (n >= 0) {
+                noteArrival(n);
+                return static_cast<int>(n);
+            }
+            // An overrun (-EPIPE) is counted once the clock shows how much it lost.
             if (n == -EPIPE || n == -ESTRPIPE || n == -EINTR) {
                 if (snd_pcm_recover(pcm_, static_cast<int>(n), 1) >= 0) continue;
             }
@@ -77,6 +85,7 @@ public:
     // Four periods of a fifth of a second each: the capture thread wakes 5 times a second.
     int periodFrames() const override { return static_cast<int>(rate_ / WakesPerSecond); }
     std::uint64_t overruns() const override { return overruns_; }
+    std::uint64_t lostFrames() const override { return lostFrames_; }
     void close() override {
         if (pcm_) snd_pcm_close(pcm_);
         pcm_ = nullptr;
@@ -84,10 +93,23 @@ public:
 
 private:
     static constexpr unsigned PeriodMicroseconds = 1000000 / WakesPerSecond;
+    // The reader has caught up when less than a period waits in the device after a read.
+    void noteArrival(snd_pcm_sframes_t frames) {
+        const std::int64_t now = base::clock().monotonicMs();
+        loss_.received(frames, now);
+        const snd_pcm_sframes_t waiting = snd_pcm_avail_update(pcm_);
+        if (waiting < 0 || waiting >= periodFrames()) return;
+        const std::int64_t lost = loss_.caughtUp(now);
+        if (lost <= 0) return;
+        lostFrames_ += std::uint64_t(lost);
+        ++overruns_;
+    }
     QString name_;
     std::uint32_t rate_ = 44100;
     snd_pcm_t *pcm_ = nullptr;
     std::uint64_t overruns_ = 0;
+    std::uint64_t lostFrames_ = 0;
+    StreamLoss loss_;
 };
 
 } // namespace

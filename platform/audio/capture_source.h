@@ -20,8 +20,9 @@ public:
     virtual int read(std::int16_t *frames, int maxFrames, QString *error) = 0;
     // Frames per read that suit the device.
     virtual int periodFrames() const = 0;
-    // Times the device itself lost audio since open.
+    // Times the device itself lost audio since open, and the frames it lost then.
     virtual std::uint64_t overruns() const { return 0; }
+    virtual std::uint64_t lostFrames() const { return 0; }
     virtual void close() {}
 };
 

@@ -1,6 +1,9 @@
 #include "platform/audio/pulse_backend.h"
 
 #include "platform/audio/pulse_request.h"
+#include "platform/audio/stream_loss.h"
+
+#include "base/clock.h"
 
 #include <pulse/error.h>
 #include <pulse/pulseaudio.h>
@@ -56,7 +59,6 @@ public:
         spec.rate = rate;
         stream_ = pa_stream_new(server_->Context(), "capture", &spec, nullptr);
         if (!stream_) return refuse(error, serverError());
-        pa_stream_set_overflow_callback(stream_, onOverflow, this);
         pa_buffer_attr attr;
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
@@ -71,6 +73,8 @@ public:
         });
         if (!ready || pa_stream_get_state(stream_) != PA_STREAM_READY)
             return refuse(error, ready ? serverError() : QStringLiteral("the sound server does not answer"));
+        loss_.reset(rate);
+        overruns_ = lostFrames_ = 0;
         return true;
     }
     int read(std::int16_t *frames, int maxFrames, QString *error) override {
@@ -84,8 +88,14 @@ public:
                     const void *data = nullptr;
                     std::size_t bytes = 0;
                     if (pa_stream_peek(stream_, &data, &bytes) < 0) return lost(error);
-                    if (bytes == 0) break; // nothing has come yet
-                    if (!data) {           // a hole in the stream: there is no audio to keep
+                    const std::int64_t now = base::clock().monotonicMs();
+                    if (bytes == 0) { // nothing has come yet: the reader has all the server sent
+                        countLoss(loss_.caughtUp(now));
+                        break;
+                    }
+                    loss_.received(std::int64_t(bytes / 4), now);
+                    if (!data) { // a hole in the stream: that much audio never came
+                        countLoss(std::int64_t(bytes / 4));
                         pa_stream_drop(stream_);
                         continue;
                     }
@@ -115,7 +125,11 @@ public:
     }
     // The server sends a fifth of a second at a time: the capture thread wakes 5 times a second.
     int periodFrames() const override { return static_cast<int>(rate_ / WakesPerSecond); }
+    // The server keeps a record stream's audio for the reader only so long (4 MiB at most,
+    // about 24 s here); what it could not keep shows as holes or as audio missing against the
+    // clock once the reader has caught up. (The stream's overflow notice is for playback.)
     std::uint64_t overruns() const override { return overruns_; }
+    std::uint64_t lostFrames() const override { return lostFrames_; }
     void close() override {
         if (stream_) {
             if (fragment_) pa_stream_drop(stream_);
@@ -130,7 +144,11 @@ public:
 
 private:
     static constexpr int kWaitMs = 1000;
-    static void onOverflow(pa_stream *, void *self) { ++static_cast<ServerSource *>(self)->overruns_; }
+    void countLoss(std::int64_t frames) {
+        if (frames <= 0) return;
+        lostFrames_ += std::uint64_t(frames);
+        ++overruns_;
+    }
     QString serverError() const {
         return QString::fromUtf8(
             pa_strerror(server_ ? pa_context_errno(server_->Context()) : PA_ERR_UNKNOWN));
@@ -152,7 +170,9 @@ private:
     pa_stream *stream_ = nullptr;
     const char *fragment_ = nullptr; // the rest of the fragment being copied
     std::size_t fragmentLeft_ = 0;
+    StreamLoss loss_;
     std::uint64_t overruns_ = 0;
+    std::uint64_t lostFrames_ = 0;
 };
 
 } // namespace

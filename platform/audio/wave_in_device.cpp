@@ -48,6 +48,7 @@ bool WaveInDevice::open(std::unique_ptr<CaptureSource> source, const WaveFormat 
     lostFrames_.store(0);
     lastAudioMs_.store(-1);
     sourceOverruns_ = 0;
+    sourceLostFrames_ = 0;
     current_ = nullptr;
     filledFrames_ = 0;
     losing_ = false;
@@ -130,6 +131,12 @@ int WaveInDevice::pump() {
         fail(why.isEmpty() ? QStringLiteral("the device stopped delivering audio") : why);
         return -1;
     }
+    const std::uint64_t lostFrames = source_->lostFrames();
+    if (lostFrames > sourceLostFrames_) {
+        lostFrames_.fetch_add(lostFrames - sourceLostFrames_, std::memory_order_acq_rel);
+        sourceLostFrames_ = lostFrames;
+    }
+    // Counted after the frames, so that whoever sees the count sees its frames too.
     const std::uint64_t lost = source_->overruns();
     if (lost > sourceOverruns_) {
         overruns_.fetch_add(lost - sourceOverruns_, std::memory_order_acq_rel);

@@ -89,9 +89,9 @@ public:
     // backlog. The slots filled are then told to the owner in one go.
     void deliver(const std::int16_t *frames, int count);
 
-    // Stretches of audio lost because the backlog was full, plus the device's own overruns.
+    // Stretches of audio lost because the backlog was full, plus the device's own losses.
     std::uint64_t overruns() const { return overruns_.load(std::memory_order_acquire); }
-    // Frames lost because the backlog was full.
+    // Frames lost because the backlog was full, or lost by the device before they came.
     std::uint64_t lostFrames() const { return lostFrames_.load(std::memory_order_acquire); }
     // Frames waiting in the backlog (capture side; the owner reads it only as a statistic).
     std::int64_t backlogFrames() const { return backlogFrames_.load(std::memory_order_acquire); }
@@ -123,6 +123,7 @@ private:
     std::atomic<std::uint64_t> lostFrames_{0};
     std::atomic<std::int64_t> lastAudioMs_{-1};
     std::uint64_t sourceOverruns_ = 0;
+    std::uint64_t sourceLostFrames_ = 0;
     WaveHeader *current_ = nullptr; // slot being filled (capture side only)
     std::uint32_t filledFrames_ = 0;
     bool losing_ = false; // the last audio offered found the backlog full

@@ -6,15 +6,18 @@
 #include "platform/riff/wav_reader.h"
 #include "recorder/ui/tests/end_to_end/program_folder.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
+#include "tests/support/private_sound_server.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <map>
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -148,6 +151,95 @@ TEST_F(StalledAndKilled, KilledInASongItLeavesAPlayableWavThatTheNextStartRepair
 }
 
 // ---------------------------------------------------------------------------------------------
+// Held longer than the sound server keeps a stream's audio for its reader (about 24 s), the
+// recorder loses what the server could not keep: the song goes on exactly after the gap, and
+// the log says how much was lost. The programme as the server played it is what parecord,
+// listening beside the recorder, recorded.
+
+TEST(ServerStall, SoundTheServerCouldNotKeepIsReportedWithItsLength) {
+    testing_support::PrivateSoundServer server;
+    if (!server.Start()) GTEST_SKIP() << "no private sound server: " << server.Why().toStdString();
+    RunFolders folders;
+    ASSERT_TRUE(folders.valid());
+    folders.writeUserIni({{"Options", "UseMusicSubfolder", QStringLiteral("0")},
+                          {"Options", "Encoder", QStringLiteral("0")},
+                          {"Mixer", "InputDevice", QStringLiteral("0")},
+                          {"NoStationData", "LengthOfPause", QStringLiteral("500")},
+                          {"NoStationData", "IgnoreShortSongs", QStringLiteral("3")}});
+    const QString wav = folders.path(QStringLiteral("songs.wav"));
+    ASSERT_TRUE(WriteWav(wav, {{2, 0}, {55, 440}, {4, 0}}, kStallNoise));
+    QProcessEnvironment env = folders.environment(QString());
+    env.remove(QStringLiteral("SONVALE_CAPTURE_FILE"));
+    env.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(server.Address()));
+    const auto listeners = [&] {
+        return server
+            .Pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
+            .trimmed()
+            .split(u'\n', Qt::SkipEmptyParts)
+            .size();
+    };
+    const QString heard = folders.path(QStringLiteral("programme.wav"));
+    QProcess parecord;
+    parecord.setProcessEnvironment(env);
+    parecord.start(QStringLiteral("parecord"),
+                   {QStringLiteral("--device=testsink.monitor"), QStringLiteral("--file-format=wav"),
+                    QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
+                    QStringLiteral("--format=s16le"), heard});
+    ASSERT_TRUE(parecord.waitForStarted(5000));
+    QProcess recorder;
+    StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
+                  {QStringLiteral("-auto"), QStringLiteral("-dontask")});
+    ASSERT_TRUE(recorder.waitForStarted(10000));
+    QElapsedTimer waited;
+    waited.start();
+    while (listeners() < 2 && waited.elapsed() < 60000 && recorder.state() == QProcess::Running)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(listeners(), 2) << "the recorder does not listen to the server"
+                              << folders.logText().toStdString();
+    std::this_thread::sleep_for(3s); // the silence before the song arms the recording
+    QProcess player;
+    player.setProcessEnvironment(env);
+    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=testsink"), wav});
+    ASSERT_TRUE(player.waitForStarted(5000));
+    std::this_thread::sleep_for(10s); // in the song
+    ::kill(pid_t(recorder.processId()), SIGSTOP);
+    std::this_thread::sleep_for(32s);
+    ::kill(pid_t(recorder.processId()), SIGCONT);
+    ASSERT_TRUE(player.waitForFinished(90000));
+    std::this_thread::sleep_for(3s);
+    ::kill(pid_t(recorder.processId()), SIGTERM);
+    ASSERT_TRUE(WaitForQuit(recorder, 60000)) << "the recorder did not end on the signal";
+    parecord.terminate();
+    ASSERT_TRUE(parecord.waitForFinished(10000));
+    const QString log = folders.logText();
+
+    const QByteArray programme = riff::ReadWavData(heard);
+    const QStringList songs =
+        QDir(folders.path(QStringLiteral("music"))).entryList({QStringLiteral("*.wav")}, QDir::Files);
+    ASSERT_EQ(songs.size(), 1) << songs.join(u' ').toStdString() << log.toStdString();
+    const QByteArray song = riff::ReadWavData(folders.path(QStringLiteral("music/")) + songs[0]);
+    ASSERT_GE(song.size(), 8820);
+    // The song: one stretch of the programme up to the gap, then another to its end.
+    const qsizetype from = programme.indexOf(song.left(8820));
+    ASSERT_GE(from, 0) << "the song's beginning is not in the programme\n" << log.toStdString();
+    qsizetype same = 0;
+    while (same + 4 <= song.size() && from + same + 4 <= programme.size() &&
+           std::memcmp(song.constData() + same, programme.constData() + from + same, 4) == 0)
+        same += 4;
+    ASSERT_LT(same, song.size()) << "nothing is missing from the song\n" << log.toStdString();
+    const qsizetype after = programme.indexOf(song.mid(same, 8820), from + same);
+    ASSERT_GT(after, from + same) << "the song after the gap is not in the programme\n" << log.toStdString();
+    EXPECT_TRUE(programme.mid(after, song.size() - same) == song.mid(same))
+        << "the song differs from the programme after the gap";
+    const double missing = double(after - from - same) / (kRate * 4);
+    const QRegularExpression report(QStringLiteral("ERROR\t[^\n]* \\((\\d+) ms of sound lost\\)"));
+    const auto m = report.match(log);
+    ASSERT_TRUE(m.hasMatch()) << "missing " << missing << " s\n" << log.toStdString();
+    EXPECT_EQ(log.count(report), 1) << log.toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble() / 1000, missing, 0.5) << log.toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Long stalls. The file device plays on while the process is stopped and hands everything
 // over at once when it runs again (as a sound server's stream or the capture backlog does):
 // far more than the audio ring holds. Three recorders run side by side on the same programme,
@@ -178,8 +270,9 @@ std::vector<qsizetype> StretchStarts(const std::vector<Stretch> &programme) {
 }
 
 QByteArray StallPage(int k) {
-    return QStringLiteral("<html><head><title>Radio Eins | Live</title></head><body>"
-                          "<span id=\"artist\">Artist %1</span><span id=\"title\">Title %1</span></body></html>")
+    return QStringLiteral(
+               "<html><head><title>Radio Eins | Live</title></head><body>"
+               "<span id=\"artist\">Artist %1</span><span id=\"title\">Title %1</span></body></html>")
         .arg(k)
         .toUtf8();
 }
@@ -222,7 +315,8 @@ TEST(LongStalls, EverySongIsKeptExactlyWhateverEndsItAndNothingIsReportedLost) {
     const auto toneEnd = [&](int k) { return at[std::size_t(2 * k + 1)]; };
     const double end = seconds(at.back());
 
-    StallRun runs[] = {{"pauses", 0, false}, {"media data, quietest point", 1, false},
+    StallRun runs[] = {{"pauses", 0, false},
+                       {"media data, quietest point", 1, false},
                        {"media data, copied stretch", 1, true}};
     QByteArray source;
     QElapsedTimer clock;
@@ -232,13 +326,14 @@ TEST(LongStalls, EverySongIsKeptExactlyWhateverEndsItAndNothingIsReportedLost) {
         const QString wav = r.folders.path(QStringLiteral("songs.wav"));
         ASSERT_TRUE(WriteWav(wav, programme, kStallNoise));
         source = riff::ReadWavData(wav);
-        r.folders.writeUserIni({{"Options", "UseMusicSubfolder", QStringLiteral("0")},
-                                {"Options", "Encoder", QStringLiteral("0")},
-                                {"NoStationData", "LengthOfPause", QStringLiteral("500")},
-                                {"NoStationData", "IgnoreShortSongs", QStringLiteral("3")},
-                                {"Radio Eins", "EndOfSongDetection", QStringLiteral("1")},
-                                {"Radio Eins", "DuplicatepartOfSong", r.duplicate ? QStringLiteral("1") : QStringLiteral("0")},
-                                {"Radio Eins", "IgnoreShortSongs", QStringLiteral("5")}});
+        r.folders.writeUserIni(
+            {{"Options", "UseMusicSubfolder", QStringLiteral("0")},
+             {"Options", "Encoder", QStringLiteral("0")},
+             {"NoStationData", "LengthOfPause", QStringLiteral("500")},
+             {"NoStationData", "IgnoreShortSongs", QStringLiteral("3")},
+             {"Radio Eins", "EndOfSongDetection", QStringLiteral("1")},
+             {"Radio Eins", "DuplicatepartOfSong", r.duplicate ? QStringLiteral("1") : QStringLiteral("0")},
+             {"Radio Eins", "IgnoreShortSongs", QStringLiteral("5")}});
         QProcessEnvironment env = r.folders.environment(wav);
         QString program = QStringLiteral(SONVALE_RECORDER);
         if (r.mode == 1) {
@@ -259,7 +354,8 @@ TEST(LongStalls, EverySongIsKeptExactlyWhateverEndsItAndNothingIsReportedLost) {
         for (int k = 1; k <= 3; ++k) r.steps.push_back({seconds(toneStart(k)) + 3, 0, kStalls[k - 1]});
         std::sort(r.steps.begin(), r.steps.end(),
                   [](const StallRun::Step &a, const StallRun::Step &b) { return a.at < b.at; });
-        StartRecorder(r.recorder, program, env, r.folders, {QStringLiteral("-auto"), QStringLiteral("-dontask")});
+        StartRecorder(r.recorder, program, env, r.folders,
+                      {QStringLiteral("-auto"), QStringLiteral("-dontask")});
         ASSERT_TRUE(r.recorder.waitForStarted(10000));
     }
 
@@ -280,12 +376,15 @@ TEST(LongStalls, EverySongIsKeptExactlyWhateverEndsItAndNothingIsReportedLost) {
                 r.continueAtMs = -1;
                 r.timeline += QStringLiteral("continued at %1 s\n").arg(clock.elapsed() / 1000.0);
             }
-            const double heard = ProgrammeSeconds(r.recorder.processId(), r.folders.path(QStringLiteral("songs.wav")));
+            const double heard =
+                ProgrammeSeconds(r.recorder.processId(), r.folders.path(QStringLiteral("songs.wav")));
             if (r.next < r.steps.size() && heard >= r.steps[r.next].at) {
                 const StallRun::Step step = r.steps[r.next++];
                 if (step.page > 0) {
-                    WriteAtomically(r.folders.path(QStringLiteral("desktop/station.html")), StallPage(step.page));
-                    r.timeline += QStringLiteral("page %1 at %2 s\n").arg(step.page).arg(clock.elapsed() / 1000.0);
+                    WriteAtomically(r.folders.path(QStringLiteral("desktop/station.html")),
+                                    StallPage(step.page));
+                    r.timeline +=
+                        QStringLiteral("page %1 at %2 s\n").arg(step.page).arg(clock.elapsed() / 1000.0);
                 } else {
                     ::kill(pidOf(r), SIGSTOP);
                     r.continueAtMs = clock.elapsed() + qint64(step.stall * 1000);
@@ -318,8 +417,11 @@ TEST(LongStalls, EverySongIsKeptExactlyWhateverEndsItAndNothingIsReportedLost) {
                 << seconds(from) << " s)\n"
                 << log.toStdString();
             int k = 0;
-            while (k <= 4 && !(from <= toneStart(k) + 4410 * 4 && from + song.size() >= toneEnd(k) - 4410 * 4)) ++k;
-            ASSERT_LE(k, 4) << "no whole song in " << seconds(from) << ".." << seconds(from + song.size()) << " s\n"
+            while (k <= 4 &&
+                   !(from <= toneStart(k) + 4410 * 4 && from + song.size() >= toneEnd(k) - 4410 * 4))
+                ++k;
+            ASSERT_LE(k, 4) << "no whole song in " << seconds(from) << ".." << seconds(from + song.size())
+                            << " s\n"
                             << log.toStdString();
             EXPECT_FALSE(songs.count(k)) << "song " << k << " twice";
             songs[k] = {from, from + song.size()};
