@@ -163,6 +163,7 @@ TEST(ServerStall, SoundTheServerCouldNotKeepIsReportedWithItsLength) {
     ASSERT_TRUE(folders.valid());
     folders.writeUserIni({{"Options", "UseMusicSubfolder", QStringLiteral("0")},
                           {"Options", "Encoder", QStringLiteral("0")},
+                          {"Options", "EncodeOffline", QStringLiteral("1")},
                           {"Mixer", "InputDevice", QStringLiteral("0")},
                           {"NoStationData", "LengthOfPause", QStringLiteral("500")},
                           {"NoStationData", "IgnoreShortSongs", QStringLiteral("3")}});
@@ -214,10 +215,12 @@ TEST(ServerStall, SoundTheServerCouldNotKeepIsReportedWithItsLength) {
     const QString log = folders.logText();
 
     const QByteArray programme = riff::ReadWavData(heard);
+    // The song as the recorder kept it, whole at its end (an encoder started at the end may
+    // still be writing its copy).
     const QStringList songs =
-        QDir(folders.path(QStringLiteral("music"))).entryList({QStringLiteral("*.wav")}, QDir::Files);
+        QDir(folders.path(QStringLiteral("temp/sonvale"))).entryList({QStringLiteral("*.wav")}, QDir::Files);
     ASSERT_EQ(songs.size(), 1) << songs.join(u' ').toStdString() << log.toStdString();
-    const QByteArray song = riff::ReadWavData(folders.path(QStringLiteral("music/")) + songs[0]);
+    const QByteArray song = riff::ReadWavData(folders.path(QStringLiteral("temp/sonvale/")) + songs[0]);
     ASSERT_GE(song.size(), 8820);
     // The song: one stretch of the programme up to the gap, then another to its end.
     const qsizetype from = programme.indexOf(song.left(8820));
@@ -226,7 +229,9 @@ TEST(ServerStall, SoundTheServerCouldNotKeepIsReportedWithItsLength) {
     while (same + 4 <= song.size() && from + same + 4 <= programme.size() &&
            std::memcmp(song.constData() + same, programme.constData() + from + same, 4) == 0)
         same += 4;
-    ASSERT_LT(same, song.size()) << "nothing is missing from the song\n" << log.toStdString();
+    ASSERT_LT(same, song.size()) << "nothing is missing from the song (" << song.size() / (kRate * 4.0)
+                                 << " s)\n"
+                                 << log.toStdString();
     const qsizetype after = programme.indexOf(song.mid(same, 8820), from + same);
     ASSERT_GT(after, from + same) << "the song after the gap is not in the programme\n" << log.toStdString();
     EXPECT_TRUE(programme.mid(after, song.size() - same) == song.mid(same))
@@ -329,11 +334,12 @@ TEST(LongStalls, EverySongIsKeptExactlyWhateverEndsItAndNothingIsReportedLost) {
         r.folders.writeUserIni(
             {{"Options", "UseMusicSubfolder", QStringLiteral("0")},
              {"Options", "Encoder", QStringLiteral("0")},
+             {"Options", "EncodeOffline", QStringLiteral("1")},
              {"NoStationData", "LengthOfPause", QStringLiteral("500")},
              {"NoStationData", "IgnoreShortSongs", QStringLiteral("3")},
              {"Radio Eins", "EndOfSongDetection", QStringLiteral("1")},
              {"Radio Eins", "DuplicatepartOfSong", r.duplicate ? QStringLiteral("1") : QStringLiteral("0")},
-             {"Radio Eins", "IgnoreShortSongs", QStringLiteral("5")}});
+             {"Radio Eins", "IgnoreShortSongs", QStringLiteral("7")}});
         QProcessEnvironment env = r.folders.environment(wav);
         QString program = QStringLiteral(SONVALE_RECORDER);
         if (r.mode == 1) {
@@ -405,7 +411,8 @@ TEST(LongStalls, EverySongIsKeptExactlyWhateverEndsItAndNothingIsReportedLost) {
         const QString log = r.folders.logText() + r.timeline;
         // Each song file as the stretch of the programme it holds, by the song whose tone it holds.
         std::map<int, std::pair<qsizetype, qsizetype>> songs;
-        const QDir music(r.folders.path(QStringLiteral("music")));
+        // The songs as the recorder kept them (no encoder copies them meanwhile).
+        const QDir music(r.folders.path(QStringLiteral("temp/sonvale")));
         for (const QString &name : music.entryList({QStringLiteral("*.wav")}, QDir::Files)) {
             SCOPED_TRACE(name.toStdString());
             const QByteArray song = riff::ReadWavData(music.filePath(name));
