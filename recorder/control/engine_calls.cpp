@@ -28,6 +28,9 @@ bool RecorderEngineCalls::CloseWavFile() {
 bool RecorderEngineCalls::IsWavOpen() const {
     return wav_.IsOpen();
 }
+QString RecorderEngineCalls::WavFileName() const {
+    return wav_.IsOpen() ? wav_.TempWavFile : QString();
+}
 void RecorderEngineCalls::DiscardWavFile() {
     wav_.DiscardWavFile();
 }

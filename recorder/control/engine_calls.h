@@ -25,6 +25,7 @@ public:
     void RestartAtNewest() override;
     bool CloseWavFile() override;
     bool IsWavOpen() const override;
+    QString WavFileName() const override;
     void DiscardWavFile() override;
     // The song now playing, named by the song file template as it would be recorded.
     bool IsSongExcluded() override;

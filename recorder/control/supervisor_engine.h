@@ -1,6 +1,8 @@
 #pragma once
 // The engine procedures the supervisor and the recording controls call: the device list,
 // the temporary WAV file, the ring writer, the exclude list and the encoding job.
+#include <QString>
+
 namespace rec {
 
 class SupervisorEngine {
@@ -23,6 +25,8 @@ public:
     // Ends the current recording (kept or deleted by the recording flags).
     virtual bool CloseWavFile() = 0;
     virtual bool IsWavOpen() const = 0;
+    // The open temporary WAV ("" when none).
+    virtual QString WavFileName() const { return {}; }
     // Closes the open temporary WAV unfinished and deletes it and its cover.
     virtual void DiscardWavFile() = 0;
     // The current song matches the exclude list. May throw on a malformed pattern.

@@ -46,9 +46,13 @@ bool Supervisor::superviseSilence() {
     if (silence % infoAfter == 0 && ctx_.settings.RestartRadioIfSilent && !ctx_.AssistantActive &&
         ctx_.media.ProvidersEnable && (f.StartWithNextSong || f.RecordNow)) {
         if (provider_) provider_->RestartRadio();
+        if (f.RecordNow && services_.engine.IsWavOpen()) f.SongWaitsAfterSilence = true;
         view_.SetCheckValue(RecordingBox::chkStartStop1, 1);
     }
-    if (f.RecordNow && services_.engine.IsWavOpen()) view_.SetCheckValue(RecordingBox::chkStartStop1, 1);
+    if (f.RecordNow && services_.engine.IsWavOpen()) {
+        f.SongWaitsAfterSilence = true;
+        view_.SetCheckValue(RecordingBox::chkStartStop1, 1);
+    }
 
     if (silence >= ctx_.settings.QuitAfterSilence && !state_.SilenceEndedRecording) {
         const QString minutes = view_.QuitAfterSilenceText();
@@ -70,7 +74,9 @@ bool Supervisor::superviseSilence() {
 void Supervisor::DiscardRecording() {
     ctx_.flags.CaptureToFile = false;
     if (!services_.engine.IsWavOpen()) return;
+    const QString file = services_.engine.WavFileName();
     services_.engine.DiscardWavFile();
+    LogInfo(file + QStringLiteral("\tdeleted: no sound for too long"));
 }
 
 } // namespace rec

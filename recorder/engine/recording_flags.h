@@ -14,10 +14,21 @@ struct RecordingFlags {
     // The disk of the temporary folder was found full: capture to file stays off until a
     // minute check finds space again or the user switches recording on.
     bool DiskFull = false;
+    // The silence supervision set the song being written to wait for the next song: that song
+    // is not kept at its end, but a signal ending the program keeps it (cleared at its end).
+    bool SongWaitsAfterSilence = false;
 
     // What switches capture to file on again (a new source, sound after a silence) leaves it
     // off while the disk is full.
     void SwitchCaptureToFileOn() { CaptureToFile = !DiskFull; }
+
+    // A signal ends the program: the song in progress is kept as far as it got, also one that
+    // a silence set to wait for the next song (while recording still waits so).
+    void KeepSongInProgress() {
+        if (!SongWaitsAfterSilence || RecordNow || !StartWithNextSong) return;
+        RecordNow = true;
+        StartWithNextSong = false;
+    }
 };
 
 } // namespace engine

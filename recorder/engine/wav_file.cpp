@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/datetime.h"
 #include "framework/app_globals.h"
+#include "framework/log.h"
 #include "platform/riff/wav_repair.h"
 #include "platform/shell/folders.h"
 
@@ -241,6 +242,7 @@ void WavFile::endAfterWriteError(riff::Status why) {
         WavHandle.close();
         DeleteRecordingFiles(RecordingFolder(), RecordingBaseName);
     }
+    flags_.SongWaitsAfterSilence = false;
     if (full)
         diskFull(keep ? kDiskFullSongKept : kDiskFullNothingKept, why, path, space);
     else
@@ -310,6 +312,11 @@ void WavFile::closeSong(bool trimPause) {
     } else {
         WavHandle.close();
         DeleteRecordingFiles(RecordingFolder(), RecordingBaseName);
+        if (flags_.SongWaitsAfterSilence && std::int64_t(settings_.IgnoreShortSongs) * bufLen * 20 < WavBytes)
+            fw::WriteLog(
+                {QStringLiteral("INFO"),
+                 TempWavFile +
+                     QStringLiteral("\tdeleted: recording waited for the next song since a silence")});
         if (flags_.StartWithNextSong) {
             flags_.RecordNow = true;
             flags_.StartWithNextSong = false;
@@ -319,6 +326,7 @@ void WavFile::closeSong(bool trimPause) {
         flags_.StopAtEndOfSong = false;
         flags_.RecordNow = false;
     }
+    flags_.SongWaitsAfterSilence = false;
     abandonHandle();
     WavBytes = 0;
     TempWavFile.clear();
@@ -334,6 +342,7 @@ void WavFile::BeginSongAfterCut() {
 
 void WavFile::DiscardWavFile() {
     if (!IsOpen()) return;
+    flags_.SongWaitsAfterSilence = false;
     abandonHandle();
     DeleteRecordingFiles(RecordingFolder(), RecordingBaseName);
     WavBytes = 0;

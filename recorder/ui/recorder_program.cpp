@@ -65,6 +65,7 @@ int RunRecorder(int argc, char **argv, const std::function<void(RecorderWiring &
     fw::SetQuitSignalAction([main, &ctx] {
         if (!main) return;
         ctx.flags.QuitRequested = true;
+        ctx.flags.KeepSongInProgress();
         main->Unload(fw::forms::vbFormCode);
     });
     return QApplication::exec();

@@ -27,6 +27,12 @@ TEST_F(Silence, ReportedOnceAndTheRecordingWaitsForTheNextSong) {
     EXPECT_EQ(w.view.values[B::chkStartStop1], 1);
     EXPECT_EQ(w.view.values[B::chkStartStop0], 0);
     EXPECT_TRUE(w.ctx.flags.StartWithNextSong);
+    // A signal now keeps the song the silence set waiting, as it keeps any song in progress.
+    EXPECT_TRUE(w.ctx.flags.SongWaitsAfterSilence);
+    engine::RecordingFlags signalled = w.ctx.flags;
+    signalled.KeepSongInProgress();
+    EXPECT_TRUE(signalled.RecordNow);
+    EXPECT_FALSE(signalled.StartWithNextSong);
     w.silentTicks(10);
     EXPECT_EQ(w.view.status[1], QStringLiteral("silence 70"));
     EXPECT_EQ(w.log(), QStringList({QStringLiteral("INFO\tsilence 60")}));
@@ -59,6 +65,7 @@ TEST_F(Silence, LongSilenceGivesTheRecordingUpOnceEvenWhileItsBoxStaysOpen) {
     w.view.closeHeldBoxes();
     EXPECT_EQ(w.view.boxes.size(), 1);
     EXPECT_EQ(w.log(), QStringList({QStringLiteral("INFO\tsilence 60"),
+                                    QStringLiteral("INFO\tsong.wav\tdeleted: no sound for too long"),
                                     QStringLiteral("ERROR\tstopped after 5 min")}));
     EXPECT_EQ(w.view.unloads, 0);
 
@@ -158,6 +165,8 @@ TEST(DiscardRecording, StopsCaptureToFileAndDeletesAnOpenRecording) {
     w.engine.wavOpen = true;
     w.supervisor.DiscardRecording();
     EXPECT_EQ(w.engine.calls, QStringList({QStringLiteral("discard")}));
+    // The log says which recording was given up, and why.
+    EXPECT_EQ(w.log(), QStringList({QStringLiteral("INFO\tsong.wav\tdeleted: no sound for too long")}));
 }
 
 } // namespace

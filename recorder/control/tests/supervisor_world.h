@@ -233,6 +233,7 @@ public:
         return true;
     }
     bool IsWavOpen() const override { return wavOpen; }
+    QString WavFileName() const override { return wavOpen ? QStringLiteral("song.wav") : QString(); }
     void DiscardWavFile() override {
         calls << QStringLiteral("discard");
         wavOpen = false;

@@ -6,8 +6,12 @@
 #include "recorder/ui/tests/end_to_end/run_support.h"
 #include "wmp-plugin/tests/host/host_world.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -39,7 +43,9 @@ QString Track(const QString &id, const QString &title, const QString &artist, co
 // recorder recording a programme of songs with the media data of the Media Player source.
 class MediaPlayerRun : public ::testing::Test {
 protected:
-    void StartRun(const QString &name, const std::vector<double> &songs) {
+    void StartRun(const QString &name, const std::vector<double> &songs,
+                  const std::vector<e2e::IniKey> &extra = {},
+                  const QStringList &args = {u"-auto"_s, u"-time"_s, u"1"_s, u"-quit"_s, u"-dontask"_s}) {
         QString whyNot;
         if (!world.setUp(&whyNot)) GTEST_SKIP() << whyNot.toStdString();
         ASSERT_TRUE(world.startHost()) << world.hostLog().toStdString();
@@ -50,21 +56,22 @@ protected:
 
         ASSERT_TRUE(folders.valid());
         // Half a second of silence ends a song; songs of 3 s and more are kept.
-        folders.writeUserIni({{"Options", "UseMusicSubfolder", u"0"_s},
-                              {"Windows Media Player", "LengthOfPause", u"500"_s},
-                              {"Windows Media Player", "IgnoreShortSongs", u"3"_s},
-                              {"NoStationData", "LengthOfPause", u"500"_s},
-                              {"NoStationData", "IgnoreShortSongs", u"3"_s}});
+        std::vector<e2e::IniKey> keys = {{"Options", "UseMusicSubfolder", u"0"_s},
+                                         {"Windows Media Player", "LengthOfPause", u"500"_s},
+                                         {"Windows Media Player", "IgnoreShortSongs", u"3"_s},
+                                         {"NoStationData", "LengthOfPause", u"500"_s},
+                                         {"NoStationData", "IgnoreShortSongs", u"3"_s}};
+        keys.insert(keys.end(), extra.begin(), extra.end());
+        folders.writeUserIni(keys);
         wav = folders.path(u"songs.wav"_s);
         ASSERT_TRUE(e2e::WriteSongsWav(wav, songs, kGap));
         QProcessEnvironment env = folders.environment(wav);
         // The private bus and the registry the plug-in writes to.
         for (const QString &variable : {u"DBUS_SESSION_BUS_ADDRESS"_s, u"SONVALE_REGISTRY_DIR"_s})
             env.insert(variable, world.environment().value(variable));
-        // "-time 1" (counted from the start) stops at the end of the song playing when the
-        // minute is over.
-        e2e::StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders,
-                           {u"-auto"_s, u"-time"_s, u"1"_s, u"-quit"_s, u"-dontask"_s});
+        // By default "-time 1" (counted from the start) stops at the end of the song playing
+        // when the minute is over.
+        e2e::StartRecorder(recorder, QStringLiteral(SONVALE_RECORDER), env, folders, args);
         ASSERT_TRUE(recorder.waitForStarted(10000));
     }
     bool Started() const { return !IsSkipped() && !HasFatalFailure(); }
@@ -148,6 +155,42 @@ TEST_F(MediaPlayerRun, FileNameFirstAndTagsASecondLaterNameEachSongByItsTags) {
         EXPECT_EQ(Tag(file, u"genre"_s), want[i].genre);
         EXPECT_NEAR(e2e::DurationOf(file), songs[std::size_t(i)], 0.5);
     }
+}
+
+// Songs end at track changes. The track plays on in silence after its song (the capture
+// file has ended) until the silence is reported (after 5 s here, a minute by default) and
+// recording waits for the next song; a signal then still keeps the song in progress, named
+// and tagged, as a signal does at any other time.
+TEST_F(MediaPlayerRun, SignalAfterALongSilenceKeepsTheSongInProgress) {
+    StartRun(u"vlc"_s, {12},
+             {{"Options", "InfoAfterSilence", u"5"_s},
+              {"Options", "EncodeOffline", u"1"_s},
+              {"Windows Media Player", "EndOfSongDetection", u"1"_s}},
+             {u"-auto"_s, u"-dontask"_s});
+    if (!Started()) return;
+    // Recording waits for the next track: it comes in the silence before the song.
+    ASSERT_TRUE(e2e::WaitForProgramme(recorder, wav, kGap / 2)) << folders.logText().toStdString();
+    ASSERT_TRUE(player->send(Track(u"/t/2"_s, u"Second Song"_s, u"Bob"_s, u"Pop"_s)));
+    const QString silence = u"\tINFO\tSilence for 5 seconds"_s;
+    // In the song: any silence reported so far was the one before it.
+    ASSERT_TRUE(e2e::WaitForProgramme(recorder, wav, kGap + 6)) << folders.logText().toStdString();
+    const qsizetype before = folders.logText().count(silence);
+    QElapsedTimer waited;
+    waited.start();
+    while (folders.logText().count(silence) == before && waited.elapsed() < 60000 &&
+           recorder.state() == QProcess::Running)
+        QTest::qWait(50);
+    ASSERT_GT(folders.logText().count(silence), before) << folders.logText().toStdString();
+    ::kill(pid_t(recorder.processId()), SIGTERM);
+    ASSERT_TRUE(e2e::WaitForQuit(recorder, 60000)) << "the recorder did not end on the signal";
+
+    const QString log = folders.logText();
+    EXPECT_TRUE(log.contains(u"\tTEMP\tBob - Second Song"_s)) << log.toStdString();
+    EXPECT_FALSE(log.contains(u"deleted"_s)) << log.toStdString();
+    const QString song = folders.path(u"temp/sonvale/Bob - Second Song.wav"_s);
+    ASSERT_TRUE(QFileInfo::exists(song)) << log.toStdString();
+    EXPECT_EQ(Tag(song, u"title"_s), u"Second Song"_s);
+    EXPECT_NEAR(e2e::SoundOf(song).toneSeconds, 12, 0.3) << log.toStdString();
 }
 
 } // namespace
