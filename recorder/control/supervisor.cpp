@@ -117,10 +117,16 @@ void Supervisor::mediaDataStep() {
         state_.SecondsSinceChange = 0;
         state_.Latched = false;
         state_.SongChangeSeen = true;
+        state_.ExcludedThisSong = false;
     } else if (state_.SecondsSinceChange < kMaxSecondsSinceChange) {
         ++state_.SecondsSinceChange;
     }
-    if (state_.SecondsSinceTakeOver < kMaxSecondsSinceChange) ++state_.SecondsSinceTakeOver;
+    // The time a taken-over title may still be corrected is the song's: it runs while its
+    // music is recorded, not in the pause before it.
+    if (ctx_.level.InPause && ctx_.pause.EndOfSongDetection == 0)
+        state_.SecondsSinceTakeOver = 0;
+    else if (state_.SecondsSinceTakeOver < kMaxSecondsSinceChange)
+        ++state_.SecondsSinceTakeOver;
     takeOverSong();
 }
 
@@ -142,6 +148,7 @@ void Supervisor::takeOverSong() {
     // taken over at once, however short the song. Where songs end at cuts the song before
     // the pending cut is still being written: the cut itself hands over the data it marked.
     if (f.CutPending) return;
+    if (musicEnded()) return;
     if (state_.Latched) {
         correctTakenSong();
         return;
@@ -163,6 +170,15 @@ void Supervisor::takeOverSong() {
     askExcludeList();
 }
 
+// Where songs end at pauses, the song's music has stopped and the silence is not yet long
+// enough to be a pause: what the page shows from now on is the next song's, unless the music
+// comes back. So neither a take-over nor a correction is decided until the silence has ended
+// or has become the pause that ends the song: data first shown after a song's music never
+// name that song, also one that brought no data of its own.
+bool Supervisor::musicEnded() const {
+    return ctx_.pause.EndOfSongDetection == 0 && !ctx_.level.InPause && ctx_.level.SilentBufferCount > 0;
+}
+
 // Where songs end at pauses, a title that changes twice, or a player that shows a file name
 // before its tags, settles within a moment: until the song's music begins, and for the latch
 // time after the take-over while the song is recorded, a change replaces what was taken for
@@ -180,19 +196,32 @@ void Supervisor::correctTakenSong() {
         live.Cover == taken.Cover)
         return;
     taken = live;
-    if (newTitle) askExcludeList();
+    if (!newTitle) return;
+    // A title shown for a moment that is on the exclude list does not cost the song whose
+    // own title follows it.
+    if (state_.ExcludedThisSong && !isExcluded()) {
+        state_.ExcludedThisSong = false;
+        ctx_.flags.RecordNow = true;
+        ctx_.flags.StartWithNextSong = false;
+        return;
+    }
+    askExcludeList();
+}
+
+bool Supervisor::isExcluded() {
+    try {
+        return services_.engine.IsSongExcluded();
+    } catch (const std::exception &e) {
+        LogError(QString::fromUtf8(e.what())); // a malformed list entry: the song counts as wanted
+        return false;
+    }
 }
 
 void Supervisor::askExcludeList() {
     engine::RecordingFlags &f = ctx_.flags;
     if (!f.RecordNow) return;
-    bool excluded = false;
-    try {
-        excluded = services_.engine.IsSongExcluded();
-    } catch (const std::exception &e) {
-        LogError(QString::fromUtf8(e.what())); // a malformed list entry: the song counts as wanted
-    }
-    if (excluded) {
+    if (isExcluded()) {
+        state_.ExcludedThisSong = true;
         f.RecordNow = false;
         f.StartWithNextSong = true;
         if (!services_.engine.IsWavOpen()) services_.engine.ExcludedSongOpensNext();

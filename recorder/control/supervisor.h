@@ -2,15 +2,15 @@
 // The main window's three timers: the once-a-second supervisor tick, the media-data poll
 // and the one-shot encode timer, with DiscardRecording and the minute checks. The window
 // owns the timers and calls the tick procedures; everything it shows goes through the view.
-#include "recorder/engine/capture_state.h"
-#include "recorder/providers/current_provider.h"
-#include "recorder/control/recorder_context.h"
 #include "recorder/control/free_space.h"
 #include "recorder/control/provider_factory.h"
+#include "recorder/control/recorder_context.h"
 #include "recorder/control/supervisor_engine.h"
 #include "recorder/control/supervisor_state.h"
 #include "recorder/control/supervisor_view.h"
 #include "recorder/control/update_check.h"
+#include "recorder/engine/capture_state.h"
+#include "recorder/providers/current_provider.h"
 
 namespace rec {
 
@@ -56,8 +56,10 @@ private:
     void probeProviders();
     void takeOverSong();
     void correctTakenSong();
+    bool musicEnded() const;
     int latchSeconds() const; // seconds a taken-over title may still be corrected
     void askExcludeList();
+    bool isExcluded();
     void showSource();
     void showSong();
     void mirrorFlags();
