@@ -54,13 +54,20 @@ int MprisPlayers::count() const {
 }
 
 const MprisPlayer *MprisPlayers::followed() const {
+    // A player that plays comes before one that does not (a video paused in a browser never
+    // silences the music player); among those that play the latest to start, among the others
+    // the latest to stop; then the first on the bus.
+    auto before = [](const MprisPlayer &p, const MprisPlayer &q) {
+        const bool pPlays = p.state == 3, qPlays = q.state == 3;
+        if (pPlays != qPlays) return pPlays;
+        const quint64 pLast = pPlays ? p.startedPlaying : p.stoppedPlaying;
+        const quint64 qLast = qPlays ? q.startedPlaying : q.stoppedPlaying;
+        if (pLast != qLast) return pLast > qLast;
+        return p.seen < q.seen;
+    };
     const MprisPlayer *best = nullptr;
-    for (const auto &[name, p] : players_) {
-        if (!p.ready) continue;
-        if (!best || p.startedPlaying > best->startedPlaying ||
-            (p.startedPlaying == best->startedPlaying && p.seen < best->seen))
-            best = &p;
-    }
+    for (const auto &[name, p] : players_)
+        if (p.ready && (!best || before(p, *best))) best = &p;
     return best;
 }
 
@@ -80,7 +87,7 @@ void MprisPlayers::nameOwnerChanged(const QString &name, const QString &oldOwner
 
 void MprisPlayers::add(const QString &name, const QString &owner) {
     MprisPlayer &p = players_[name];
-    p = MprisPlayer{name, owner, false, 0, {}, 0, ++order_};
+    p = MprisPlayer{name, owner, false, 0, {}, 0, 0, ++order_};
     readAll(name);
 }
 
@@ -173,6 +180,7 @@ bool MprisPlayers::apply(MprisPlayer &p, const QVariantMap &properties) {
 
 void MprisPlayers::setState(MprisPlayer &p, std::int32_t state) {
     if (state == 3 && p.state != 3 && p.ready) p.startedPlaying = ++order_;
+    if (state != 3 && p.state == 3 && p.ready) p.stoppedPlaying = ++order_;
     p.state = state;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's MPRIS players on a bus (org.mpris.MediaPlayer2.*): their play state and
-// metadata, kept current from their signals, and the one to follow: the player that most
-// recently started playing.
+// metadata, kept current from their signals, and the one to follow: of the players that play,
+// the one that most recently started; when none plays, the one that played last.
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
@@ -17,6 +17,7 @@ struct MprisPlayer {
     std::int32_t state = 0; // play state of the core: 1 stopped, 2 paused, 3 playing
     QVariantMap metadata;
     quint64 startedPlaying = 0; // order of the last start of play, 0 never
+    quint64 stoppedPlaying = 0; // order of the last end of play (paused, stopped), 0 never
     quint64 seen = 0;           // order in which it appeared
 };
 

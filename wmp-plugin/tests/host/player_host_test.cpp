@@ -86,7 +86,7 @@ TEST_F(PlayerHost, MetadataAnnouncedOnlyAsInvalidatedIsFetched) {
     EXPECT_EQ(world.value(u"Status"_s), u"Playing"_s);
 }
 
-TEST_F(PlayerHost, FollowsThePlayerThatMostRecentlyStartedPlaying) {
+TEST_F(PlayerHost, FollowsAPlayerThatPlays) {
     auto a = world.player(u"a"_s);
     ASSERT_TRUE(a->send(u"play "_s + Track(u"/a/1"_s, u"From A"_s)));
     ASSERT_TRUE(world.waitForValue(u"Title"_s, u"From A"_s));
@@ -94,17 +94,30 @@ TEST_F(PlayerHost, FollowsThePlayerThatMostRecentlyStartedPlaying) {
     ASSERT_TRUE(b->send(u"meta "_s + Track(u"/b/1"_s, u"From B"_s)));
     QTest::qWait(300);
     EXPECT_EQ(world.value(u"Title"_s), u"From A"_s); // b has not played yet
+    // The latest to start playing is followed.
     ASSERT_TRUE(b->send(u"status Playing"_s));
     ASSERT_TRUE(world.waitForValue(u"Title"_s, u"From B"_s));
+    // b pauses while a plays on: a is followed again, and what a shows next.
     ASSERT_TRUE(b->send(u"status Paused"_s));
-    ASSERT_TRUE(world.waitForValue(u"Status"_s, u"Pause"_s)); // still b, the last to start
+    ASSERT_TRUE(world.waitForValue(u"Title"_s, u"From A"_s));
+    EXPECT_EQ(world.value(u"Status"_s), u"Playing"_s);
     ASSERT_TRUE(a->send(u"meta "_s + Track(u"/a/2"_s, u"A again"_s)));
-    QTest::qWait(300);
-    EXPECT_EQ(world.value(u"Status"_s), u"Pause"_s);
-    // b leaves: a, playing all along, is followed again.
-    b->quit();
+    ASSERT_TRUE(world.waitForValue(u"Title"_s, u"A again"_s));
+    // b plays again and stops: the same.
+    ASSERT_TRUE(b->send(u"status Playing"_s));
+    ASSERT_TRUE(world.waitForValue(u"Title"_s, u"From B"_s));
+    ASSERT_TRUE(b->send(u"status Stopped"_s));
     ASSERT_TRUE(world.waitForValue(u"Title"_s, u"A again"_s));
     EXPECT_EQ(world.value(u"Status"_s), u"Playing"_s);
+    // Nobody plays: the one that played last stays followed.
+    ASSERT_TRUE(a->send(u"status Paused"_s));
+    ASSERT_TRUE(world.waitForValue(u"Status"_s, u"Pause"_s));
+    QTest::qWait(300);
+    EXPECT_EQ(world.value(u"Title"_s), u"A again"_s);
+    b->quit();
+    QTest::qWait(300);
+    EXPECT_EQ(world.value(u"Title"_s), u"A again"_s);
+    EXPECT_EQ(world.value(u"Status"_s), u"Pause"_s);
     EXPECT_TRUE(world.playerWindowShown());
 }
 
