@@ -55,8 +55,8 @@ void WaitWithEvents(float milliseconds);
 // The shell folder's path without a trailing "/" (shell::CSIDL_* ids); owner is unused here.
 QString GetSpecialFolder(quintptr owner, int folderId, bool create, bool verify);
 
-// Replaces : * ? " < > | by "_" and trims blanks; "/" and "\" stay, so a folder template
-// keeps its subfolders.
+// Replaces : * ? " < > | and control characters by "_" and trims blanks; "/" and "\" stay,
+// so a folder template keeps its subfolders.
 QString CleanPath(const QString &text);
 // CleanPath, then "/" and "\" replaced by "_" too: one name, no subfolders. The name never
 // starts with "." (a hidden file) and leaves room for a clash suffix and an extension

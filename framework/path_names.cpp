@@ -18,6 +18,9 @@ QString GetSpecialFolder(quintptr owner, int folderId, bool create, bool verify)
 QString CleanPath(const QString &text) {
     QString s = text;
     for (QChar c : {u':', u'*', u'?', u'"', u'<', u'>', u'|'}) s.replace(c, u'_');
+    // Control characters (a tab, ESC, C1 codes) have no place in a name a user reads or types.
+    for (QChar &c : s)
+        if (c.category() == QChar::Other_Control) c = u'_';
     return vb::Trim(s);
 }
 

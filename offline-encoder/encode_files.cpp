@@ -10,11 +10,14 @@
 #include "recorder/encoding/encoder_path.h"
 #include "recorder/encoding/job_input.h"
 #include "recorder/encoding/job_script.h"
+#include "recorder/encoding/song_name.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTime>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,8 +96,14 @@ bool OfflineEncoder::EncodeFiles() {
     MakePrivateLog(encodeLog);
     StartedJob job;
     job.logWord = encoding::LogWord(format);
-    QStringList values;
     encoding::NamePlan plan = destinations_; // kept only when the job starts
+    // A song as read from its WAV, waiting for its name in the music folder.
+    struct Prepared {
+        JobSong song;
+        encoding::SongFields tags;
+        QString name, destFolder, sourceFolder;
+    };
+    QList<Prepared> prepared;
     for (const QString &entry : FileList) {
         if (entry.size() < 4 || entry.right(4).compare(QLatin1String(".wav"), Qt::CaseInsensitive) != 0)
             continue;
@@ -123,36 +132,50 @@ bool OfflineEncoder::EncodeFiles() {
                 t.Title = ownName.mid(at + kSeparator.size());
             }
         }
-        for (QString *v : {&t.Station, &t.Artist, &t.Album, &t.Title}) *v = encoding::CleanTagValue(*v);
+        t = encoding::CleanSongFields(t);
         encoding::CutLongTags(t, entry);
 
-        JobSong song;
-        song.entry = entry;
-        song.name = ownName;
-        song.tempBase = entry.chopped(4);
-        const QString sourceFolder = entry.left(entry.lastIndexOf(QLatin1Char('/')) + 1);
-        // As the recorder names: from the tags when there is a title, else the file keeps its name.
-        QString name =
-            t.Title.isEmpty() ? QString() : fw::CleanFileName(dov::FillTemplate(s.MusicFileTemplate, t));
-        const bool named = !name.isEmpty();
-        if (!named) name = ownName;
+        Prepared p;
+        p.song.entry = entry;
+        p.song.name = ownName;
+        p.song.tempBase = entry.chopped(4);
+        p.sourceFolder = entry.left(entry.lastIndexOf(QLatin1Char('/')) + 1);
+        // As the recorder names: from the tags when there is a title, else from the file's name.
+        if (!t.Title.isEmpty()) p.name = encoding::SongName(s.MusicFileTemplate, t);
+        if (p.name.isEmpty()) p.name = encoding::OwnFileName(ownName);
         QString sub;
         if (!t.Station.isEmpty() && s.UseMusicSubfolder) {
             sub = encoding::SongSubfolder(s.MusicFolderTemplate, t);
             if (!sub.isEmpty()) sub.prepend(QLatin1Char('/'));
         }
-        const QString destFolder = paths[fw::MusicPath] + sub;
-        QDir().mkpath(destFolder); // a failure shows when the encoder cannot write there
-        song.destBase = destFolder + QLatin1Char('/') + plan.Reserve(destFolder, name, ext);
-        if (!ext.isEmpty()) song.output = song.destBase + ext;
-        fw::WriteLog({job.logWord, ownName});
-
+        p.destFolder = paths[fw::MusicPath] + sub;
+        QDir().mkpath(p.destFolder); // a failure shows when the encoder cannot write there
+        p.tags = t;
+        prepared.append(p);
+    }
+    // Songs of one name get " (2)", " (3)", ... by their WAVs' names, not by the list's order:
+    // the same WAVs give the same names however they were chosen or dropped.
+    QList<Prepared *> byWav;
+    for (Prepared &p : prepared) byWav.append(&p);
+    std::stable_sort(byWav.begin(), byWav.end(), [](const Prepared *a, const Prepared *b) {
+        if (const int c = QString::compare(a->song.name, b->song.name); c != 0) return c < 0;
+        return a->song.entry < b->song.entry;
+    });
+    for (Prepared *p : byWav) {
+        p->song.destBase = p->destFolder + QLatin1Char('/') + plan.Reserve(p->destFolder, p->name, ext);
+        if (!ext.isEmpty()) p->song.output = p->song.destBase + ext;
+    }
+    QStringList values;
+    for (const Prepared &p : prepared) {
+        const JobSong &song = p.song;
+        const encoding::SongFields &t = p.tags;
+        fw::WriteLog({job.logWord, song.name});
         const encoding::SongValues v{
-            song.tempBase, song.destBase, t.Artist,
-            t.Title,       *quality,      t.Station,
-            encodeLog,     t.Album,       QTime::currentTime().toString(QStringLiteral("hhmmss")),
-            sourceFolder,  song.output,   encoding::PrepareWav(entry),
-            entry};
+            song.tempBase,  song.destBase, t.Artist,
+            t.Title,        *quality,      t.Station,
+            encodeLog,      t.Album,       QTime::currentTime().toString(QStringLiteral("hhmmss")),
+            p.sourceFolder, song.output,   encoding::PrepareWav(song.entry),
+            song.entry};
         values += v.Parameters();
         job.songs.append(song);
     }

@@ -89,8 +89,12 @@ TEST(CleanNames, CleanPathAndCleanFileName) {
         {QStringLiteral(" a\\b "), QStringLiteral("a\\b"), QStringLiteral("a_b")},
         {QStringLiteral("Rock/Live"), QStringLiteral("Rock/Live"), QStringLiteral("Rock_Live")},
         {QStringLiteral("a*b?c\"d<e>f|g"), QStringLiteral("a_b_c_d_e_f_g"), QStringLiteral("a_b_c_d_e_f_g")},
-        // Only blanks are trimmed, and trimming comes before the separators are replaced.
-        {QStringLiteral("\tx\t"), QStringLiteral("\tx\t"), QStringLiteral("\tx\t")},
+        // Only blanks are trimmed, and trimming comes before the separators are replaced;
+        // control characters become "_".
+        {QStringLiteral("\tx\t"), QStringLiteral("_x_"), QStringLiteral("_x_")},
+        {QStringLiteral("a\x01"
+                        "b\x1B[31mc\u0085\x7F"),
+         QStringLiteral("a_b_[31mc__"), QStringLiteral("a_b_[31mc__")},
         {QStringLiteral(" / "), QStringLiteral("/"), QStringLiteral("_")},
         {QStringLiteral("   "), QString(), QString()},
         // A file name never starts with a dot (a hidden file); a path keeps them for the
@@ -123,7 +127,8 @@ TEST(CleanNames, LongNamesAreCutAtACharacterBoundary) {
          QString::fromUtf16(u"e\u0301")},
         {"pairs of UTF-16 units", QString::fromUtf16(u"\U0001F600").repeated(100), room - 3,
          QString::fromUtf16(u"\U0001F600")},
-        {"blank at the cut", QString(room - 1, u'a') + QStringLiteral(" bcd"), room - 1, QStringLiteral("aa")},
+        {"blank at the cut", QString(room - 1, u'a') + QStringLiteral(" bcd"), room - 1,
+         QStringLiteral("aa")},
         {"fits as it is", QString(room, u'b'), room, QStringLiteral("bb")},
     };
     for (const auto &c : cases) {

@@ -1,5 +1,7 @@
 #include "platform/riff/info_tags.h"
 
+#include <QStringDecoder>
+
 namespace riff {
 
 namespace {
@@ -22,6 +24,12 @@ QByteArray ReadChunkData(RiffFile &f, const ChunkInfo &ck) {
 }
 
 } // namespace
+
+QString TagText(const QByteArray &bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
 
 std::optional<QList<InfoTag>> ReadInfoList(const QString &fileName) {
     RiffFile f;
@@ -53,7 +61,7 @@ bool ReadWavInfoTags(const QString &fileName, const QStringList &ids, QStringLis
             if (data.isEmpty()) return false;
         }
         const qsizetype nul = data.indexOf('\0');
-        values[i] = QString::fromUtf8(nul < 0 ? data : data.left(nul));
+        values[i] = TagText(nul < 0 ? data : data.left(nul));
         if (f.seek(listStart, Origin::Set) < 0) return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the tag list of a WAV file: the sub-chunks of the "LIST" chunk of form type
-// "INFO" inside the file's first RIFF chunk. Values are UTF-8 text.
+// "INFO" inside the file's first RIFF chunk. Values are UTF-8 text; bytes that are not UTF-8
+// (another program's tags) are read as Latin-1.
 #include "platform/riff/riff_file.h"
 #include <QByteArray>
 #include <QList>
@@ -18,6 +19,9 @@ struct InfoTag {
 // The INFO sub-chunks in file order; nullopt when the file cannot be opened or has no
 // RIFF chunk with a LIST "INFO" chunk.
 std::optional<QList<InfoTag>> ReadInfoList(const QString &fileName);
+
+// A tag's bytes as text: UTF-8, else Latin-1.
+QString TagText(const QByteArray &bytes);
 
 // For each id in order, the value of the first INFO sub-chunk with that id goes to the same
 // position of values (values is grown to ids' size), cut at its first NUL; an empty chunk

@@ -11,6 +11,7 @@
 #include "recorder/encoding/encoder_path.h"
 #include "recorder/encoding/job_input.h"
 #include "recorder/encoding/job_script.h"
+#include "recorder/encoding/song_name.h"
 #include "recorder/engine/watch_lists.h"
 #include "recorder/engine/wav_file.h"
 
@@ -59,7 +60,8 @@ QString Transfer::FillTemplate(const QString &templ) const {
 
 EncodeResult Transfer::EncodeFile() {
     STATIONANDSONGDATA &song = media_.WaitingSongData;
-    encoding::SongFields fields = Fields(song);
+    // Named and tagged as the offline encoder names and tags the song's WAV.
+    encoding::SongFields fields = encoding::CleanSongFields(Fields(song));
     encoding::CutLongTags(fields, song.TempFileName + QStringLiteral(".wav"));
     song.StationName = fields.Station;
     song.Artist = fields.Artist;
@@ -75,8 +77,8 @@ EncodeResult Transfer::EncodeFile() {
                         {fw::app().Paths[fw::TempPath], r.launchCode, encoding::JobErrorText(r.launchCode)});
         return r;
     }
-    fw::WriteLog({r.tag, media_.ProvidersEnable ? song.Artist + QStringLiteral(" - ") + song.Song
-                                                : song.TempFileName});
+    fw::WriteLog(
+        {r.tag, media_.ProvidersEnable ? encoding::SongLogText(song.Artist, song.Song) : song.TempFileName});
     if (flags_.QuitWhenDone) host_.UnloadMain();
     return r;
 }
@@ -88,7 +90,7 @@ void Transfer::NameSong(EncodeResult &r) {
 
     // From the media data, else (also when the template fills to nothing) the time stamp.
     bool named = !song.Song.isEmpty() && media_.ProvidersEnable && pause_.EndOfSongDetection != 2;
-    if (named) r.name = fw::CleanFileName(FillTemplate(s.MusicFileTemplate[1]));
+    if (named) r.name = encoding::SongName(s.MusicFileTemplate[1], Fields(song), &media_.SourceName);
     named = named && !r.name.isEmpty();
     QString sub;
     if (named && !song.StationName.isEmpty() && s.UseMusicSubfolder) {

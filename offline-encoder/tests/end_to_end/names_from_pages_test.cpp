@@ -4,10 +4,12 @@
 // (Latin-1 text as it stands, UTF-8 read as single bytes joined again), and names from media
 // data that would hide the file or be longer than the file system takes are still encoded,
 // under names that are neither.
+#include "framework/hardcore_tools.h"
 #include "offline-encoder/frm_main.h"
 #include "probe.h"
 #include "recorder/ui/tests/end_to_end/program_folder.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
+#include "tests/support/tone_wav.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -28,8 +30,8 @@ struct PageSong {
 
 QByteArray Page(const PageSong &s) {
     return (QStringLiteral("<html><head><title>Radio Eins | Live</title></head><body><p id=\"artist\">") +
-            s.artist + QStringLiteral("</p><p id=\"title\">") + s.title + QStringLiteral("</p><p id=\"album\">") +
-            s.album + QStringLiteral("</p></body></html>"))
+            s.artist + QStringLiteral("</p><p id=\"title\">") + s.title +
+            QStringLiteral("</p><p id=\"album\">") + s.album + QStringLiteral("</p></body></html>"))
         .toUtf8();
 }
 
@@ -69,14 +71,15 @@ protected:
         const QString wav = direct.path(QStringLiteral("songs.wav"));
         ASSERT_TRUE(WriteSongsWav(wav, tones, kPause));
         for (RunFolders *f : {&direct, &later})
-            f->writeUserIni({{"Options", "UseMusicSubfolder", QStringLiteral("1")},
-                             {"Options", "MusicFolderTemplate", QStringLiteral("%Album%")},
-                             {"Options", "AutoExclude", QStringLiteral("0")},
-                             {"Options", "DelTemp", QStringLiteral("1")},
-                             {"Options", "EncodeOffline", f == &later ? QStringLiteral("1") : QStringLiteral("0")},
-                             {"NoStationData", "LengthOfPause", QStringLiteral("30000")},
-                             {"Radio Eins", "LengthOfPause", QStringLiteral("500")},
-                             {"Radio Eins", "IgnoreShortSongs", QStringLiteral("3")}});
+            f->writeUserIni(
+                {{"Options", "UseMusicSubfolder", QStringLiteral("1")},
+                 {"Options", "MusicFolderTemplate", QStringLiteral("%Album%")},
+                 {"Options", "AutoExclude", QStringLiteral("0")},
+                 {"Options", "DelTemp", QStringLiteral("1")},
+                 {"Options", "EncodeOffline", f == &later ? QStringLiteral("1") : QStringLiteral("0")},
+                 {"NoStationData", "LengthOfPause", QStringLiteral("30000")},
+                 {"Radio Eins", "LengthOfPause", QStringLiteral("500")},
+                 {"Radio Eins", "IgnoreShortSongs", QStringLiteral("3")}});
         WriteAtomically(desktop() + QStringLiteral("/windows.ini"),
                         "[Window 1]\nClass=SonvaleTestBrowser\nText=Live - Radio Eins\n"
                         "[Window 1.1]\nClass=Internet Explorer_Server\nDocument=station.html\n"
@@ -97,7 +100,9 @@ protected:
         clock.start();
         double firstSong = -1;
         while (firstSong < 0 && clock.elapsed() < 30000 && recorders[0].state() == QProcess::Running) {
-            if (!QDir(direct.path(QStringLiteral("temp/sonvale"))).entryList({QStringLiteral("*.wav")}).isEmpty())
+            if (!QDir(direct.path(QStringLiteral("temp/sonvale")))
+                     .entryList({QStringLiteral("*.wav")})
+                     .isEmpty())
                 firstSong = double(clock.elapsed()) / 1000;
             recorders[0].waitForFinished(20);
         }
@@ -134,16 +139,24 @@ protected:
         for (const QString &f : QDir(recording).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name))
             left << recording + u'/' + f;
         ASSERT_EQ(left.size(), songs.size()) << left.join(u'\n').toStdString();
-        const QProcessEnvironment env = later.environment(wav);
-        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        ASSERT_NO_FATAL_FAILURE(EncodeWithWindow(left));
+    }
+
+    // The user starts the offline encoder's window (the second tree's user) on these WAVs and
+    // presses Start; the job ends without a failure.
+    void EncodeWithWindow(const QStringList &wavs) {
+        const QProcessEnvironment env = later.environment(direct.path(QStringLiteral("songs.wav")));
+        for (const char *name :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
             qputenv(name, QFile::encodeName(env.value(QLatin1String(name))));
-        auto *window = new dov::frmMain(QStringLiteral(SONVALE_BIN_DIR), left);
+        auto *window = new dov::frmMain(QStringLiteral(SONVALE_BIN_DIR), wavs);
         window->Load();
         ASSERT_FALSE(window->EndedEarly());
         window->cmdStart->click();
         ASSERT_EQ(window->Encoder().Jobs().size(), 1);
         const proc::JobId job = window->Encoder().Jobs()[0].job;
-        for (int i = 0; i < 1200 && proc::Status(job).state == proc::JobState::Running; ++i) QTest::qWait(100);
+        for (int i = 0; i < 1200 && proc::Status(job).state == proc::JobState::Running; ++i)
+            QTest::qWait(100);
         QTest::qWait(300); // the job's end is handled
         EXPECT_EQ(proc::Status(job).exitCode, 0);
         window->cmdStop->click();
@@ -177,10 +190,12 @@ TEST_F(NamesFromPages, LatinOneTextAndUtf8ReadAsBytesKeepTheirLetters) {
     // page gave as single bytes (also as percent escapes), which becomes its letters again.
     const QList<PageSong> songs = {
         {QStringLiteral("Straße ÄÖÜ"), QStringLiteral("Æøå"), QStringLiteral("ÄÖ Live")},
-        {QStringLiteral("Ãé"), QString::fromUtf16(u"KÃ¤se Nguyá»\u2026n"), QStringLiteral("Caf%C3%A9 %C4%D6")},
+        {QStringLiteral("Ãé"), QString::fromUtf16(u"KÃ¤se Nguyá»\u2026n"),
+         QStringLiteral("Caf%C3%A9 %C4%D6")},
     };
     ASSERT_NO_FATAL_FAILURE(RecordAndEncodeLater(songs));
-    ExpectSongs({QStringLiteral("Café ÄÖ/Ãé - Käse Nguyễn.mp3"), QStringLiteral("ÄÖ Live/Straße ÄÖÜ - Æøå.mp3")});
+    ExpectSongs(
+        {QStringLiteral("Café ÄÖ/Ãé - Käse Nguyễn.mp3"), QStringLiteral("ÄÖ Live/Straße ÄÖÜ - Æøå.mp3")});
     const QString first = direct.path(QStringLiteral("music/ÄÖ Live/Straße ÄÖÜ - Æøå.mp3"));
     EXPECT_EQ(Tag(first, "artist"), QStringLiteral("Straße ÄÖÜ"));
     EXPECT_EQ(Tag(first, "title"), QStringLiteral("Æøå"));
@@ -211,8 +226,80 @@ TEST_F(NamesFromPages, HiddenAndOverlongNamesBecomeNamesTheFileSystemTakes) {
             EXPECT_FALSE(part.startsWith(u'.')) << part.toStdString();
             EXPECT_LE(QFile::encodeName(part).size(), 255);
         }
-    EXPECT_EQ(Tag(direct.path(QStringLiteral("music/")) + folder + u'/' + name + QStringLiteral(".mp3"), "title"),
-              longTitle);
+    EXPECT_EQ(
+        Tag(direct.path(QStringLiteral("music/")) + folder + u'/' + name + QStringLiteral(".mp3"), "title"),
+        longTitle);
+}
+
+TEST_F(NamesFromPages, NamesFromMediaDataAndFromFilesAreMadeOneWayOnBothRoutes) {
+    // From the page, through the recorder alone and through the recorder and the offline encoder.
+    const QList<PageSong> songs = {
+        {QString(), QStringLiteral("Alone"), QStringLiteral("Solo")},
+        {QStringLiteral("Quote \"x\""), QStringLiteral("Say \"hi\""), QStringLiteral("Q")},
+        // Control characters as the page escapes them (a parser makes raw ones U+FFFD).
+        {QStringLiteral("Ctl%01A"), QStringLiteral("Esc%1B[1mBold"), QStringLiteral("C")},
+    };
+    ASSERT_NO_FATAL_FAILURE(RecordAndEncodeLater(songs));
+    ExpectSongs({QStringLiteral("C/Ctl_A - Esc_[1mBold.mp3"), QStringLiteral("Q/Quote 'x' - Say 'hi'.mp3"),
+                 QStringLiteral("Solo/Alone.mp3")});
+    const QString quoted = direct.path(QStringLiteral("music/Q/Quote 'x' - Say 'hi'.mp3"));
+    EXPECT_EQ(Tag(quoted, "artist"), QStringLiteral("Quote 'x'"));
+    EXPECT_EQ(Tag(quoted, "title"), QStringLiteral("Say 'hi'"));
+    for (const RunFolders *f : {&direct, &later}) {
+        const QString log = f->logText();
+        EXPECT_TRUE(log.contains(QStringLiteral("\tAlone"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral(" - Alone"))) << log.toStdString();
+    }
+
+    // From the WAVs' own names and tags another program wrote, through the offline encoder, in
+    // two orders: the same names each time.
+    const QString longName(251, u'n');
+    const struct {
+        QString file;
+        double seconds;
+        QList<QPair<QByteArray, QByteArray>> tags;
+    } wavs[] = {
+        {QStringLiteral(".wav"), 1.0, {}},
+        {QStringLiteral("..wav"), 1.5, {}},
+        {QStringLiteral(".x.wav"), 2.0, {}},
+        {QStringLiteral("a/") + longName + QStringLiteral(".wav"), 2.5, {}},
+        {QStringLiteral("b/") + longName + QStringLiteral(".wav"), 3.0, {}},
+        {QStringLiteral("latin.wav"),
+         3.5,
+         {{"IGNR", "Radio"}, {"IART", "Caf\xE9"}, {"IALB", "Alb"}, {"INAM", "T\xEAte"}}},
+    };
+    const QString shortName(fw::kNameMaxBytes - fw::kSongNameRoom, u'n');
+    const QMap<QString, double> expected = {
+        {QStringLiteral("_.mp3"), 1.0},
+        {QStringLiteral("_ (2).mp3"), 1.5},
+        {QStringLiteral("_x.mp3"), 2.0},
+        {shortName + QStringLiteral(".mp3"), 2.5},
+        {shortName + QStringLiteral(" (2).mp3"), 3.0},
+        {QStringLiteral("Alb/Caf\u00E9 - T\u00EAte.mp3"), 3.5},
+    };
+    const QString music = later.path(QStringLiteral("music"));
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "in reverse order" : "in list order");
+        ASSERT_TRUE(QDir(music).removeRecursively());
+        const QString folder = later.path(reversed ? QStringLiteral("other2") : QStringLiteral("other1"));
+        QStringList files;
+        for (const auto &w : wavs) {
+            const QString path = folder + u'/' + w.file;
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(testwav::ToneWav(w.seconds, w.tags));
+            reversed ? files.prepend(path) : files.append(path);
+        }
+        ASSERT_NO_FATAL_FAILURE(EncodeWithWindow(files));
+        EXPECT_EQ(Tree(music), QStringList(expected.keys())) << later.logText().toStdString();
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            EXPECT_NEAR(dovtest::Probe(music + u'/' + it.key()).seconds, it.value(), 0.1)
+                << it.key().toStdString();
+        const QString latin = music + QStringLiteral("/Alb/Caf\u00E9 - T\u00EAte.mp3");
+        EXPECT_EQ(Tag(latin, "artist"), QStringLiteral("Caf\u00E9"));
+        EXPECT_EQ(Tag(latin, "title"), QStringLiteral("T\u00EAte"));
+    }
 }
 
 } // namespace page_names

@@ -57,6 +57,17 @@ TEST_F(InfoTagsTest, ReadsEveryIdWhateverTheOrderInTheFile) {
     EXPECT_EQ(list->at(1).value, "Alb");
 }
 
+TEST_F(InfoTagsTest, BytesThatAreNoUtf8AreReadAsLatin1) {
+    const QString p =
+        write(WavWithInfo(Sub("IGNR", "Radio") + Sub("IART", "Caf\xE9") +
+                          Sub("IALB", "\xC3\xA9t\xC3\xA9 \xC3") + Sub("INAM", "\xC3\xA9t\xC3\xA9")));
+    QStringList values;
+    EXPECT_TRUE(ReadWavInfoTags(p, kIds, values));
+    EXPECT_EQ(values, (QStringList{QStringLiteral("Radio"), QStringLiteral("Caf\u00E9"),
+                                   QStringLiteral("\u00C3\u00A9t\u00C3\u00A9 \u00C3"),
+                                   QStringLiteral("\u00E9t\u00E9")}));
+}
+
 TEST_F(InfoTagsTest, EmptyValueIsReadAndAMissingOneStopsTheRead) {
     QStringList values;
     const QString emptyStation =

@@ -1,8 +1,10 @@
 // The shared naming and job pieces: quality texts and their limits, song templates with and
 // without %Source%, the cleaning of values read from files, and names given within one job.
+#include "framework/hardcore_tools.h"
 #include "recorder/encoding/destination.h"
 #include "recorder/encoding/encoder_path.h"
 #include "recorder/encoding/encoder_templates.h"
+#include "recorder/encoding/song_name.h"
 #include "recorder/encoding/song_template.h"
 
 #include <QFile>
@@ -101,4 +103,47 @@ TEST(JobSearchPath, ListsTheFoldersOfThePresenceCheckInItsOrder) {
                             QStringLiteral("/usr/bin::/bin:/opt/p:/home/u/.local/share/sonvale")),
               QStringLiteral("/opt/p:/home/u/.local/share/sonvale:/usr/bin:/bin"));
     EXPECT_EQ(JobSearchPath(QStringLiteral("/opt/p"), QString(), QString()), QStringLiteral("/opt/p"));
+}
+
+TEST(SongName, OneWayFromMediaDataAndFromAFilesName) {
+    const QString tmpl = QStringLiteral("%Artist% - %Title%");
+    const QString long251(251, u'x');
+    const struct {
+        const char *what;
+        SongFields song;
+        QString name;
+    } cases[] = {
+        {"empty artist",
+         {QStringLiteral("R"), {}, QStringLiteral("A"), QStringLiteral("Song X")},
+         QStringLiteral("Song X")},
+        {"empty title", {QStringLiteral("R"), QStringLiteral("Art"), {}, {}}, QStringLiteral("Art")},
+        {"nothing", {}, QString()},
+        {"control characters",
+         {{},
+          QStringLiteral("a\x01"
+                         "b"),
+          {},
+          QStringLiteral("\x1B[31mRed")},
+         QStringLiteral("a_b - _[31mRed")},
+        {"hidden", {{}, QStringLiteral(".x"), {}, QStringLiteral("y")}, QStringLiteral("_x - y")},
+        {"quotes as cleaned values",
+         CleanSongFields({{}, QStringLiteral("Quote \"x\""), {}, QStringLiteral("t")}),
+         QStringLiteral("Quote 'x' - t")},
+        {"a title of its own dashes",
+         {{}, QStringLiteral("A"), {}, QStringLiteral("- B -")},
+         QStringLiteral("A - - B -")},
+    };
+    for (const auto &c : cases) EXPECT_EQ(SongName(tmpl, c.song), c.name) << c.what;
+    // Three values empty: the separators between them go too.
+    EXPECT_EQ(SongName(QStringLiteral("%Station% - %Artist% - %Album% - %Title%"),
+                       {QStringLiteral("S"), {}, {}, QStringLiteral("T")}),
+              QStringLiteral("S - T"));
+
+    EXPECT_EQ(OwnFileName(QString()), QStringLiteral("_"));
+    EXPECT_EQ(OwnFileName(QStringLiteral(".")), QStringLiteral("_"));
+    EXPECT_EQ(OwnFileName(QStringLiteral(".x")), QStringLiteral("_x"));
+    EXPECT_EQ(OwnFileName(long251), QString(int(fw::kNameMaxBytes - fw::kSongNameRoom), u'x'));
+    EXPECT_EQ(SongLogText({}, QStringLiteral("T")), QStringLiteral("T"));
+    EXPECT_EQ(SongLogText(QStringLiteral("A"), QStringLiteral("T")), QStringLiteral("A - T"));
+    EXPECT_EQ(SongLogText(QStringLiteral("A"), {}), QStringLiteral("A - "));
 }

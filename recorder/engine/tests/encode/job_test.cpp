@@ -1,3 +1,4 @@
+#include "recorder/encoding/song_template.h"
 #include "transfer_fixture.h"
 
 #include <QFileInfo>
@@ -117,7 +118,9 @@ TEST_F(TransferTest, MediaDataReachTheEncoderAsOneArgumentEach) {
         Keep(v, v, v, v);
         const engine::EncodeResult r = transfer.EncodeFile();
         WaitForEnd(r);
-        const QString expected = QStringLiteral("[%1]\n[%1]\n[%1]\n[album=%1]\n[--q=5]\n").arg(v);
+        // A double quote reaches the encoder as the apostrophe the song's name holds too.
+        const QString expected =
+            QStringLiteral("[%1]\n[%1]\n[%1]\n[album=%1]\n[--q=5]\n").arg(encoding::CleanTagValue(v));
         EXPECT_EQ(enctest::ReadText(r.destBase + QStringLiteral(".args")).toStdString(),
                   expected.toStdString());
         EXPECT_TRUE(r.output.startsWith(music() + QLatin1Char('/'))) << r.output.toStdString();
