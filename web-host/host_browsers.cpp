@@ -14,6 +14,7 @@
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
@@ -176,9 +177,17 @@ void frmMain::createBrowsers() {
         // local files they read is the window's choice (browserRequest).
         page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
         view->resize(3528 / 15, 1452 / 15);
-        view->setContextMenuPolicy(kind_.player ? Qt::NoContextMenu : Qt::CustomContextMenu);
-        if (!kind_.player)
-            connect(view, &QWidget::customContextMenuRequested, this, [this] { ShowSystemMenu(); });
+        // The engine's own context menu never shows. A right click on any page opens the
+        // window's system menu instead, the only one the window manager leaves to us: in the
+        // player at the mouse, so that its browser items are there whichever browser covers
+        // the command bar; in the information window at the window's corner.
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
+            if (kind_.player)
+                systemMenu_->popup(view->mapToGlobal(at));
+            else
+                ShowSystemMenu();
+        });
         objBrowser[std::size_t(i)] = view;
         connect(page, &QWebEnginePage::loadStarted, this, [this, i, view] {
             ++loadStarts_[std::size_t(i)];

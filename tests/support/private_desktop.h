@@ -1,6 +1,7 @@
 #pragma once
 // A private X display (Xvfb) managed by openbox, for tests that work a real program's windows
-// as a user does: keys go to a window through xdotool, its properties are read with xprop.
+// as a user does: keys and clicks go to a window through xdotool, its properties are read with
+// xprop and its place with xwininfo.
 // Xvfb and openbox are started by the test and stopped by their pids; Start() returns false
 // with a reason when a tool is missing (the test then skips); a helper that is installed but
 // does not come up in time also fails the test.
@@ -9,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QThread>
@@ -89,6 +92,25 @@ public:
         for (const QString &k : keys)
             Tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), k});
         return true;
+    }
+    // A real press and release of button (1 left, 3 right) at a point of the screen.
+    void ClickAt(QPoint at, int button = 1) const {
+        Tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                         QString::number(at.x()), QString::number(at.y())});
+        Tool(QStringLiteral("xdotool"), {QStringLiteral("click"), QString::number(button)});
+    }
+    // Where window's own area lies on the screen (without the window manager's frame); invalid
+    // when it is not there.
+    QRect Geometry(const QString &window) const {
+        const QString info = Tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+        const auto value = [&](const char *name) {
+            const auto m =
+                QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name))).match(info);
+            return m.hasMatch() ? m.captured(1).toInt() : -1;
+        };
+        const int w = value("Width"), h = value("Height");
+        if (w <= 0 || h <= 0) return {};
+        return {value("Absolute upper-left X"), value("Absolute upper-left Y"), w, h};
     }
     QString Property(const QString &window, const QString &name) const {
         return Tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, name});

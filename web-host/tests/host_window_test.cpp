@@ -69,7 +69,8 @@ TEST_F(HostCodeTest, ForeignPagesGetNoHostCodeNoBridgeAndNoContextMenu) {
                                     "p.dispatchEvent(new Event('change'));"));
     QTest::qWait(600);
     EXPECT_EQ(window->mtFormSizeAndPosition, QString());
-    EXPECT_EQ(window->objBrowser[2]->contextMenuPolicy(), Qt::NoContextMenu);
+    // A right click opens the window's system menu, never the engine's own.
+    EXPECT_EQ(window->objBrowser[2]->contextMenuPolicy(), Qt::CustomContextMenu);
     // Page script cannot see the channel of our own script world.
     EXPECT_EQ(RunPageScript(2, QStringLiteral("typeof qt")).toString(), QStringLiteral("undefined"));
 }
