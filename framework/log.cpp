@@ -4,6 +4,7 @@
 #include "framework/app_globals.h"
 #include "framework/locale_formats.h"
 #include "framework/variant_text.h"
+#include "platform/ini/file_owner.h"
 
 #include <QFile>
 
@@ -27,6 +28,7 @@ void AppendToFile(const QString &path, const QByteArray &bytes) {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return;
+    safefile::KeepOwner(fd, nullptr, path.section(QLatin1Char('/'), 0, -2));
     // One write with O_APPEND: lines of processes that share the file never interleave.
     while (::write(fd, bytes.constData(), size_t(bytes.size())) < 0 && errno == EINTR) {
     }

@@ -10,6 +10,7 @@
 #include "framework/help/online_pages.h"
 #include "framework/localizer.h"
 #include "framework/web_engine_start.h"
+#include "platform/ini/file_owner.h"
 #include "platform/shell/folders.h"
 
 #include <QApplication>
@@ -252,7 +253,7 @@ void frmWizard::Form_Load() {
     const QString name = shell::ProgramName().isEmpty() ? QStringLiteral("sonvale") : shell::ProgramName();
     if (!appData.isEmpty()) {
         dataFolder_ = appData + u'/' + name;
-        QDir().mkpath(dataFolder_);
+        if (QDir().mkpath(dataFolder_)) safefile::KeepFolderOwner(dataFolder_);
         if (profile_) profile_->setDownloadPath(dataFolder_);
     }
     TitleChanged(QString());

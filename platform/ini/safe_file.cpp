@@ -1,5 +1,7 @@
 #include "platform/ini/safe_file.h"
 
+#include "platform/ini/file_owner.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -117,6 +119,7 @@ WriteLock::WriteLock(const QString &path) {
     const QByteArray name = QFile::encodeName(path + QStringLiteral(".lock"));
     fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) return;
+    KeepOwner(fd_, nullptr, QFileInfo(path).absolutePath());
     while (::flock(fd_, LOCK_EX) != 0) {
         if (errno != EINTR) {
             ::close(fd_);
@@ -165,6 +168,7 @@ bool Replace(const QString &path, const QByteArray &data, unsigned newFileMode, 
         return false;
     }
     bool ok = true;
+    KeepOwner(fd, exists ? &st : nullptr, fi.absolutePath());
     if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
         err = errnoText("cannot set the mode of", tmpPath);
         ok = false;

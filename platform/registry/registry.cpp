@@ -1,5 +1,6 @@
 #include "platform/registry/registry.h"
 
+#include "platform/ini/file_owner.h"
 #include "platform/ini/safe_file.h"
 #include "platform/registry/hive.h"
 
@@ -147,6 +148,7 @@ bool writeHive(Hive h, const std::function<bool(Key &)> &edit) {
             return false;
         }
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        safefile::KeepFolderOwner(folder);
     }
     safefile::WriteLock lock(path);
     if (!lock.locked()) {

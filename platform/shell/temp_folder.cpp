@@ -1,5 +1,7 @@
 #include "platform/shell/temp_folder.h"
 
+#include "platform/ini/file_owner.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +15,11 @@ bool MakePrivateFolder(const QString &folder) {
     const QString clean = QDir::cleanPath(folder);
     if (QFileInfo(clean).isDir()) return true;
     if (!QDir().mkpath(QDir::cleanPath(clean + QStringLiteral("/..")))) return false;
-    return ::mkdir(QFile::encodeName(clean).constData(), 0700) == 0 || QFileInfo(clean).isDir();
+    if (::mkdir(QFile::encodeName(clean).constData(), 0700) == 0) {
+        safefile::KeepFolderOwner(clean);
+        return true;
+    }
+    return QFileInfo(clean).isDir();
 }
 
 QString UserTempFolder() {

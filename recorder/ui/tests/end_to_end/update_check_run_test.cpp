@@ -14,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -24,8 +25,52 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// Run as root (the test in CI, a container), the settings folders stand for another user's:
+// the restarted recorder writes them as root, and what it leaves there must stay the user's.
+struct SettingsOwner {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    bool active() const { return uid != 0; }
+};
+
+SettingsOwner GiveToAnotherUser(const QStringList &folders) {
+    SettingsOwner owner;
+    const passwd *nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (!nobody) return owner;
+    owner = {nobody->pw_uid, nobody->pw_gid};
+    for (const QString &folder : folders) {
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        QStringList all{folder};
+        while (it.hasNext()) all.append(it.next());
+        for (const QString &path : all)
+            if (::lchown(QFile::encodeName(path).constData(), owner.uid, owner.gid) != 0) return {};
+    }
+    return owner;
+}
+
+// Entries under folders that another owner than the user's holds.
+QStringList NotTheUsers(const QStringList &folders, const SettingsOwner &owner) {
+    QStringList wrong;
+    for (const QString &folder : folders) {
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        QStringList all{folder};
+        while (it.hasNext()) all.append(it.next());
+        for (const QString &path : all) {
+            struct stat st {};
+            if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid != owner.uid)
+                wrong.append(path);
+        }
+    }
+    return wrong;
+}
 
 bool Write(const QString &path, const QByteArray &bytes) {
     QFile f(path);
@@ -125,6 +170,9 @@ TEST(UpdateCheckRun, UpdateSwitchAsksTheUpdatePageOnceStoresTheDatesAndRunsSigne
         QStringLiteral("User Agent"), QVariant(QStringLiteral("Mozilla/5.0 (X11; Test)"))));
 
     // The demo device: nothing needs to be recorded.
+    const QStringList settingsFolders{Path("config"), Path("data"), Path("registry")};
+    for (const QString &f : settingsFolders) ASSERT_TRUE(QDir().mkpath(f));
+    const SettingsOwner user = GiveToAnotherUser(settingsFolders);
     QProcessEnvironment env = folders.environment(QString());
     env.remove(QStringLiteral("SONVALE_CAPTURE_FILE"));
     env.insert(QStringLiteral("SONVALE_REGISTRY_DIR"), Path("registry"));
@@ -239,6 +287,9 @@ TEST(UpdateCheckRun, UpdateCodeThatNeedsTheMachineSettingsAsksAndRestartsThrough
     QFile::setPermissions(Path("bin/pkexec"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
+    const QStringList settingsFolders{Path("config"), Path("data"), Path("registry")};
+    for (const QString &f : settingsFolders) ASSERT_TRUE(QDir().mkpath(f));
+    const SettingsOwner user = GiveToAnotherUser(settingsFolders);
     QProcessEnvironment env = folders.environment(QString());
     env.remove(QStringLiteral("SONVALE_CAPTURE_FILE"));
     env.insert(QStringLiteral("SONVALE_REGISTRY_DIR"), Path("registry"));
@@ -296,6 +347,10 @@ TEST(UpdateCheckRun, UpdateCodeThatNeedsTheMachineSettingsAsksAndRestartsThrough
     EXPECT_TRUE(elevatedRan) << "the elevated recorder did not keep running";
     EXPECT_TRUE(elevatedWrote) << "the elevated recorder did not write the user's machine settings";
     EXPECT_GE(asked(), 2);
+    if (user.active()) {
+        const QStringList wrong = NotTheUsers(settingsFolders, user);
+        EXPECT_TRUE(wrong.isEmpty()) << "no longer the user's: " << wrong.join(u'\n').toStdString();
+    }
 }
 
 } // namespace
