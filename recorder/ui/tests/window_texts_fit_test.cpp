@@ -1,6 +1,6 @@
 // Every text of the recorder's windows fits its control, in each language and at the font
-// sizes of 96, 120 and 144 dots per inch: each tab of the main window, the small windows and
-// the dialogs.
+// sizes of 96, 120 and 144 dots per inch: each tab of the main window, the small windows (and
+// the quick-button bar's symbols beside its captions) and the dialogs.
 #include "framework/forms/dlg_language.h"
 #include "framework/forms/form_registry.h"
 #include "framework/forms/tab_strip.h"
@@ -9,8 +9,11 @@
 #include "recorder/ui/dlg_provider.h"
 #include "recorder/ui/windows/frm_cover_buttons.h"
 #include "recorder/ui/windows/frm_quick_buttons.h"
+#include "recorder/ui/windows/small_windows.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace rec::testing {
@@ -24,6 +27,44 @@ const double kDpis[] = {96, 120, 144};
 
 QString Setting(const char *language, double dpi) {
     return QStringLiteral("%1 at %2 dpi").arg(QLatin1String(language)).arg(dpi);
+}
+
+// Where a button draws the visible part of its caption (centred, blanks included), in the
+// button's own pixels.
+std::pair<int, int> CaptionSpan(const QPushButton &b) {
+    const QFontMetrics fm(b.font());
+    const QString text = fw::forms::testing::Shown(b.text());
+    const QString lead =
+        text.left(text.size() - QString(text).remove(QRegularExpression(QStringLiteral("^ +"))).size());
+    const int start = (b.width() - fm.horizontalAdvance(text)) / 2 + fm.horizontalAdvance(lead);
+    return {start, start + fm.horizontalAdvance(text.trimmed())};
+}
+
+QStringList SymbolsOverCaptions(const frmQuickButtons &q) {
+    QStringList out;
+    const struct {
+        QPushButton *button;
+        QList<QLabel *> symbols;
+    } groups[] = {{q.cmdStartStop, {q.picStart, q.picStop}},
+                  {q.cmdQuickRecord, {q.Picture1[0], q.Picture1[1]}},
+                  {q.cmdSkipThisRecording, {q.picSkip[0], q.picSkip[1], q.picSkip[2], q.picSkip[3]}}};
+    for (const auto &g : groups) {
+        const auto [from, to] = CaptionSpan(*g.button);
+        for (const QLabel *s : g.symbols) {
+            if (!s->isVisibleTo(const_cast<frmQuickButtons *>(&q))) continue;
+            const QRect at = s->geometry().translated(-g.button->pos());
+            if (at.right() + 1 >= from && at.left() <= to) // touching counts
+                out << QStringLiteral("%1(%2) over \"%3\" at %4..%5 (symbol %6..%7)")
+                           .arg(s->objectName())
+                           .arg(s->property("index").toInt())
+                           .arg(g.button->text())
+                           .arg(from)
+                           .arg(to)
+                           .arg(at.left())
+                           .arg(at.right());
+        }
+    }
+    return out;
 }
 
 class WindowTextsFit : public MainWindowTest {
@@ -82,6 +123,13 @@ TEST_F(WindowTextsFit, SmallWindows) {
                 const QStringList faults = TextFaults(w);
                 EXPECT_TRUE(faults.isEmpty()) << Setting(language, dpi).toStdString() << ":\n"
                                               << faults.join(u'\n').toStdString();
+            }
+            // The bar's symbols stand clear of its captions, also of the caption while recording.
+            for (const bool recording : {false, true}) {
+                ShowRecordButtonOnSmallWindows(form->cmdStartStop->text(), recording);
+                const QStringList overlaps = SymbolsOverCaptions(*quick);
+                EXPECT_TRUE(overlaps.isEmpty()) << Setting(language, dpi).toStdString() << ":\n"
+                                                << overlaps.join(u'\n').toStdString();
             }
             Close();
         }

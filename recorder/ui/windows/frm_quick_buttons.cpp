@@ -94,16 +94,44 @@ frmQuickButtons::frmQuickButtons(frmMain &main)
     connect(cmdSwitchDesign, &QPushButton::clicked, this, [this] { cmdSwitchDesign_Click(); });
 }
 
+void frmQuickButtons::SetCaption(QPushButton *button, const QString &caption) {
+    QList<const QWidget *> symbols;
+    if (button == cmdStartStop) symbols = {picStart, picStop};
+    if (button == cmdQuickRecord) symbols = {Picture1[0], Picture1[1]};
+    if (button == cmdSkipThisRecording) symbols = {picSkip[0], picSkip[1], picSkip[2], picSkip[3]};
+    QRect span;
+    for (const QWidget *s : symbols) span |= s->geometry().translated(-button->pos());
+    // The blanks a language file puts around a caption make room for the symbols in that
+    // language only: the room is made here, on the symbols' side, for the caption's own width.
+    QString text = caption.trimmed();
+    if (span.isEmpty()) {
+        button->setText(text);
+        return;
+    }
+    QString shown = text;
+    shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    const QFontMetrics fm(button->font());
+    const int gap = qMax(2, fm.horizontalAdvance(u' ') / 2);
+    const int width = fm.horizontalAdvance(shown), blank = qMax(1, fm.horizontalAdvance(u' '));
+    // The button centres its whole text: blanks on the symbols' side move the caption away.
+    const bool before = span.center().x() < button->width() / 2;
+    const int room = before ? 2 * (span.right() + 1 + gap) - button->width() + width
+                            : button->width() + width - 2 * (span.left() - gap);
+    const QString blanks(qMax(0, (room + blank - 1) / blank), u' ');
+    button->setText(before ? blanks + text : text + blanks);
+}
+
 void frmQuickButtons::Form_Load() {
     fw::forms::LocalizeControls(this);
     fw::forms::ScaleForm(this, true);
+    for (QPushButton *b : {cmdStartStop, cmdQuickRecord, cmdSkipThisRecording}) SetCaption(b, b->text());
     setFixedSize(picButtons->size());
     SkipFailure([&] {
         const QScreen *screen = QGuiApplication::primaryScreen();
         if (!screen) return;
-        const auto stored =
-            StoredSmallWindowPlace(main_.Context().settings.QuickButtonsPos, fw::forms::FrameGeometry(this).size(),
-                                   screen->geometry().size(), main_.TwipsPerPixelX, main_.TwipsPerPixelY);
+        const auto stored = StoredSmallWindowPlace(
+            main_.Context().settings.QuickButtonsPos, fw::forms::FrameGeometry(this).size(),
+            screen->geometry().size(), main_.TwipsPerPixelX, main_.TwipsPerPixelY);
         defaultPlace_ = !stored;
         if (stored)
             move(*stored);
@@ -115,7 +143,8 @@ void frmQuickButtons::Form_Load() {
 
 void frmQuickButtons::PlaceAtTopRight() {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().right() + 1 - fw::forms::FrameGeometry(this).width(), screen->geometry().top());
+        move(screen->geometry().right() + 1 - fw::forms::FrameGeometry(this).width(),
+             screen->geometry().top());
 }
 
 void frmQuickButtons::showEvent(QShowEvent *event) {

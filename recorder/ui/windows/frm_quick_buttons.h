@@ -28,6 +28,10 @@ public:
 
     static constexpr double kOpacity = 170.0 / 255.0;
 
+    // A button's caption, drawn clear of the symbols over its button (the record button's
+    // caption changes with the recording).
+    void SetCaption(QPushButton *button, const QString &caption);
+
 protected:
     void Form_Load() override;
     void showEvent(QShowEvent *event) override;

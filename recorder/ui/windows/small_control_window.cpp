@@ -59,10 +59,19 @@ void SmallControlWindow::FitOnScreen() {
     if (!s) return;
     const QRect avail = s->availableGeometry();
     const QRect frame = fw::forms::FrameGeometry(this);
-    const int left =
+    int left =
         std::clamp(frame.left(), avail.left(), std::max(avail.left(), avail.right() + 1 - frame.width()));
-    const int top =
+    int top =
         std::clamp(frame.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - frame.height()));
+    // At a scale such as 1.25 or 1.5 the place and the size are each rounded to device pixels,
+    // so a window that ends at the screen's edge in logical pixels may end a device pixel
+    // beyond it: it moves back until it ends inside in device pixels too.
+    const qreal scale = devicePixelRatioF();
+    const auto beyond = [scale](int at, int size, int end) {
+        return qRound(at * scale) + qRound(size * scale) > qRound(end * scale);
+    };
+    while (left > avail.left() && beyond(left, frame.width(), avail.left() + avail.width())) --left;
+    while (top > avail.top() && beyond(top, frame.height(), avail.top() + avail.height())) --top;
     if (left != frame.left() || top != frame.top()) fw::forms::MoveFrameTo(this, {left, top});
 }
 

@@ -21,7 +21,7 @@ frmCoverButtons *LoadedCoverButtons() {
 
 void ShowRecordButtonOnSmallWindows(const QString &caption, bool recording) {
     if (frmQuickButtons *q = LoadedQuickButtons()) {
-        q->cmdStartStop->setText(caption);
+        q->SetCaption(q->cmdStartStop, caption);
         q->picStart->setVisible(!recording);
         q->picStop->setVisible(recording);
     }
