@@ -5,15 +5,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace fw::forms {
 
@@ -62,29 +66,113 @@ int DefaultIndex(int style) {
     return 0;
 }
 
+// A message box that shows its whole text: Qt wraps a long text at words, but cuts a word
+// longer than the line (a path) and sizes a short text's box narrower than its title needs
+// beside the frame's buttons (the window manager then cuts the title). Once Qt has sized it,
+// it is widened for both, up to the screen's width, and the text wraps in that width.
+class FittedMessageBox : public QMessageBox {
+public:
+    FittedMessageBox(Icon icon, const QString &title, const QString &text, QWidget *owner)
+        : QMessageBox(icon, title, text, NoButton, owner) {}
+
+protected:
+    void showEvent(QShowEvent *event) override {
+        QMessageBox::showEvent(event);
+        Fit();
+    }
+    // Qt sizes the box anew at a layout request: it keeps the size it was given.
+    bool event(QEvent *event) override {
+        const bool done = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest && fitted_.isValid() && size() != fitted_) {
+            if (label_) label_->setWordWrap(wrapped_);
+            setFixedSize(fitted_);
+            QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+        }
+        return done;
+    }
+
+private:
+    void Relayout() {
+        layout()->invalidate();
+        layout()->activate();
+    }
+    void Fit() {
+        label_ = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        const QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (!label_ || !where || !layout()) return;
+        Relayout();
+        const QFontMetrics fm(label_->font());
+        int word = 0;
+        for (const QString &w :
+             label_->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            word = qMax(word, fm.horizontalAdvance(w));
+        const QMargins m = label_->contentsMargins();
+        const int labelNeed = word + m.left() + m.right() + label_->indent() + 2 * label_->margin() + 2;
+        const int screenWidth = where->availableGeometry().width();
+        const int titleNeed =
+            qMin(QFontMetrics(font()).horizontalAdvance(windowTitle()) * 6 / 5 + 100, screenWidth / 2);
+        const int wanted =
+            qMin(std::max({width(), titleNeed, width() - label_->width() + labelNeed}), screenWidth - 16);
+        if (wanted > width()) {
+            label_->setWordWrap(true);
+            Relayout();
+            setFixedSize(wanted, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(wanted)
+                                                               : layout()->totalMinimumSize().height());
+        }
+        // At a fractional scale the rounding can leave the label a pixel short of its text.
+        for (int round = 0; round < 3; ++round) {
+            Relayout();
+            const int shortOfWidth = label_->wordWrap() ? 0 : label_->sizeHint().width() - label_->width();
+            const int shortOfHeight =
+                (label_->wordWrap() ? label_->heightForWidth(label_->width()) : label_->sizeHint().height()) -
+                label_->height();
+            if (shortOfWidth <= 0 && shortOfHeight <= 0) break;
+            setFixedSize(width() + qMax(0, shortOfWidth), height() + qMax(0, shortOfHeight));
+        }
+        // The window system's size, in device pixels, comes back rounded down to whole logical
+        // pixels at such a scale: a pixel more leaves the label its own.
+        const qreal scale = devicePixelRatioF();
+        if (scale != qreal(int(scale))) setFixedSize(width() + 1, height() + 1);
+        fitted_ = size();
+        wrapped_ = label_->wordWrap();
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+
+    QPointer<QLabel> label_;
+    QSize fitted_;
+    bool wrapped_ = false;
+};
+
+QPointer<QWidget> g_pageDriver;
+
+// A window without an owner put above another, also when that one stays on top of others. Only
+// the window system is told: that window may go while the dialog is open.
+void StandAbove(QWidget &dialog, QWidget *above) {
+    if (!above) return;
+    if (above->windowFlags() & Qt::WindowStaysOnTopHint) dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (!above->windowHandle()) return;
+    dialog.winId();
+    if (dialog.windowHandle()) dialog.windowHandle()->setTransientParent(above->windowHandle());
+}
+
 class QtInteraction : public UserInteraction {
 public:
     int MessageBox(QWidget *owner, const QString &text, int style, const QString &title) override {
-        QMessageBox box(IconOf(style), title, text, QMessageBox::NoButton, owner);
-        // Without an owner the box stands above the window the user works in, also when that
-        // window stays on top of others (a help page's link opened it). Only the window system
-        // is told: that window may go while the box is open.
-        const QPointer<QWidget> above = owner ? owner->window() : QApplication::activeWindow();
-        if (above && (above->windowFlags() & Qt::WindowStaysOnTopHint))
-            box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        if (!owner && above && above->windowHandle()) {
-            box.winId();
-            if (box.windowHandle()) box.windowHandle()->setTransientParent(above->windowHandle());
+        // A help page's doing stands above the help window; a box without an owner above the
+        // window the user works in.
+        QWidget *driver = PageDrivingWindow();
+        if (driver) owner = nullptr;
+        FittedMessageBox box(IconOf(style), title, text, owner);
+        const QPointer<QWidget> above =
+            driver ? driver : (owner ? owner->window() : QApplication::activeWindow());
+        if (owner) {
+            if (above && (above->windowFlags() & Qt::WindowStaysOnTopHint))
+                box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        } else {
+            StandAbove(box, above);
         }
         // Texts from answers, files, devices and web pages are shown as they stand, never as markup.
         box.setTextFormat(Qt::PlainText);
-        // Wide enough for its title beside the frame's buttons (a short text makes a narrow box
-        // whose title the window manager cuts).
-        if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
-            const int need = QFontMetrics(box.font()).horizontalAdvance(title) * 6 / 5 + 100;
-            const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-            label->setMinimumWidth(qMin(need, screen ? screen->availableGeometry().width() / 2 : need));
-        }
         const ButtonSet set = ButtonsOf(style);
         for (const auto &b : set.buttons) box.addButton(b.first);
         const int def = qMin(DefaultIndex(style), int(set.buttons.size()) - 1);
@@ -99,14 +187,28 @@ public:
     }
     void Beep() override { QApplication::beep(); }
     QString BrowseFolder(QWidget *owner, const QString &startFolder, const QString &title) override {
-        return QFileDialog::getExistingDirectory(owner, title, startFolder, QFileDialog::ShowDirsOnly);
+        QWidget *driver = PageDrivingWindow();
+        if (!driver)
+            return QFileDialog::getExistingDirectory(owner, title, startFolder, QFileDialog::ShowDirsOnly);
+        QFileDialog dlg(nullptr, title, startFolder);
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly);
+        dlg.setWindowModality(Qt::ApplicationModal);
+        StandAbove(dlg, driver);
+        if (dlg.exec() != QDialog::Accepted) return {};
+        return dlg.selectedFiles().value(0);
     }
     QStringList OpenFiles(const FileDialogRequest &r) override {
         // A folder that is gone opens its nearest existing parent, with no name typed in.
         QString folder = r.initialFolder;
         while (!folder.isEmpty() && !QFileInfo(folder).isDir() && QFileInfo(folder).dir().path() != folder)
             folder = QFileInfo(folder).dir().path();
-        QFileDialog dlg(r.owner, r.title, folder);
+        QWidget *driver = PageDrivingWindow();
+        QFileDialog dlg(driver ? nullptr : r.owner, r.title, folder);
+        if (driver) {
+            dlg.setWindowModality(Qt::ApplicationModal);
+            StandAbove(dlg, driver);
+        }
         // Patterns match whatever the letters' case ("x.Wav" among "*.wav").
         dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
         dlg.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles
@@ -224,6 +326,17 @@ bool AnswerUnattendedDialog(const QString &title, const QString &text) {
     if (!log) return false;
     log->MessageBox(nullptr, text, vbOKOnly, TitleOr(title));
     return true;
+}
+
+PageDriving::PageDriving(QWidget *helpWindow) : previous_(g_pageDriver) {
+    g_pageDriver = helpWindow;
+}
+PageDriving::~PageDriving() {
+    g_pageDriver = previous_;
+}
+
+QWidget *PageDrivingWindow() {
+    return g_pageDriver && g_pageDriver->isVisible() ? g_pageDriver.data() : nullptr;
 }
 
 int MsgBox(const QString &text, int style, const QString &title, QWidget *owner) {

@@ -2,10 +2,10 @@
 // The one way windows talk to the user outside their own controls: message boxes (with the
 // "-dontask" rule), the beep, the folder dialog and the file dialog. Tests install their own
 // implementation of UserInteraction.
+#include <QPointer>
 #include <QString>
 #include <QStringList>
-
-class QWidget;
+#include <QWidget>
 
 namespace fw::forms {
 
@@ -73,6 +73,22 @@ bool CancelUnattendedDialog(const QString &title, const QString &text);
 // The same for a dialog that such a run answers with the choice it offers: true when nobody
 // attends the run; the message log gets the dialog's line (title, OK style, text) then.
 bool AnswerUnattendedDialog(const QString &title, const QString &text);
+
+// While a help page works the program (a control or command it operates), the boxes and
+// dialogs that opens stand above the help window, whatever owner the caller names: the window
+// system is told so, the help window does not become their parent (it may go meanwhile).
+class PageDriving {
+public:
+    explicit PageDriving(QWidget *helpWindow);
+    ~PageDriving();
+    PageDriving(const PageDriving &) = delete;
+    PageDriving &operator=(const PageDriving &) = delete;
+
+private:
+    QPointer<QWidget> previous_;
+};
+// The shown help window that works the program now; nullptr when none.
+QWidget *PageDrivingWindow();
 
 // A message box that honours "-dontask". title "" = the program's title.
 int MsgBox(const QString &text, int style = vbOKOnly, const QString &title = {}, QWidget *owner = nullptr);

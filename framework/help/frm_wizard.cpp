@@ -446,10 +446,12 @@ void frmWizard::ElementClicked(const QVariantMap &element, const clsForward &for
 }
 
 void frmWizard::DispatchControl() {
+    const forms::PageDriving driving(this);
     dispatcher_.DispatchControl(activeElement_);
 }
 
 void frmWizard::DispatchCommand() {
+    const forms::PageDriving driving(this);
     dispatcher_.DispatchCommand(activeElement_);
 }
 

@@ -60,6 +60,9 @@ void dlgProvider::Form_Load() {
     LocalizeControls(this);
     engine::MediaData &m = main_.Context().media;
     lblInfo->setText(fw::FormatMsg(50010, {fw::StripNull(m.SourceName)}));
+    // The box's layout rounds a wrapped text's lines at a fractional scale and may give it a
+    // pixel less than its lines take: the text's own height is its least.
+    lblInfo->setMinimumHeight(lblInfo->heightForWidth(lblInfo->minimumWidth()) + 1);
     for (int i = 1; i <= m.KnownSources.Count(); ++i) AddListItem(cboProvider, m.KnownSources.Item(i));
     SkipFailure([&] { SetListIndex(cboProvider, 0); });
 }

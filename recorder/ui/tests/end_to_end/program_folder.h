@@ -23,6 +23,11 @@ public:
         return ini.open(QIODevice::WriteOnly) && ini.write(definitions) == definitions.size();
     }
     QString program() const { return dir_.filePath(QStringLiteral("sonvale")); }
+    // A file of the folder (without a help folder, the help pages are looked up here).
+    bool write(const QString &name, const QByteArray &content) const {
+        QFile f(dir_.filePath(name));
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
+    }
 
 private:
     QTemporaryDir dir_;

@@ -130,6 +130,16 @@ public:
             out << m.captured().toULongLong(nullptr, 16);
         return out;
     }
+    // The managed windows from the bottom of the stack to its top.
+    QList<quint64> Stacking() const {
+        QList<quint64> out;
+        const QString list = Tool(QStringLiteral("xprop"),
+                                  {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        static const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
+        for (const auto &m : id.globalMatch(list.section(u'#', 1)))
+            out << m.captured().toULongLong(nullptr, 16);
+        return out;
+    }
     struct Place {
         QRect frame;  // with the window manager's frame
         QRect client; // the program's own area

@@ -235,6 +235,118 @@ TEST_F(WindowsUnderWindowManager, SmallWindowsAfterEachSwitchAndTheHelpKeys) {
     session.Screenshot(QStringLiteral("help-window-first-place"));
 }
 
+// At 120 and 144 dpi (the programs' scale 1.25 and 1.5) both small windows stand wholly on the
+// screen in its own (device) pixels, frames included: the cover window beside the main window
+// and the bar, after the switch, in the screen's top right corner.
+TEST_F(WindowsUnderWindowManager, SmallWindowsStayOnTheScreenInDevicePixelsAtEveryScale) {
+    ASSERT_TRUE(program.make(QByteArray()));
+    const QRect screen = session.Screen();
+    for (const char *dpi : {"120", "144"}) {
+        SCOPED_TRACE(dpi);
+        folders.writeUserIni({{"NoStationData", "LengthOfPause", QStringLiteral("500")},
+                              {"QuickButtons", "OldView", QStringLiteral("0")}});
+        env.insert(QStringLiteral("QT_FONT_DPI"), QLatin1String(dpi));
+        Start();
+        quint64 main = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (main = MainWindow()) != 0; }, 60000)) << "no main window";
+        // The small window of the moment: a shown window of the recorder less than 200 pixels high.
+        const auto small = [&] {
+            for (const quint64 c : session.Clients())
+                if (c != main && session.PlaceOf(c).viewable && session.PlaceOf(c).client.height() < 200)
+                    return c;
+            return quint64(0);
+        };
+        quint64 cover = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (cover = small()) != 0; }, 30000)) << "no cover window";
+        QThread::msleep(3000); // settled
+        WindowManagerSession::Place place = session.PlaceOf(cover);
+        EXPECT_TRUE(screen.contains(place.frame)) << "cover window " << Text(place.frame);
+        session.Screenshot(QStringLiteral("cover-window-at-%1-dpi").arg(QLatin1String(dpi)));
+        // Its menu's last item switches to the bar.
+        session.ClickAt(place.client.center(), 3);
+        QThread::msleep(500);
+        session.Xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+        quint64 bar = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (bar = small()) != 0 && bar != cover; }, 15000)) << "no switch";
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                place = session.PlaceOf(bar);
+                return place.frame.height() > place.client.height() && screen.contains(place.frame);
+            },
+            10000))
+            << "bar " << Text(place.frame);
+        QThread::msleep(3000);
+        place = session.PlaceOf(bar);
+        EXPECT_TRUE(screen.contains(place.frame)) << "bar " << Text(place.frame);
+        session.Screenshot(QStringLiteral("quick-button-bar-at-%1-dpi").arg(QLatin1String(dpi)));
+        Quit();
+    }
+}
+
+// A box or dialog that a help page's link opens stands above the help window, whether the
+// link made it topmost (a control's click) or not (a command): the folder dialog of the
+// temporary folder, and the box that the help window is open (an update check from the page).
+TEST_F(WindowsUnderWindowManager, BoxesAndDialogsAHelpPageOpensStandAboveTheHelpWindow) {
+    const struct {
+        const char *what, *link;
+    } cases[] = {
+        {"folder dialog", R"(name="cmdGetDir" index="0")"},
+        {"box 829", R"(command="cmdCheckUpdateNow_Click")"},
+    };
+    ASSERT_TRUE(program.make(QByteArray()));
+    folders.writeUserIni({{"NoStationData", "LengthOfPause", QStringLiteral("500")}});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Every page the help window opens is this one: one link over all of it.
+        ASSERT_TRUE(program.write(
+            QStringLiteral("start.htm"),
+            QByteArray(R"(<!DOCTYPE html><html><head><meta charset="utf-8"><meta name="version" content="2">)"
+                       R"(<meta name="baseform" content="frmMain"><title>Sonvale Help Fixture</title>)"
+                       R"(<style>a{position:fixed;left:0;top:0;right:0;bottom:0;font-size:40px}</style>)"
+                       R"(</head><body><a href="#" )") +
+                c.link + R"(>The link</a></body></html>)"));
+        Start({QStringLiteral("-wizard")});
+        quint64 main = 0, help = 0;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return (main = MainWindow()) &&
+                       (help = session.FindWindow(QStringLiteral("Sonvale Help Fixture")));
+            },
+            90000))
+            << "no main window and help window";
+        QThread::msleep(1500); // the page bound
+        const QList<quint64> before = session.Clients();
+        const QRect page = session.PlaceOf(help).client;
+        quint64 opened = 0;
+        for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+            session.ClickAt(page.center() + QPoint(0, page.height() / 4));
+            WaitUntil(
+                [&] {
+                    for (const quint64 w : session.Clients())
+                        if (!before.contains(w) && session.PlaceOf(w).viewable &&
+                            !session.Title(w).startsWith(QStringLiteral("Sonvale Help")))
+                            opened = w;
+                    return opened != 0;
+                },
+                10000);
+        }
+        ASSERT_NE(opened, 0u) << "the link opened nothing";
+        QThread::msleep(1500); // stacked, drawn
+        session.Screenshot(QStringLiteral("help-page-opens-") +
+                           QString::fromLatin1(c.what).replace(u' ', u'-'));
+        // Made topmost, the help window may have a new window of its own.
+        help = session.FindWindow(QStringLiteral("Sonvale Help Fixture"));
+        const QList<quint64> stack = session.Stacking();
+        ASSERT_GE(stack.indexOf(help), 0) << "no help window";
+        EXPECT_GT(stack.indexOf(opened), stack.indexOf(help))
+            << session.Title(opened).toStdString() << " stands below the help window";
+        session.Activate(opened);
+        session.Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        EXPECT_TRUE(WaitUntil([&] { return !session.PlaceOf(opened).viewable; }, 15000)) << "not closed";
+        Quit();
+    }
+}
+
 // "Launch selection" plays a station page in the recorder's own browser: the page is fetched,
 // the display and the recorder stay responsive, and one SIGTERM ends the recorder.
 TEST_F(WindowsUnderWindowManager, LaunchSelectionPlaysInTheOwnBrowserAndASignalEndsTheRecorder) {
