@@ -90,26 +90,13 @@ QByteArray StationPage(int k) {
         .toUtf8();
 }
 
-const QByteArray kStationDefinition = R"([- Radio Eins]
-Name=Radio Eins
-Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*
-Station=-1;;^(.*?) *\|
-Artist=-4;artist
-Title=-4;title
-)";
-
 class LoudCutRun : public ::testing::TestWithParam<LoudCase> {
 protected:
     QString path(const QString &sub) const { return folders.path(sub); }
 
     // Every WAV under the music folder, once the encoders have left it complete.
     QStringList songFiles() const {
-        QStringList out;
-        QDirIterator it(path(QStringLiteral("music")), {QStringLiteral("*.wav")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) out << it.next();
-        out.sort();
-        return out;
+        return e2e::WavsUnder(path(QStringLiteral("music")));
     }
 
     RunFolders folders;
@@ -120,7 +107,7 @@ protected:
 TEST_P(LoudCutRun, TheSongsTogetherHoldTheProgrammeExactly) {
     const LoudCase c = GetParam();
     ASSERT_TRUE(folders.valid());
-    ASSERT_TRUE(program.make(kStationDefinition));
+    ASSERT_TRUE(program.make(e2e::kRadioEinsStation));
     const QByteArray programme = LoudProgramme(c.kind);
     ASSERT_TRUE(WritePcmWav(path(QStringLiteral("songs.wav")), programme));
     folders.writeUserIni({

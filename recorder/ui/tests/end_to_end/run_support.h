@@ -4,6 +4,7 @@
 #include "platform/ini/ini.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -276,6 +277,25 @@ inline bool WaitForQuit(QProcess &recorder, int ms) {
         recorder.waitForFinished(5000);
     }
     return ended;
+}
+
+// The tests' station: a page of the fixture desktop whose title names it and whose elements
+// "artist" and "title" name the song.
+inline const QByteArray kRadioEinsStation = R"([- Radio Eins]
+Name=Radio Eins
+Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*
+Station=-1;;^(.*?) *\|
+Artist=-4;artist
+Title=-4;title
+)";
+
+// Every WAV under folder and its subfolders, sorted.
+inline QStringList WavsUnder(const QString &folder) {
+    QStringList out;
+    QDirIterator it(folder, {QStringLiteral("*.wav")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << it.next();
+    out.sort();
+    return out;
 }
 
 } // namespace e2e

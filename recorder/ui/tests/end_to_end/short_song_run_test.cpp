@@ -27,14 +27,6 @@ using namespace e2e;
 constexpr double kLeadIn = 12; // the song playing at start, never recorded
 constexpr double kGap = 3;     // digital silence between songs; the page changes in its middle
 
-const QByteArray kStationDefinition = R"([- Radio Eins]
-Name=Radio Eins
-Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*
-Station=-1;;^(.*?) *\|
-Artist=-4;artist
-Title=-4;title
-)";
-
 double ToneOf(int song) {
     return 330 + 80 * song;
 }
@@ -73,7 +65,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folders.valid());
         ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("desktop"))));
-        ASSERT_TRUE(program.make(kStationDefinition));
+        ASSERT_TRUE(program.make(e2e::kRadioEinsStation));
     }
     QString path(const QString &sub) const { return folders.path(sub); }
 
@@ -150,12 +142,7 @@ protected:
     }
 
     QStringList songFiles() const {
-        QStringList out;
-        QDirIterator it(path(QStringLiteral("music")), {QStringLiteral("*.wav")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) out << it.next();
-        out.sort();
-        return out;
+        return e2e::WavsUnder(path(QStringLiteral("music")));
     }
 
     RunFolders folders;

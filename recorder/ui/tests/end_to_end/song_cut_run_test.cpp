@@ -57,14 +57,6 @@ QByteArray StationPage(int k) {
         .toUtf8();
 }
 
-const QByteArray kStationDefinition = R"([- Radio Eins]
-Name=Radio Eins
-Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*
-Station=-1;;^(.*?) *\|
-Artist=-4;artist
-Title=-4;title
-)";
-
 struct CutCase {
     const char *name;
     int mode;          // EndOfSongDetection: 1 media data, 2 fixed time
@@ -82,7 +74,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folders.valid());
         ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("desktop"))));
-        ASSERT_TRUE(program.make(kStationDefinition));
+        ASSERT_TRUE(program.make(e2e::kRadioEinsStation));
         ASSERT_TRUE(WriteWav(path(QStringLiteral("songs.wav")), CutProgramme()));
     }
     QString path(const QString &sub) const { return folders.path(sub); }
@@ -139,12 +131,7 @@ protected:
 
     // Every WAV under the music folder.
     QStringList songFiles() const {
-        QStringList out;
-        QDirIterator it(path(QStringLiteral("music")), {QStringLiteral("*.wav")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) out << it.next();
-        out.sort();
-        return out;
+        return e2e::WavsUnder(path(QStringLiteral("music")));
     }
 
     // The song of the programme whose tone the file holds (-1: none or a mix).

@@ -86,14 +86,6 @@ std::vector<Show> With(std::vector<Show> shows, std::initializer_list<Show> chan
     return shows;
 }
 
-const QByteArray kStationDefinition = R"([- Radio Eins]
-Name=Radio Eins
-Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*
-Station=-1;;^(.*?) *\|
-Artist=-4;artist
-Title=-4;title
-)";
-
 QByteArray StationPage(const char *artist, const char *title) {
     return QStringLiteral("<html><head><title>Radio Eins | Live</title></head><body>"
                           "<span id=\"artist\">%1</span><span id=\"title\">%2</span></body></html>")
@@ -108,7 +100,7 @@ protected:
     void run(const NamingCase &c) {
         ASSERT_TRUE(folders.valid());
         ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("desktop"))));
-        ASSERT_TRUE(program.make(kStationDefinition));
+        ASSERT_TRUE(program.make(e2e::kRadioEinsStation));
         const QString wav = path(QStringLiteral("songs.wav"));
         ASSERT_TRUE(WriteWav(wav, ProgrammeOf(c)));
         folders.writeUserIni({
@@ -163,12 +155,7 @@ protected:
 
     // Every WAV under the music folder.
     QStringList songFiles() const {
-        QStringList out;
-        QDirIterator it(path(QStringLiteral("music")), {QStringLiteral("*.wav")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) out << it.next();
-        out.sort();
-        return out;
+        return e2e::WavsUnder(path(QStringLiteral("music")));
     }
 
     RunFolders folders;

@@ -282,14 +282,6 @@ QByteArray StallPage(int k) {
         .toUtf8();
 }
 
-const QByteArray kStallStation = R"([- Radio Eins]
-Name=Radio Eins
-Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*
-Station=-1;;^(.*?) *\|
-Artist=-4;artist
-Title=-4;title
-)";
-
 struct StallRun {
     StallRun(const char *n, int m, bool d) : name(n), mode(m), duplicate(d) {}
     const char *name;
@@ -343,7 +335,7 @@ TEST(LongStalls, EverySongIsKeptExactlyWhateverEndsItAndNothingIsReportedLost) {
         QProcessEnvironment env = r.folders.environment(wav);
         QString program = QStringLiteral(SONVALE_RECORDER);
         if (r.mode == 1) {
-            ASSERT_TRUE(r.program.make(kStallStation));
+            ASSERT_TRUE(r.program.make(e2e::kRadioEinsStation));
             program = r.program.program();
             const QString desktop = r.folders.path(QStringLiteral("desktop"));
             ASSERT_TRUE(QDir().mkpath(desktop));

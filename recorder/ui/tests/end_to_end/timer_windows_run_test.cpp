@@ -21,14 +21,6 @@ using namespace e2e;
 
 constexpr double kGap = 3.0;
 
-const QByteArray kStationDefinition = R"([- Radio Eins]
-Name=Radio Eins
-Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*
-Station=-1;;^(.*?) *\|
-Artist=-4;artist
-Title=-4;title
-)";
-
 
 void WriteFile(const QString &path, const QByteArray &bytes) {
     QFile f(path);
@@ -49,7 +41,7 @@ class TimerWindowsRun : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folders.valid());
-        ASSERT_TRUE(program.make(kStationDefinition));
+        ASSERT_TRUE(program.make(e2e::kRadioEinsStation));
         const QString desktop = path(QStringLiteral("desktop"));
         ASSERT_TRUE(QDir().mkpath(desktop));
         WriteFile(desktop + QStringLiteral("/windows.ini"),

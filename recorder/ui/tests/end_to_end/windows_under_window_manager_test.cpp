@@ -16,14 +16,6 @@ namespace {
 
 using namespace e2e;
 
-const QByteArray kStationDefinition = R"([- Radio Eins]
-Name=Radio Eins
-Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*
-Station=-1;;^(.*?) *\|
-Artist=-4;artist
-Title=-4;title
-)";
-
 void WriteFile(const QString &path, const QByteArray &bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -95,7 +87,7 @@ protected:
 // A new source while another has settings: the take-over dialog answers Enter with OK (the
 // settings are taken over and stored for the new source) and Escape with Cancel.
 TEST_F(WindowsUnderWindowManager, TheTakeOverDialogAnswersEnterAndEscape) {
-    ASSERT_TRUE(program.make(kStationDefinition));
+    ASSERT_TRUE(program.make(e2e::kRadioEinsStation));
     const QString desktop = folders.path(QStringLiteral("desktop"));
     ASSERT_TRUE(QDir().mkpath(desktop));
     WriteFile(desktop + QStringLiteral("/windows.ini"),
