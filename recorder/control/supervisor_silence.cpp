@@ -76,7 +76,8 @@ void Supervisor::DiscardRecording() {
     if (!services_.engine.IsWavOpen()) return;
     const QString file = services_.engine.WavFileName();
     services_.engine.DiscardWavFile();
-    LogInfo(file + QStringLiteral("\tdeleted: no sound for too long"));
+    LogInfo(file + u'\t' +
+            fw::LogText(QStringLiteral("silencedeleted"), QStringLiteral("deleted: no sound for too long")));
 }
 
 } // namespace rec

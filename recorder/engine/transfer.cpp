@@ -29,13 +29,17 @@ encoding::SongFields Fields(const STATIONANDSONGDATA &song) {
 }
 
 QString EndDetail(const proc::JobStatus &st) {
-    QString what = st.state == proc::JobState::Crashed ? QStringLiteral("ended by signal %1").arg(st.exitCode)
-                                                       : QStringLiteral("exit code %1").arg(st.exitCode);
+    const QVariantList code{st.exitCode};
+    if (st.state == proc::JobState::Crashed)
+        return fw::LogText(QStringLiteral("encodersignal"), QStringLiteral("ended by signal %1"), code);
     if (st.state == proc::JobState::Exited && st.exitCode == encoding::kNoOutputExit)
-        what += QStringLiteral(", no output file");
-    else if (st.state == proc::JobState::Exited && st.exitCode == encoding::kShortOutputExit)
-        what += QStringLiteral(", the encoded file is not as long as the recording");
-    return what;
+        return fw::LogText(QStringLiteral("encodernooutput"), QStringLiteral("exit code %1, no output file"),
+                           code);
+    if (st.state == proc::JobState::Exited && st.exitCode == encoding::kShortOutputExit)
+        return fw::LogText(QStringLiteral("encodershort"),
+                           QStringLiteral("exit code %1, the encoded file is not as long as the recording"),
+                           code);
+    return fw::LogText(QStringLiteral("encoderexit"), QStringLiteral("exit code %1"), code);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/datetime.h"
 #include "framework/app_globals.h"
+#include "framework/localizer.h"
 #include "framework/log.h"
 #include "platform/riff/wav_repair.h"
 #include "platform/shell/folders.h"
@@ -314,9 +315,9 @@ void WavFile::closeSong(bool trimPause) {
         DeleteRecordingFiles(RecordingFolder(), RecordingBaseName);
         if (flags_.SongWaitsAfterSilence && std::int64_t(settings_.IgnoreShortSongs) * bufLen * 20 < WavBytes)
             fw::WriteLog(
-                {QStringLiteral("INFO"),
-                 TempWavFile +
-                     QStringLiteral("\tdeleted: recording waited for the next song since a silence")});
+                {QStringLiteral("INFO"), TempWavFile,
+                 fw::LogText(QStringLiteral("silencewaitdeleted"),
+                             QStringLiteral("deleted: recording waited for the next song since a silence"))});
         if (flags_.StartWithNextSong) {
             flags_.RecordNow = true;
             flags_.StartWithNextSong = false;

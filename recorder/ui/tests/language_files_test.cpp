@@ -41,8 +41,10 @@ TEST(LanguageFiles, HoldEveryLogTextWithItsParameters) {
         found.sort();
         return found;
     };
-    for (const char *key : {"languagetaken", "languagenochoice", "languageunattended", "encoderwait",
-                            "encoderstopped", "encoderstalled", "encoderkept", "ringoverrun", "marklost"}) {
+    for (const char *key :
+         {"languagetaken", "languagenochoice", "languageunattended", "encoderwait", "encoderstopped",
+          "encoderstalled", "encoderkept", "ringoverrun", "marklost", "soundlost", "silencedeleted",
+          "silencewaitdeleted", "encoderexit", "encodersignal", "encodernooutput", "encodershort"}) {
         const QString own = ini::GetString(english, QString(), QLatin1String(key), QString(), 32767);
         ASSERT_FALSE(own.isEmpty()) << key;
         for (const QString &name : data.entryList({QStringLiteral("*.lang")}, QDir::Files)) {

@@ -125,7 +125,8 @@ TEST_P(EncoderHang, ATimedRunEndsWithinItsTimeAndTheWaitAndKeepsEveryWav) {
     const QString log = folders.logText();
     EXPECT_TRUE(log.contains(QString::fromUtf8(encoder.waiting))) << log.toStdString();
     if (QLatin1String(encoder.language) != QLatin1String("english")) {
-        for (const char *english : {"The recording has ended", "still running", "no progress", "\tkept "})
+        for (const char *english : {"The recording has ended", "still running", "no progress", "\tkept ",
+                                    "exit code", "ended by signal", "no output file", "deleted: "})
             EXPECT_FALSE(log.contains(QLatin1String(english))) << english << "\n" << log.toStdString();
     }
     EXPECT_TRUE(log.trimmed().endsWith(QStringLiteral("\tEND"))) << log.toStdString();

@@ -321,7 +321,8 @@ TEST_F(RecorderRun, WavKeptAfterAFailedEncodingStaysWhenTheTemporaryFolderIsClea
 }
 
 // An encoder on the PATH that fails after writing part of the song, and one that stops early
-// and exits 0: neither leaves a file in the music folder; the WAV stays and the ERROR names it.
+// and exits 0: neither leaves a file in the music folder; the WAV stays and the ERROR names it
+// (in German when the user chose German).
 TEST_F(RecorderRun, AFailedEncodingLeavesNoFileInTheMusicFolder) {
     const QString lame = QStandardPaths::findExecutable(QStringLiteral("lame"));
     if (lame.isEmpty()) GTEST_SKIP() << "lame missing";
@@ -329,9 +330,13 @@ TEST_F(RecorderRun, AFailedEncodingLeavesNoFileInTheMusicFolder) {
         const char *what;
         QByteArray script;
         const char *detail;
+        const char *language = "english";
     } encoders[] = {
         {"exits 1 after 20,000 bytes",
          "for a; do last=$a; done\nhead -c 20000 /dev/zero >\"$last\"\nexit 1\n", "\texit code 1\tkept "},
+        {"exits 1 after 20,000 bytes, in German",
+         "for a; do last=$a; done\nhead -c 20000 /dev/zero >\"$last\"\nexit 1\n",
+         "\tExitcode 1\tbehalten: ", "deutsch"},
         {"encodes two seconds only",
          "for a; do shift; case \"$a\" in *.wav) head -c 352844 -- \"$a\" >\"$a.part\"; a=\"$a.part\";; "
          "esac; "
@@ -352,6 +357,7 @@ TEST_F(RecorderRun, AFailedEncodingLeavesNoFileInTheMusicFolder) {
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
         QDir(path(QStringLiteral("temp/sonvale"))).removeRecursively();
         QDir(path(QStringLiteral("log"))).removeRecursively();
+        setIni("General", "Language", QLatin1String(e.language));
         ASSERT_TRUE(run(QStringLiteral(SONVALE_RECORDER), {{3, 0}, {6, 440}, {3, 0}},
                         {QStringLiteral("-auto"), QStringLiteral("-time"), QStringLiteral("0.1"),
                          QStringLiteral("-quit"), QStringLiteral("-dontask")},
@@ -366,7 +372,9 @@ TEST_F(RecorderRun, AFailedEncodingLeavesNoFileInTheMusicFolder) {
         const QString wav = path(QStringLiteral("temp/sonvale/")) + left[0];
         EXPECT_NEAR(DurationOf(wav), 6, 0.5);
         EXPECT_EQ(log.count(QStringLiteral("\tERROR\t")), 1) << log.toStdString();
-        EXPECT_TRUE(log.contains(QLatin1String(e.detail) + wav)) << log.toStdString();
+        EXPECT_TRUE(log.contains(QString::fromUtf8(e.detail) + wav)) << log.toStdString();
+        if (QLatin1String(e.language) != QLatin1String("english"))
+            EXPECT_FALSE(log.contains(QLatin1String("exit code"))) << log.toStdString();
     }
 }
 
