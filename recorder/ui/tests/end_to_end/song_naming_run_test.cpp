@@ -3,14 +3,17 @@
 // modes that end songs at pauses or at media-data changes. Each kept file is told by its
 // tone and checked against the name its song must have. Runs in real time (about a minute
 // and a half a row); the page follows the programme the recorder hears, however late it is.
+// One row reads the page from a peer on a private session bus beside players that never answer.
 #include "recorder/ui/tests/end_to_end/program_folder.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
+#include "tests/support/private_bus.h"
 #include "tests/support/qstring_printer.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 
 namespace {
@@ -44,6 +47,9 @@ struct NamingCase {
     std::vector<const char *> names;
     const char *exclude = nullptr; // a line of the exclude list
     int encodeDelay = 1000;        // ms
+    // The page comes from a peer on the session bus, beside twelve media players that never
+    // answer (one program owning their names, stopped), instead of the fixture desktop.
+    bool besideFrozenPlayers = false;
 };
 
 std::ostream &operator<<(std::ostream &os, const NamingCase &c) {
@@ -100,7 +106,10 @@ protected:
     void run(const NamingCase &c) {
         ASSERT_TRUE(folders.valid());
         ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("desktop"))));
-        ASSERT_TRUE(program.make(e2e::kRadioEinsStation));
+        // The bus peer's window has its own class; the station is looked for in it the same way.
+        ASSERT_TRUE(program.make(c.besideFrozenPlayers ? QByteArray(e2e::kRadioEinsStation)
+                                                             .replace("SonvaleTestBrowser", "SonvaleTestPlayer")
+                                                       : e2e::kRadioEinsStation));
         const QString wav = path(QStringLiteral("songs.wav"));
         ASSERT_TRUE(WriteWav(wav, ProgrammeOf(c)));
         folders.writeUserIni({
@@ -123,7 +132,13 @@ protected:
                         "URL=http://radio.test/live\n");
         WriteAtomically(desktop + QStringLiteral("/station.html"), StationPage("Lead", "In"));
         QProcessEnvironment env = folders.environment(wav);
-        env.insert(QStringLiteral("SONVALE_DESKTOP"), desktop);
+        if (c.besideFrozenPlayers) {
+            ASSERT_NO_FATAL_FAILURE(startBusPeers(desktop + QStringLiteral("/station.html")));
+            if (IsSkipped()) return;
+            env = bus.environment(env);
+        } else {
+            env.insert(QStringLiteral("SONVALE_DESKTOP"), desktop);
+        }
 
         // Recording starts with song 1 and ends with the filler, which is playing when the
         // time is up.
@@ -153,6 +168,40 @@ protected:
         EXPECT_EQ(recorder.exitCode(), 0);
     }
 
+    // The station page's peer and the frozen players, on a bus of their own.
+    void startBusPeers(const QString &page) {
+        QString why;
+        if (!bus.start(&why)) {
+            if (bus.missing()) GTEST_SKIP() << why.toStdString();
+            FAIL() << why.toStdString();
+        }
+        ASSERT_FALSE(testsupport::StartReadyHelper(peer, QStringLiteral(SONVALE_TEST_PUBLISHER),
+                                                   {QStringLiteral("--name"), QStringLiteral("peer"),
+                                                    QStringLiteral("--text"), QStringLiteral("Live - Radio Eins"),
+                                                    QStringLiteral("--title"), QStringLiteral("Radio Eins | Live"),
+                                                    QStringLiteral("--page"), page, QStringLiteral("--url"),
+                                                    QStringLiteral("http://radio.test/live")},
+                                                   bus.environment())
+                         .isEmpty());
+        QStringList players{QStringLiteral("--identity"), QStringLiteral("Hung Player"),
+                            QStringLiteral("--status"),   QStringLiteral("Playing"),
+                            QStringLiteral("--title"),    QStringLiteral("Hung Title")};
+        for (int i = 1; i <= 12; ++i) players << QStringLiteral("--name") << QStringLiteral("hung%1").arg(i);
+        ASSERT_FALSE(testsupport::StartReadyHelper(frozen, QStringLiteral(SONVALE_FAKE_MPRIS_PLAYER), players,
+                                                   bus.environment())
+                         .isEmpty());
+        ASSERT_EQ(::kill(pid_t(frozen.processId()), SIGSTOP), 0);
+    }
+
+    void TearDown() override {
+        if (frozen.state() != QProcess::NotRunning) {
+            ::kill(pid_t(frozen.processId()), SIGCONT);
+            testsupport::StopHelper(frozen);
+        }
+        if (peer.state() != QProcess::NotRunning) testsupport::StopHelper(peer);
+        bus.stop();
+    }
+
     // Every WAV under the music folder.
     QStringList songFiles() const {
         return e2e::WavsUnder(path(QStringLiteral("music")));
@@ -161,11 +210,14 @@ protected:
     RunFolders folders;
     ProgramFolder program;
     QString timeline;
+    testsupport::PrivateBus bus;
+    QProcess peer, frozen;
 };
 
 TEST_P(SongNamingRun, EveryKeptSongIsNamedByTheDataShownWhileItsMusicPlayed) {
     const NamingCase c = GetParam();
     run(c);
+    if (IsSkipped()) return;
     const QString log = folders.logText() + timeline;
     std::map<int, QString> nameOf; // song -> name of the file holding its tone
     for (const QString &file : songFiles()) {
@@ -215,6 +267,17 @@ INSTANTIATE_TEST_SUITE_P(
                    kShortPause,
                    With(Plain(6, 1.5), {{2, 1.5, "Q", ""}}),
                    {"A - One", "A - One (2)", "C - Three", "D - Four", "E - Five", "F - Six"}},
+        NamingCase{"UntitledSongBesideFrozenPlayers",
+                   0,
+                   5,
+                   3,
+                   6,
+                   kShortPause,
+                   With(Plain(6, 1.5), {{2, 1.5, "Q", ""}}),
+                   {"A - One", "A - One (2)", "C - Three", "D - Four", "E - Five", "F - Six"},
+                   nullptr,
+                   1000,
+                   true},
         NamingCase{"UntitledSongLongPause",
                    0,
                    5,
