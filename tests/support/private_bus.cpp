@@ -2,6 +2,7 @@
 #include "tests/support/part_not_started.h"
 
 #include <QDeadlineTimer>
+#include <csignal>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -91,6 +92,14 @@ QDBusConnection PrivateBus::connect(const QString &connectionName) const {
 QProcessEnvironment PrivateBus::environment(QProcessEnvironment base) const {
     base.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
     return base;
+}
+
+bool StartFrozenPlayers(QProcess &process, const QString &fakePlayer, int count, const QProcessEnvironment &env) {
+    QStringList args{QStringLiteral("--identity"), QStringLiteral("Hung Player"), QStringLiteral("--status"),
+                     QStringLiteral("Playing"),    QStringLiteral("--title"),     QStringLiteral("Hung Title")};
+    for (int i = 1; i <= count; ++i) args << QStringLiteral("--name") << QStringLiteral("hung%1").arg(i);
+    if (StartReadyHelper(process, fakePlayer, args, env).isEmpty()) return false;
+    return ::kill(pid_t(process.processId()), SIGSTOP) == 0;
 }
 
 QString StartReadyHelper(QProcess &process, const QString &program, const QStringList &args,

@@ -45,6 +45,9 @@ private:
 // generous limit.
 QString StartReadyHelper(QProcess &process, const QString &program, const QStringList &args,
                          const QProcessEnvironment &env);
+// Starts the fake media player program owning count names, all playing, and stops it
+// (SIGSTOP), so that it answers no call: frozen players on the bus. False when it did not start.
+bool StartFrozenPlayers(QProcess &process, const QString &fakePlayer, int count, const QProcessEnvironment &env);
 // Stops a helper started by StartReadyHelper.
 void StopHelper(QProcess &process);
 

@@ -183,14 +183,8 @@ protected:
                                                     QStringLiteral("http://radio.test/live")},
                                                    bus.environment())
                          .isEmpty());
-        QStringList players{QStringLiteral("--identity"), QStringLiteral("Hung Player"),
-                            QStringLiteral("--status"),   QStringLiteral("Playing"),
-                            QStringLiteral("--title"),    QStringLiteral("Hung Title")};
-        for (int i = 1; i <= 12; ++i) players << QStringLiteral("--name") << QStringLiteral("hung%1").arg(i);
-        ASSERT_FALSE(testsupport::StartReadyHelper(frozen, QStringLiteral(SONVALE_FAKE_MPRIS_PLAYER), players,
-                                                   bus.environment())
-                         .isEmpty());
-        ASSERT_EQ(::kill(pid_t(frozen.processId()), SIGSTOP), 0);
+        ASSERT_TRUE(testsupport::StartFrozenPlayers(frozen, QStringLiteral(SONVALE_FAKE_MPRIS_PLAYER), 12,
+                                                     bus.environment()));
     }
 
     void TearDown() override {
