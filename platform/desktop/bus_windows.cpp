@@ -42,29 +42,8 @@ void LastAnswers::keepPeers(const QStringList &peers) {
 }
 
 void LastAnswers::keepPlayers(const QStringList &busNames) {
-    KeepOnly(players, busNames);
-}
-
-bool LastAnswers::resting(const QString &key) const {
-    const auto it = rests_.constFind(key);
-    return it != rests_.constEnd() && clock_.elapsed() - it->since < it->ms;
-}
-
-void LastAnswers::noteAnswer(const QString &key, const QDBusMessage &reply) {
-    if (BusRound::Late(reply) && !BusRound::Asked(reply)) return;
-    noteLate(key, BusRound::Late(reply));
-}
-
-void LastAnswers::noteLate(const QString &key, bool late) {
-    if (!late) {
-        rests_.remove(key);
-        return;
-    }
-    if (!clock_.isValid()) clock_.start();
-    if (rests_.size() > 4096) rests_.clear();
-    Rest &rest = rests_[key];
-    rest.since = clock_.elapsed();
-    rest.ms = rest.ms == 0 ? kRestMs : std::min(2 * rest.ms, kLongestRestMs);
+    KeepOnly(playerRoots, busNames);
+    KeepOnly(playerStates, busNames);
 }
 
 PeerWindows::PeerWindows(DesktopBusReader reader, QString peer, SnapshotCache &cache, LastAnswers &last,
@@ -87,29 +66,22 @@ QList<PublishedWindow> PeerWindows::windows() {
 void PeerWindows::askDocuments(BusRound &round) {
     round_ = &round;
     for (const PublishedWindow &w : windows_) {
-        const QString key = peer_ + u'\n' + w.path;
-        if (w.className == QLatin1String("Internet Explorer_Server") && !last_.resting(peer_) &&
-            !last_.resting(key) && !asked_.contains(w.path))
-            asked_.insert(w.path, round.send(reader_.documentCall(peer_, w.path)));
+        if (w.className == QLatin1String("Internet Explorer_Server") && !asked_.contains(w.path))
+            asked_.insert(w.path, round.send(peer_ + u'\n' + w.path, reader_.documentCall(peer_, w.path)));
     }
 }
 
 std::shared_ptr<const html::Document> PeerWindows::document(const QString &path) {
     const QString key = peer_ + u'\n' + path;
-    std::optional<PublishedDocument> doc;
-    bool late = false;
+    QDBusMessage reply;
     if (const auto it = asked_.constFind(path); round_ && it != asked_.constEnd()) {
-        const QDBusMessage reply = round_->reply(*it);
-        last_.noteAnswer(key, reply);
-        late = BusRound::Late(reply);
-        doc = DesktopBusReader::DocumentFrom(reply);
+        reply = round_->reply(*it);
     } else {
-        if (last_.resting(peer_) || last_.resting(key)) return cache_.last(key);
-        const int left = int(std::min<qint64>(poll_.remainingTime(), kReplyTimeoutMs));
-        if (left <= 0) return cache_.last(key);
-        doc = reader_.document(peer_, path, &late, left);
-        last_.noteLate(key, late);
+        BusRound own(reader_.bus(), poll_, last_.calls);
+        reply = own.reply(own.send(key, reader_.documentCall(peer_, path)));
     }
+    const bool late = BusRound::Late(reply);
+    const std::optional<PublishedDocument> doc = DesktopBusReader::DocumentFrom(reply);
     // A page that changed gets a moment to be parsed also when the poll's time is up.
     constexpr qint64 kLeastParseWaitMs = 50;
     const QDeadlineTimer parseBy =
@@ -208,35 +180,28 @@ void MprisWindows::ask(BusRound &round, const QStringList &names) {
     for (const QString &name : names) {
         if (!name.startsWith(QLatin1String(kMprisPrefix))) continue;
         Asked a{name};
-        if (!last_.resting(name)) {
-            a.root = round.send(PropertiesCall(name, QStringLiteral("org.mpris.MediaPlayer2")));
-            a.player = round.send(PropertiesCall(name, QStringLiteral("org.mpris.MediaPlayer2.Player")));
-        }
+        a.root = round.send(name + QStringLiteral("\nroot"), PropertiesCall(name, QStringLiteral("org.mpris.MediaPlayer2")));
+        a.player = round.send(name + QStringLiteral("\nplayer"),
+                              PropertiesCall(name, QStringLiteral("org.mpris.MediaPlayer2.Player")));
         asked_.push_back(a);
     }
 }
 
 std::optional<MprisPlayer> MprisWindows::read(const Asked &asked) {
     const QString &busName = asked.busName;
-    bool late = asked.root < 0;
-    QVariantMap root, player;
-    if (!late) {
-        const QDBusMessage rootReply = round_->reply(asked.root);
-        const QDBusMessage playerReply = round_->reply(asked.player);
-        last_.noteAnswer(busName, BusRound::Late(rootReply) ? rootReply : playerReply);
-        late = BusRound::Late(rootReply) || BusRound::Late(playerReply);
-        root = PropertiesFrom(rootReply);
-        player = PropertiesFrom(playerReply);
-    }
-    if (late) {
-        const auto it = last_.players.constFind(busName);
-        if (it != last_.players.constEnd()) return *it;
-        return std::nullopt;
-    }
-    if (root.isEmpty() && player.isEmpty()) {
-        last_.players.remove(busName);
-        return std::nullopt;
-    }
+    // Each interface's properties as last answered: a player slow to answer one of them
+    // shows what it showed.
+    auto properties = [&](int call, QHash<QString, QVariantMap> &last) -> std::optional<QVariantMap> {
+        const QDBusMessage reply = round_->reply(call);
+        if (!BusRound::Late(reply)) last.insert(busName, PropertiesFrom(reply));
+        const auto it = last.constFind(busName);
+        return it == last.constEnd() ? std::nullopt : std::optional<QVariantMap>(*it);
+    };
+    const std::optional<QVariantMap> rootAnswer = properties(asked.root, last_.playerRoots);
+    const std::optional<QVariantMap> playerAnswer = properties(asked.player, last_.playerStates);
+    if (!rootAnswer && !playerAnswer) return std::nullopt;
+    const QVariantMap root = rootAnswer.value_or(QVariantMap()), player = playerAnswer.value_or(QVariantMap());
+    if (root.isEmpty() && player.isEmpty()) return std::nullopt;
     MprisPlayer p;
     p.busName = busName;
     p.identity = bus::Text(root.value(QStringLiteral("Identity"))).value_or(QString());
@@ -250,7 +215,6 @@ std::optional<MprisPlayer> MprisWindows::read(const Asked &asked) {
     p.nowPlaying = Text(meta.value(QStringLiteral("vlc:nowplaying")));
     p.artists = TextList(meta.value(QStringLiteral("xesam:artist")));
     p.genres = TextList(meta.value(QStringLiteral("xesam:genre")));
-    last_.players.insert(busName, p);
     return p;
 }
 
@@ -262,7 +226,7 @@ QList<PublishedWindow> MprisWindows::windows() {
         if (!iface) return {};
         const QDBusReply<QStringList> names = iface->registeredServiceNames();
         if (!names.isValid()) return {};
-        own.emplace(bus_, poll_);
+        own.emplace(bus_, poll_, last_.calls);
         ask(*own, names.value());
     }
     for (const Asked &a : asked_)

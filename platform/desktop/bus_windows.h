@@ -5,7 +5,6 @@
 #include "platform/desktop/bus_round.h"
 #include "platform/desktop/desktop_bus_reader.h"
 #include "platform/desktop/window_source.h"
-#include <QElapsedTimer>
 
 namespace desktop {
 
@@ -16,30 +15,14 @@ struct MprisPlayer {
 
 // What each peer and player answered last. One too busy to answer in time is still there,
 // showing what it showed, as a busy program's window stays on the desktop; one whose name
-// has left the bus is gone. One that let a call run out is not asked again for a while, so
-// that hung programs do not cost every poll its waiting time.
+// has left the bus is gone. Its calls still going on are taken up by the next poll.
 struct LastAnswers {
     QHash<QString, QList<PublishedWindow>> windows; // by peer
-    QHash<QString, MprisPlayer> players;            // by bus name
+    // by bus name: the properties of the player's two interfaces
+    QHash<QString, QVariantMap> playerRoots, playerStates;
+    CallsInFlight calls;
     void keepPeers(const QStringList &peers);
     void keepPlayers(const QStringList &busNames);
-
-    // The first rest; it doubles each time the program lets a call run out again, up to the
-    // longest, so that the calls a hung program never answers do not pile up on the bus.
-    static constexpr qint64 kRestMs = 2000;
-    static constexpr qint64 kLongestRestMs = 60000;
-    // key: a bus name, or a peer's bus name and a window's path.
-    bool resting(const QString &key) const;
-    // After a call: one that ran out of time puts key to rest, an answer wakes it.
-    void noteAnswer(const QString &key, const QDBusMessage &reply);
-    void noteLate(const QString &key, bool late);
-
-private:
-    struct Rest {
-        qint64 since = 0, ms = 0; // of clock_
-    };
-    QHash<QString, Rest> rests_;
-    QElapsedTimer clock_;
 };
 
 class PeerWindows : public WindowSource {
@@ -86,7 +69,7 @@ public:
 private:
     struct Asked {
         QString busName;
-        int root = -1, player = -1; // calls in round_; -1 resting
+        int root = -1, player = -1; // calls in round_
     };
     std::optional<MprisPlayer> read(const Asked &asked);
     QDBusConnection bus_;

@@ -148,26 +148,22 @@ void Desktop::refresh() {
         if (name.startsWith(QLatin1String(kServicePrefix))) peers << name;
     peers.sort();
     last_.keepPeers(peers);
-    BusRound round(*bus_, poll_);
+    last_.calls.keepPrograms(names.value());
+    BusRound round(*bus_, poll_, last_.calls);
     std::vector<int> calls;
-    for (const QString &peer : peers)
-        calls.push_back(last_.resting(peer) ? -1 : round.send(reader.windowsCall(peer)));
+    for (const QString &peer : peers) calls.push_back(round.send(peer + QStringLiteral("\nwindows"), reader.windowsCall(peer)));
     auto players = std::make_unique<MprisWindows>(*bus_, cache_, last_, poll_);
     players->ask(round, names.value());
     std::vector<PeerWindows *> peerSources;
     for (qsizetype i = 0; i < peers.size(); ++i) {
-        const int call = calls[std::size_t(i)];
-        const QDBusMessage reply =
-            call < 0 ? QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.Timeout"),
-                                                 QStringLiteral("resting"))
-                     : round.reply(call);
-        if (call >= 0) last_.noteAnswer(peers[i], reply);
+        const QDBusMessage reply = round.reply(calls[std::size_t(i)]);
         auto source = std::make_unique<PeerWindows>(reader, peers[i], cache_, last_, reply, poll_);
         peerSources.push_back(source.get());
         busSources_.push_back(std::move(source));
     }
     // The pages of all peers come in together, within a time of their own.
-    documents_.emplace(*bus_, QDeadlineTimer(std::min<qint64>(kReplyTimeoutMs, poll_.remainingTime())));
+    documents_.emplace(*bus_, QDeadlineTimer(std::min<qint64>(kReplyTimeoutMs, poll_.remainingTime())),
+                       last_.calls);
     for (PeerWindows *p : peerSources) p->askDocuments(*documents_);
     busSources_.push_back(std::move(players));
     for (auto &s : busSources_) addSource(s.get());

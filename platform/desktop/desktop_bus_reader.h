@@ -8,6 +8,7 @@ namespace desktop {
 class DesktopBusReader {
 public:
     explicit DesktopBusReader(QDBusConnection bus);
+    QDBusConnection bus() const { return m_bus; }
     // Bus names of the peers, sorted.
     QStringList peers() const;
     // nullopt when the peer does not answer in time (then *late is set), refuses, or is gone.

@@ -378,6 +378,70 @@ TEST_F(BusDesktop, PeersAndPlayersTooBusyToAnswerKeepWhatTheyShowedUntilTheyLeav
     EXPECT_EQ(Outline(tree), QStringList()) << "both have left the bus";
 }
 
+// A peer and a player that always answer later than a poll waits show what they answered on
+// a later poll, and what they show changes only forward: a late answer never stands in for a
+// newer one.
+TEST_F(BusDesktop, PeersAndPlayersSlowerThanAPollShowTheirAnswersOnTheNextPolls) {
+    QTemporaryDir dir;
+    auto show = [&](const char *title) {
+        Write(dir, QStringLiteral("page.html"), QByteArray("<body><b id=a>") + title + "</b></body>");
+        Write(dir, QStringLiteral("player.state"), QByteArray("title=") + title + "\n");
+    };
+    show("One");
+    const QString delay = QString::number(3 * desktop::kReplyTimeoutMs);
+    ASSERT_FALSE(start(SONVALE_TEST_PUBLISHER,
+                       {QStringLiteral("--name"), QStringLiteral("pellisto"), QStringLiteral("--text"),
+                        QStringLiteral("Pellisto"), QStringLiteral("--page"), dir.filePath(QStringLiteral("page.html")),
+                        QStringLiteral("--delay"), delay})
+                     .isEmpty());
+    ASSERT_FALSE(start(SONVALE_FAKE_MPRIS_PLAYER,
+                       {QStringLiteral("--name"), QStringLiteral("slow"), QStringLiteral("--identity"),
+                        QStringLiteral("Slow Player"), QStringLiteral("--status"), QStringLiteral("Playing"),
+                        QStringLiteral("--state"), dir.filePath(QStringLiteral("player.state")),
+                        QStringLiteral("--delay"), delay})
+                     .isEmpty());
+    desktop::Desktop tree({}, QString(), bus.connect(QStringLiteral("desktop")));
+    // What the page and the player show at this poll; "-" for nothing.
+    auto poll = [&] {
+        tree.refresh();
+        QString page = QStringLiteral("-"), player = QStringLiteral("-");
+        for (auto top : tree.topLevelWindows()) {
+            const auto doc = tree.document(tree.children(top)[0]);
+            if (!doc) continue;
+            if (tree.text(top) == QLatin1String("Pellisto")) {
+                const auto b = doc->findByIdOrName(QStringLiteral("a"));
+                if (!b.empty()) page = doc->innerText(b[0]);
+            } else if (tree.text(top) == QLatin1String("Slow Player")) {
+                player = doc->title();
+            }
+        }
+        return page + u'/' + player;
+    };
+    QStringList seen;
+    auto pollUntil = [&](const QString &wanted) {
+        for (int i = 0; i < 100 && (seen.isEmpty() || seen.last() != wanted); ++i) {
+            seen << poll();
+            QThread::msleep(desktop::kReplyTimeoutMs);
+        }
+        ASSERT_EQ(seen.last(), wanted) << seen.join(u' ').toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(pollUntil(QStringLiteral("One/One")));
+    show("Two");
+    ASSERT_NO_FATAL_FAILURE(pollUntil(QStringLiteral("Two/Two")));
+    for (int i = 0; i < 10; ++i) seen << poll();
+    const QString polls = seen.join(u' ');
+    for (int side : {0, 1}) {
+        bool two = false;
+        for (const QString &p : seen) {
+            const QString shown = p.section(u'/', side, side);
+            EXPECT_TRUE(!two || shown == QLatin1String("Two")) << "after Two came " << shown.toStdString()
+                                                               << ": " << polls.toStdString();
+            two = two || shown == QLatin1String("Two");
+        }
+    }
+    EXPECT_TRUE(polls.endsWith(QStringLiteral("Two/Two"))) << polls.toStdString();
+}
+
 TEST(BusDesktopAbsent, NoBusMeansNoOutsideWindows) {
     desktop::Desktop tree({}, QString(), std::nullopt);
     tree.refresh();

@@ -3,7 +3,8 @@
 // the properties of its two interfaces. Prints "ready" once its name is on the bus. With
 // --state, that file's "key=value" lines (title, artist, album, status) are read at each call.
 // --wrong-types: every property of another type than the interface's; --text-dictionary: the
-// answer to GetAll a dictionary of texts instead of variants.
+// answer to GetAll a dictionary of texts instead of variants; --delay: each answer that many
+// ms after the call.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -13,6 +14,7 @@
 #include <QDBusVirtualObject>
 #include <QFile>
 #include <QRect>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -22,6 +24,7 @@ public:
     QVariantMap root, player;
     QString stateFile;
     bool textDictionary = false;
+    int delayMs = 0;
     QString introspect(const QString &) const override { return {}; }
     void readState() {
         QFile f(stateFile);
@@ -42,6 +45,12 @@ public:
     }
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override {
         if (message.interface() != QLatin1String("org.freedesktop.DBus.Properties")) return false;
+        const bool read = message.member() == QLatin1String("GetAll") || message.member() == QLatin1String("Get");
+        if (delayMs <= 0 || !read) return answer(message, connection);
+        QTimer::singleShot(delayMs, [this, message, bus = connection] { answer(message, bus); });
+        return true;
+    }
+    bool answer(const QDBusMessage &message, const QDBusConnection &connection) {
         readState();
         const QString iface = message.arguments().value(0).toString();
         const QVariantMap &props = iface == QLatin1String("org.mpris.MediaPlayer2") ? root : player;
@@ -73,7 +82,7 @@ int main(int argc, char **argv) {
     const QStringList keys = {QStringLiteral("name"),   QStringLiteral("identity"), QStringLiteral("entry"),
                               QStringLiteral("status"), QStringLiteral("title"),    QStringLiteral("artist"),
                               QStringLiteral("album"),  QStringLiteral("art"),      QStringLiteral("url"),
-                              QStringLiteral("genre"),  QStringLiteral("state")};
+                              QStringLiteral("genre"),  QStringLiteral("state"),    QStringLiteral("delay")};
     for (const QString &k : keys) p.addOption(QCommandLineOption(k, k, k));
     p.addOption(QCommandLineOption(QStringLiteral("wrong-types")));
     p.addOption(QCommandLineOption(QStringLiteral("text-dictionary")));
@@ -97,6 +106,7 @@ int main(int argc, char **argv) {
     player.player.insert(QStringLiteral("Metadata"), meta);
     player.stateFile = p.value(QStringLiteral("state"));
     player.textDictionary = p.isSet(QStringLiteral("text-dictionary"));
+    player.delayMs = p.value(QStringLiteral("delay")).toInt();
     if (p.isSet(QStringLiteral("wrong-types"))) {
         player.root.insert(QStringLiteral("Identity"), 5);
         player.root.insert(QStringLiteral("DesktopEntry"), QStringList{QStringLiteral("entry")});

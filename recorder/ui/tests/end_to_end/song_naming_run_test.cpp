@@ -3,7 +3,8 @@
 // modes that end songs at pauses or at media-data changes. Each kept file is told by its
 // tone and checked against the name its song must have. Runs in real time (about a minute
 // and a half a row); the page follows the programme the recorder hears, however late it is.
-// One row reads the page from a peer on a private session bus beside players that never answer.
+// Two rows read the page from a peer on a private session bus: one beside players that never
+// answer, one from a peer that always answers later than a poll waits.
 #include "recorder/ui/tests/end_to_end/program_folder.h"
 #include "recorder/ui/tests/end_to_end/run_support.h"
 #include "tests/support/private_bus.h"
@@ -35,6 +36,16 @@ struct Show {
     const char *artist, *title;
 };
 
+// Where the station page comes from.
+enum class PageFrom {
+    FixtureDesktop,
+    // A peer on the session bus, beside twelve media players that never answer (one program
+    // owning their names, stopped).
+    PeerBesideFrozenPlayers,
+    // A peer on the session bus that hands over its page 600 ms after each call.
+    SlowPeer,
+};
+
 struct NamingCase {
     const char *name;
     int mode;          // EndOfSongDetection: 0 pauses, 1 media-data changes
@@ -47,9 +58,7 @@ struct NamingCase {
     std::vector<const char *> names;
     const char *exclude = nullptr; // a line of the exclude list
     int encodeDelay = 1000;        // ms
-    // The page comes from a peer on the session bus, beside twelve media players that never
-    // answer (one program owning their names, stopped), instead of the fixture desktop.
-    bool besideFrozenPlayers = false;
+    PageFrom page = PageFrom::FixtureDesktop;
 };
 
 std::ostream &operator<<(std::ostream &os, const NamingCase &c) {
@@ -107,7 +116,8 @@ protected:
         ASSERT_TRUE(folders.valid());
         ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("desktop"))));
         // The bus peer's window has its own class; the station is looked for in it the same way.
-        ASSERT_TRUE(program.make(c.besideFrozenPlayers ? QByteArray(e2e::kRadioEinsStation)
+        const bool onTheBus = c.page != PageFrom::FixtureDesktop;
+        ASSERT_TRUE(program.make(onTheBus ? QByteArray(e2e::kRadioEinsStation)
                                                              .replace("SonvaleTestBrowser", "SonvaleTestPlayer")
                                                        : e2e::kRadioEinsStation));
         const QString wav = path(QStringLiteral("songs.wav"));
@@ -132,8 +142,8 @@ protected:
                         "URL=http://radio.test/live\n");
         WriteAtomically(desktop + QStringLiteral("/station.html"), StationPage("Lead", "In"));
         QProcessEnvironment env = folders.environment(wav);
-        if (c.besideFrozenPlayers) {
-            ASSERT_NO_FATAL_FAILURE(startBusPeers(desktop + QStringLiteral("/station.html")));
+        if (onTheBus) {
+            ASSERT_NO_FATAL_FAILURE(startBusPeers(desktop + QStringLiteral("/station.html"), c.page));
             if (IsSkipped()) return;
             env = bus.environment(env);
         } else {
@@ -168,23 +178,26 @@ protected:
         EXPECT_EQ(recorder.exitCode(), 0);
     }
 
-    // The station page's peer and the frozen players, on a bus of their own.
-    void startBusPeers(const QString &page) {
+    // The station page's peer, and the frozen players beside it, on a bus of their own.
+    void startBusPeers(const QString &page, PageFrom from) {
         QString why;
         if (!bus.start(&why)) {
             if (bus.missing()) GTEST_SKIP() << why.toStdString();
             FAIL() << why.toStdString();
         }
-        ASSERT_FALSE(testsupport::StartReadyHelper(peer, QStringLiteral(SONVALE_TEST_PUBLISHER),
-                                                   {QStringLiteral("--name"), QStringLiteral("peer"),
-                                                    QStringLiteral("--text"), QStringLiteral("Live - Radio Eins"),
-                                                    QStringLiteral("--title"), QStringLiteral("Radio Eins | Live"),
-                                                    QStringLiteral("--page"), page, QStringLiteral("--url"),
-                                                    QStringLiteral("http://radio.test/live")},
+        QStringList args = {QStringLiteral("--name"), QStringLiteral("peer"),
+                            QStringLiteral("--text"), QStringLiteral("Live - Radio Eins"),
+                            QStringLiteral("--title"), QStringLiteral("Radio Eins | Live"),
+                            QStringLiteral("--page"), page,
+                            QStringLiteral("--url"), QStringLiteral("http://radio.test/live")};
+        if (from == PageFrom::SlowPeer) args << QStringLiteral("--delay") << QStringLiteral("600");
+        ASSERT_FALSE(testsupport::StartReadyHelper(peer, QStringLiteral(SONVALE_TEST_PUBLISHER), args,
                                                    bus.environment())
                          .isEmpty());
-        ASSERT_TRUE(testsupport::StartFrozenPlayers(frozen, QStringLiteral(SONVALE_FAKE_MPRIS_PLAYER), 12,
-                                                     bus.environment()));
+        if (from == PageFrom::PeerBesideFrozenPlayers) {
+            ASSERT_TRUE(testsupport::StartFrozenPlayers(frozen, QStringLiteral(SONVALE_FAKE_MPRIS_PLAYER), 12,
+                                                         bus.environment()));
+        }
     }
 
     void TearDown() override {
@@ -271,7 +284,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {"A - One", "A - One (2)", "C - Three", "D - Four", "E - Five", "F - Six"},
                    nullptr,
                    1000,
-                   true},
+                   PageFrom::PeerBesideFrozenPlayers},
+        NamingCase{"UntitledSongFromASlowPeer",
+                   0,
+                   5,
+                   3,
+                   6,
+                   kShortPause,
+                   With(Plain(6, 1.5), {{2, 1.5, "Q", ""}}),
+                   {"A - One", "A - One (2)", "C - Three", "D - Four", "E - Five", "F - Six"},
+                   nullptr,
+                   1000,
+                   PageFrom::SlowPeer},
         NamingCase{"UntitledSongLongPause",
                    0,
                    5,
@@ -322,6 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"ChangeJustBeforeThePause", 0, 5, 3, 5, kLongPause, Plain(5, -0.3), kPlainNames},
         NamingCase{"ChangeJustAfterThePause", 0, 5, 3, 5, kShortPause, Plain(5, 3.3), kPlainNames},
         NamingCase{"ChangeASecondIntoTheSong", 0, 5, 3, 5, kShortPause, Plain(5, 4.0), kPlainNames},
+        NamingCase{"ChangeASecondIntoTheSongFromASlowPeer", 0, 5, 3, 5, kShortPause, Plain(5, 4.0), kPlainNames,
+                   nullptr, 1000, PageFrom::SlowPeer},
         NamingCase{"ShortSongs",
                    0,
                    2,
