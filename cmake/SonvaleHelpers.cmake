@@ -14,9 +14,7 @@ set(SONVALE_WAITING_TEST_PROGRAMS
 
 # Cases (Suite.Case) that run with nothing beside them: work that must keep pace with a
 # programme playing in real time and takes more than a share of a busy machine.
-set(SONVALE_TESTS_RUN_ALONE
-  # A folder dialog a help page opens does not show within its wait on a busy machine.
-  WindowsUnderWindowManager.BoxesAndDialogsAHelpPageOpensStandAboveTheHelpWindow)
+set(SONVALE_TESTS_RUN_ALONE)
 
 # sonvale_test_slots(<test program> <out var>): the ctest PROCESSORS of its tests.
 function(sonvale_test_slots program out)

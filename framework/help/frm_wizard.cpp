@@ -317,6 +317,10 @@ void frmWizard::SetUrl(QString URL, bool online) {
     Show();
     PlaceBesideCaller();
     raise();
+    // Shown, it is the active window, as a window is that the user just opened. Asked for
+    // here, the activation comes after any the window that opened it still has waiting for
+    // its own first showing (the main window at start), so that one cannot cover it.
+    activateWindow();
     lastUrl_ = URL;
     Navigate(URL, online);
 }

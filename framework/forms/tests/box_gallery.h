@@ -129,15 +129,25 @@ private:
             faults << where + QStringLiteral(": frame %1 px wider than the screen (%2 px)")
                                   .arg(frame.width())
                                   .arg(screen.width());
+        // What of it is on the screen: the screen cannot be read beyond its edges, and a frame
+        // the window manager has not placed yet may still reach past them.
         QPixmap shot;
+        QRect shown;
         for (int attempt = 0; attempt < 5 && shot.isNull(); ++attempt) {
             if (attempt) Settle(500);
-            shot = w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+            shown = w->frameGeometry().intersected(screen);
+            if (!shown.isEmpty())
+                shot = w->screen()->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height());
         }
         const QString file = QStringLiteral("%1/%2-%3-%4-%5dpi.png")
                                  .arg(GalleryFolder(), program_, QString(name).replace(u' ', u'-'), language_)
                                  .arg(dpi);
-        if (!shot.save(file)) faults << where + QStringLiteral(": no screenshot ") + file;
+        auto text = [](const QRect &r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        if (!shot.save(file))
+            faults << where + QStringLiteral(": no screenshot %1 (frame %2 on the screen %3)")
+                                  .arg(file, text(w->frameGeometry()), text(screen));
     }
 
     QString program_, language_;

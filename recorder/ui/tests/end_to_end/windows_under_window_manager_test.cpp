@@ -322,7 +322,15 @@ TEST_F(WindowsUnderWindowManager, BoxesAndDialogsAHelpPageOpensStandAboveTheHelp
                 },
                 10000);
         }
-        ASSERT_NE(opened, 0u) << "the link opened nothing";
+        if (!opened) {
+            session.Screenshot(QStringLiteral("help-page-opened-nothing"));
+            QStringList shown;
+            for (const quint64 w : session.Clients())
+                shown << session.Title(w) + QStringLiteral(" at ") + QString::fromStdString(Text(session.PlaceOf(w).client)) +
+                             (session.PlaceOf(w).viewable ? QString() : QStringLiteral(" (hidden)"));
+            FAIL() << "the link opened nothing; clicked at " << Text(page) << "; windows: "
+                   << shown.join(QStringLiteral("; ")).toStdString() << "\n" << folders.logText().toStdString();
+        }
         QThread::msleep(1500); // stacked, drawn
         session.Screenshot(QStringLiteral("help-page-opens-") +
                            QString::fromLatin1(c.what).replace(u' ', u'-'));
