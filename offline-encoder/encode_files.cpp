@@ -34,16 +34,21 @@ QString FileNameOf(const QString &entry) {
     return entry.mid(entry.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// What a path is when it is there but no regular file (reading a FIFO would wait for a writer
-// for ever, a device could give anything); "" for a regular file or a missing one.
+// Why a path that is there but no regular file is not encoded (reading a FIFO would wait for
+// a writer for ever, a device could give anything); "" for a regular file or a missing one.
 QString NotAFile(const QString &path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) return {};
-    if (S_ISDIR(st.st_mode)) return QStringLiteral("a folder");
-    if (S_ISFIFO(st.st_mode)) return QStringLiteral("a FIFO");
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return QStringLiteral("a device");
-    if (S_ISSOCK(st.st_mode)) return QStringLiteral("a socket");
-    return QStringLiteral("no regular file");
+    if (S_ISDIR(st.st_mode)) return fw::LogText(QStringLiteral("wavfolder"), QStringLiteral("not encoded: it is a folder"));
+    if (S_ISFIFO(st.st_mode)) return fw::LogText(QStringLiteral("wavfifo"), QStringLiteral("not encoded: it is a FIFO"));
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return fw::LogText(QStringLiteral("wavdevice"), QStringLiteral("not encoded: it is a device"));
+    if (S_ISSOCK(st.st_mode)) return fw::LogText(QStringLiteral("wavsocket"), QStringLiteral("not encoded: it is a socket"));
+    return fw::LogText(QStringLiteral("wavnotregular"), QStringLiteral("not encoded: it is no regular file"));
+}
+
+QString Kept(const QString &entry) {
+    return fw::LogText(QStringLiteral("encoderkept"), QStringLiteral("kept %1"), {entry});
 }
 
 // Makes the encoders' log for the user alone before the job appends to it.
@@ -55,14 +60,16 @@ void MakePrivateLog(const QString &path) {
 
 QString EndDetail(const proc::JobStatus &st, int songExit) {
     if (songExit < 0)
-        return st.state == proc::JobState::Crashed ? QStringLiteral("job ended by signal %1").arg(st.exitCode)
-                                                   : QStringLiteral("job ended before this song");
-    QString what = QStringLiteral("exit code %1").arg(songExit);
+        return st.state == proc::JobState::Crashed
+                   ? fw::LogText(QStringLiteral("jobsignal"), QStringLiteral("job ended by signal %1"), {st.exitCode})
+                   : fw::LogText(QStringLiteral("jobended"), QStringLiteral("job ended before this song"));
     if (songExit == encoding::kNoOutputExit)
-        what += QStringLiteral(", no output file");
-    else if (songExit == encoding::kShortOutputExit)
-        what += QStringLiteral(", the encoded file is not as long as the WAV");
-    return what;
+        return fw::LogText(QStringLiteral("encodernooutput"), QStringLiteral("exit code %1, no output file"),
+                           {songExit});
+    if (songExit == encoding::kShortOutputExit)
+        return fw::LogText(QStringLiteral("encodershortwav"),
+                           QStringLiteral("exit code %1, the encoded file is not as long as the WAV"), {songExit});
+    return fw::LogText(QStringLiteral("encoderexit"), QStringLiteral("exit code %1"), {songExit});
 }
 
 } // namespace
@@ -108,8 +115,7 @@ bool OfflineEncoder::EncodeFiles() {
         if (entry.size() < 4 || entry.right(4).compare(QLatin1String(".wav"), Qt::CaseInsensitive) != 0)
             continue;
         if (const QString what = NotAFile(entry); !what.isEmpty()) {
-            fw::WriteLog({QStringLiteral("ERROR"), job.logWord, FileNameOf(entry).chopped(4),
-                          QStringLiteral("not encoded: it is %1").arg(what), entry});
+            fw::WriteLog({QStringLiteral("ERROR"), job.logWord, FileNameOf(entry).chopped(4), what, entry});
             continue;
         }
         // A file named on the command line that is not there is said so, not handed to the job.
@@ -232,7 +238,7 @@ void OfflineEncoder::Finished(const StartedJob &job, const proc::JobStatus &st) 
         const JobSong &song = job.songs[i];
         if (loggedLeft_.contains(song.entry)) continue;
         fw::WriteLog({QStringLiteral("ERROR"), job.logWord, song.name, EndDetail(st, ok ? songExit : -1),
-                      QStringLiteral("kept ") + song.entry});
+                      Kept(song.entry)});
     }
     // A later job may have been given a name this job's files had before it deleted them.
     bool reused = false;
@@ -264,8 +270,7 @@ void OfflineEncoder::LogSongsLeft() {
             const JobSong &song = j.songs[i];
             QString why = fw::FormatMsg(QStringLiteral("wavleft"));
             if (why.isEmpty()) why = QStringLiteral("not encoded: the window was closed");
-            fw::WriteLog(
-                {QStringLiteral("ERROR"), j.logWord, song.name, why, QStringLiteral("kept ") + song.entry});
+            fw::WriteLog({QStringLiteral("ERROR"), j.logWord, song.name, why, Kept(song.entry)});
             loggedLeft_.insert(song.entry);
             QFile log(encodeLog);
             if (log.open(QIODevice::WriteOnly | QIODevice::Append))

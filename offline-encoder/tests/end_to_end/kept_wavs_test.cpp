@@ -2,6 +2,7 @@
 // left wrong is encoded whole, and a song whose encoder stopped early or failed keeps its WAV
 // and cover with an ERROR in the log, though "Delete temporary files after encoding" is on,
 // and leaves no file in the music folder. WAVs spelled ".WAV" encode like any other.
+#include "framework/localizer.h"
 #include "offline-encoder/frm_main.h"
 #include "platform/ini/ini.h"
 #include "probe.h"
@@ -156,18 +157,33 @@ TEST_F(KeptWavs, ASongWhoseEncoderStoppedEarlyKeepsItsWavAndCover) {
 }
 
 // An encoder that writes part of a song and fails leaves nothing in the music folder; the WAV
-// and its cover stay, and the log names the WAV.
+// and its cover stay, and the log names the WAV, in the user's language.
 TEST_F(KeptWavs, AFailedEncoderLeavesNoFileBehind) {
     fakeLame("for a; do last=$a; done\nhead -c 20000 /dev/zero >\"$last\"\nexit 1\n");
-    const QString file = wav(QStringLiteral("Artist - Failed"), 2);
-    encode({file});
-    EXPECT_TRUE(music().isEmpty()) << music().join(u' ').toStdString();
-    EXPECT_TRUE(QFileInfo::exists(file));
-    EXPECT_TRUE(QFileInfo::exists(file.chopped(4) + QStringLiteral(".jpg")));
-    const QString text = log();
-    EXPECT_EQ(text.count(QStringLiteral("\tERROR\t")), 1) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("\tERROR\tMP3 \tArtist - Failed\texit code 1\tkept ") + file))
-        << text.toStdString();
+    const struct {
+        const char *language, *line;
+    } cases[] = {{"english", "\tERROR\tMP3 \tArtist - Failed\texit code 1\tkept "},
+                 {"deutsch", "\tERROR\tMP3 \tArtist - Failed\tExitcode 1\tbehalten: "}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(ini::WriteString(path(QStringLiteral("config/Sonvale/Sonvale.ini")), QStringLiteral("General"),
+                                     QStringLiteral("Language"), QLatin1String(c.language)));
+        for (const QString &f : QDir(path(QStringLiteral("log"))).entryList(QDir::Files))
+            QFile::remove(path(QStringLiteral("log/")) + f);
+        const QString file = wav(QStringLiteral("Artist - Failed"), 2);
+        // The texts come from the program folder's file of the language the window reads.
+        fw::SetLanguageFolder(QStringLiteral(SONVALE_BIN_DIR));
+        fw::ReleaseLocalizer();
+        encode({file});
+        fw::ReleaseLocalizer();
+        fw::SetLanguageFolder(QString());
+        EXPECT_TRUE(music().isEmpty()) << music().join(u' ').toStdString();
+        EXPECT_TRUE(QFileInfo::exists(file));
+        EXPECT_TRUE(QFileInfo::exists(file.chopped(4) + QStringLiteral(".jpg")));
+        const QString text = log();
+        EXPECT_EQ(text.count(QStringLiteral("\tERROR\t")), 1) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.line) + file)) << text.toStdString();
+    }
 }
 
 // "Up - Case.WAV" is encoded from the file as it is spelled and deleted afterwards with its

@@ -30,7 +30,7 @@ TEST(LanguageFiles, HoldEachKeyOnce) {
     }
 }
 
-// Each log text the recorder writes stands in every language file, with the same parameters.
+// Each log text the recorder and the offline encoder write stands in every language file, with the same parameters.
 TEST(LanguageFiles, HoldEveryLogTextWithItsParameters) {
     const QDir data(QStringLiteral(SONVALE_SOURCE_DIR "/data"));
     const QString english = data.filePath(QStringLiteral("english.lang"));
@@ -44,7 +44,9 @@ TEST(LanguageFiles, HoldEveryLogTextWithItsParameters) {
     for (const char *key :
          {"languagetaken", "languagenochoice", "languageunattended", "encoderwait", "encoderstopped",
           "encoderstalled", "encoderkept", "ringoverrun", "marklost", "soundlost", "silencedeleted",
-          "silencewaitdeleted", "encoderexit", "encodersignal", "encodernooutput", "encodershort"}) {
+          "silencewaitdeleted", "encoderexit", "encodersignal", "encodernooutput", "encodershort",
+          "wavmissing", "wavleft", "wavfolder", "wavfifo", "wavdevice", "wavsocket", "wavnotregular",
+          "jobsignal", "jobended", "encodershortwav"}) {
         const QString own = ini::GetString(english, QString(), QLatin1String(key), QString(), 32767);
         ASSERT_FALSE(own.isEmpty()) << key;
         for (const QString &name : data.entryList({QStringLiteral("*.lang")}, QDir::Files)) {
