@@ -6,7 +6,11 @@ namespace fw::forms {
 
 QMargins FrameMargins(const QWidget *window) {
     const QWindow *handle = window->windowHandle();
-    return handle && window->isWindow() ? handle->frameMargins() : QMargins();
+    if (!handle || !window->isWindow()) return {};
+    // While the window manager is still framing the window (slow on a busy machine) the
+    // window system can report widths below zero, and keep them: no frame is known then.
+    const QMargins m = handle->frameMargins();
+    return m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0 ? QMargins() : m;
 }
 
 QRect FrameGeometry(const QWidget *window) {

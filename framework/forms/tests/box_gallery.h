@@ -6,6 +6,7 @@
 // width, and a screenshot of it goes to the gallery folder, named by program, box, language
 // and dpi. The run on the private display reports its faults; the outer test fails with them.
 #include "framework/forms/form.h"
+#include "framework/forms/window_frame.h"
 #include "framework/forms/tests/text_fit.h"
 #include "tests/support/private_desktop.h"
 
@@ -113,18 +114,19 @@ private:
     }
 
     void Inspect(const QString &name, QWidget *w) {
-        // Framed by the window manager (a frameless window at once), then drawn.
+        // Framed by the window manager (a frameless window at once), then drawn; a frame the
+        // window system does not tell in time is left out of the picture.
         const QDeadlineTimer until(15000);
         while (!until.hasExpired() &&
                (!w->windowHandle() || !w->windowHandle()->isExposed() ||
-                (!(w->windowFlags() & Qt::FramelessWindowHint) && w->frameGeometry() == w->geometry())))
+                (!(w->windowFlags() & Qt::FramelessWindowHint) && FrameGeometry(w) == w->geometry())))
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         Settle(400);
         const int dpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
         const QString where = QStringLiteral("%1 %2 (%3, %4 dpi)").arg(program_, name, language_).arg(dpi);
         for (const QString &f : TextFaults(w)) faults << where + QStringLiteral(": ") + f;
         const QRect screen = w->screen()->geometry();
-        const QRect frame = w->frameGeometry();
+        const QRect frame = FrameGeometry(w);
         if (frame.width() > screen.width())
             faults << where + QStringLiteral(": frame %1 px wider than the screen (%2 px)")
                                   .arg(frame.width())
@@ -133,9 +135,9 @@ private:
         // the window manager has not placed yet may still reach past them.
         QPixmap shot;
         QRect shown;
-        for (int attempt = 0; attempt < 5 && shot.isNull(); ++attempt) {
+        for (int attempt = 0; attempt < 20 && shot.isNull(); ++attempt) {
             if (attempt) Settle(500);
-            shown = w->frameGeometry().intersected(screen);
+            shown = FrameGeometry(w).intersected(screen);
             if (!shown.isEmpty())
                 shot = w->screen()->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height());
         }
@@ -146,8 +148,16 @@ private:
             return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
         };
         if (!shot.save(file))
-            faults << where + QStringLiteral(": no screenshot %1 (frame %2 on the screen %3)")
-                                  .arg(file, text(w->frameGeometry()), text(screen));
+            faults << where + QStringLiteral(": no screenshot %1 (%2 \"%3\", frame %4, size hint %5x%6, %7, "
+                                             "on the screen %8)")
+                                  .arg(file, QLatin1String(w->metaObject()->className()), w->windowTitle(),
+                                       text(FrameGeometry(w)))
+                                  .arg(w->sizeHint().width())
+                                  .arg(w->sizeHint().height())
+                                  .arg(w->windowHandle() && w->windowHandle()->isExposed()
+                                           ? QStringLiteral("exposed")
+                                           : QStringLiteral("not exposed"),
+                                       text(screen));
     }
 
     QString program_, language_;

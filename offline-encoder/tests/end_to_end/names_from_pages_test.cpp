@@ -1,9 +1,9 @@
-// Songs named from a station page (a fixture desktop), recorded by the real recorder twice at
-// the same time: once encoding each song at once, once leaving the WAVs for the offline
-// encoder's window. Both give the same tree of songs: accented page text keeps its letters
-// (Latin-1 text as it stands, UTF-8 read as single bytes joined again), and names from media
-// data that would hide the file or be longer than the file system takes are still encoded,
-// under names that are neither.
+// Songs named from a station page (a fixture desktop for each run), recorded by the real
+// recorder twice at the same time: once encoding each song at once, once leaving the WAVs for
+// the offline encoder's window. Both give the same tree of songs: accented page text keeps its
+// letters (Latin-1 text as it stands, UTF-8 read as single bytes joined again), and names from
+// media data that would hide the file or be longer than the file system takes are still
+// encoded, under names that are neither.
 #include "framework/hardcore_tools.h"
 #include "offline-encoder/frm_main.h"
 #include "probe.h"
@@ -60,9 +60,10 @@ protected:
             GTEST_SKIP() << "lame or ffprobe missing";
         ASSERT_TRUE(direct.valid() && later.valid());
         ASSERT_TRUE(program.make(kDefinition));
-        ASSERT_TRUE(QDir().mkpath(desktop()));
+        for (const RunFolders *f : {&direct, &later}) ASSERT_TRUE(QDir().mkpath(DesktopOf(*f)));
     }
-    QString desktop() const { return direct.path(QStringLiteral("desktop")); }
+    // Each recorder has a desktop of its own, whose page follows the programme it hears.
+    static QString DesktopOf(const RunFolders &f) { return f.path(QStringLiteral("desktop")); }
 
     // Both recorders record the songs as the page names them; then the offline encoder's window
     // encodes what the second one left.
@@ -80,38 +81,39 @@ protected:
                  {"NoStationData", "LengthOfPause", QStringLiteral("30000")},
                  {"Radio Eins", "LengthOfPause", QStringLiteral("500")},
                  {"Radio Eins", "IgnoreShortSongs", QStringLiteral("3")}});
-        WriteAtomically(desktop() + QStringLiteral("/windows.ini"),
-                        "[Window 1]\nClass=SonvaleTestBrowser\nText=Live - Radio Eins\n"
-                        "[Window 1.1]\nClass=Internet Explorer_Server\nDocument=station.html\n"
-                        "URL=http://radio.test/live\n");
-        WriteAtomically(desktop() + QStringLiteral("/station.html"), Page(songs[0]));
-
         QProcess recorders[2];
         RunFolders *trees[2] = {&direct, &later};
         for (int i = 0; i < 2; ++i) {
+            const QString desktop = DesktopOf(*trees[i]);
+            WriteAtomically(desktop + QStringLiteral("/windows.ini"),
+                            "[Window 1]\nClass=SonvaleTestBrowser\nText=Live - Radio Eins\n"
+                            "[Window 1.1]\nClass=Internet Explorer_Server\nDocument=station.html\n"
+                            "URL=http://radio.test/live\n");
+            WriteAtomically(desktop + QStringLiteral("/station.html"), Page(songs[0]));
             QProcessEnvironment env = trees[i]->environment(wav);
-            env.insert(QStringLiteral("SONVALE_DESKTOP"), desktop());
+            env.insert(QStringLiteral("SONVALE_DESKTOP"), desktop);
             StartRecorder(recorders[i], program.program(), env, *trees[i],
                           {QStringLiteral("-auto"), QStringLiteral("-dontask")});
             ASSERT_TRUE(recorders[i].waitForStarted(10000));
         }
-        // The first song's sound opens the first temporary WAV; the page changes in each pause.
+        // Each page changes in the middle of each pause of the programme its recorder hears: the
+        // two recorders start apart, more so on a busy machine.
         QElapsedTimer clock;
         clock.start();
-        double firstSong = -1;
-        while (firstSong < 0 && clock.elapsed() < 30000 && recorders[0].state() == QProcess::Running) {
-            if (!QDir(direct.path(QStringLiteral("temp/sonvale")))
-                     .entryList({QStringLiteral("*.wav")})
-                     .isEmpty())
-                firstSong = double(clock.elapsed()) / 1000;
-            recorders[0].waitForFinished(20);
-        }
-        ASSERT_GE(firstSong, 0) << direct.logText().toStdString();
-        for (qsizetype k = 1; k < songs.size(); ++k) {
-            const double when = firstSong + double(k) * (kTone + kPause) - kPause / 2;
-            while (clock.elapsed() < qint64(when * 1000) && recorders[0].state() == QProcess::Running)
-                recorders[0].waitForFinished(20);
-            WriteAtomically(desktop() + QStringLiteral("/station.html"), Page(songs[k]));
+        qsizetype next[2] = {1, 1}; // the song each page shows next
+        while (clock.elapsed() < 120000 && (next[0] < songs.size() || next[1] < songs.size())) {
+            for (int i = 0; i < 2; ++i) {
+                if (next[i] >= songs.size()) continue;
+                if (recorders[i].state() != QProcess::Running) {
+                    next[i] = songs.size();
+                    continue;
+                }
+                const double at = double(next[i]) * (kTone + kPause) + kPause / 2;
+                if (ProgrammeSeconds(recorders[i].processId(), wav) < at) continue;
+                WriteAtomically(DesktopOf(*trees[i]) + QStringLiteral("/station.html"), Page(songs[next[i]]));
+                ++next[i];
+            }
+            QTest::qWait(20);
         }
         // Every song handed over (to its encoder, or left for later), then the recorders end.
         const auto handedOver = [&](const RunFolders &f, const char *word) {

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QThread>
+#include <cstdlib>
 #include <csignal>
 #include <unistd.h>
 
@@ -61,6 +62,49 @@ radio.play().catch(e => { document.title = 'not playing: ' + e; });
 </script></body></html>)")
         .arg(kStation, QString::number(kFirstGap), QString::number(kGap), lengths.join(u','))
         .toUtf8();
+}
+
+// What a song's file holds of the programme. A browser that falls behind on a busy machine
+// plays gaps of silence into a song (its output runs dry), which lengthen the file but take
+// nothing of the song: so a song is told by its tone, not by the file's length.
+struct Heard {
+    double toneSeconds = 0;            // of 10 ms steps that hold the tone
+    double lowest = 1e9, highest = 0; // the tones of its half seconds that hold nothing else
+};
+
+Heard HeardIn(const QString &file) {
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+             file, QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("s16le"),
+             QStringLiteral("-")});
+    if (!p.waitForFinished(60000)) return {};
+    const QByteArray pcm = p.readAllStandardOutput();
+    const auto *s = reinterpret_cast<const std::int16_t *>(pcm.constData());
+    const qsizetype n = pcm.size() / 2, step = kRate / 100, half = kRate / 2;
+    const auto loud = [&](qsizetype from) {
+        for (qsizetype i = from; i < from + step; ++i)
+            if (std::abs(int(s[i])) > 2000) return true; // the pauses' hiss stays far below
+        return false;
+    };
+    Heard out;
+    for (qsizetype start = 0; start + half <= n; start += half) {
+        int loudSteps = 0, crossings = 0;
+        for (qsizetype i = start; i < start + half; i += step) loudSteps += loud(i) ? 1 : 0;
+        out.toneSeconds += loudSteps / 100.0;
+        if (loudSteps < half / step) continue;
+        // Half waves counted where they swing well past zero: the clicks of gaps leave ripples there.
+        int side = 0;
+        for (qsizetype i = start; i < start + half; ++i) {
+            const int now = s[i] > 1000 ? 1 : s[i] < -1000 ? -1 : side;
+            crossings += side != 0 && now != side;
+            side = now;
+        }
+        const double hz = crossings / 2.0 / 0.5;
+        out.lowest = std::min(out.lowest, hz);
+        out.highest = std::max(out.highest, hz);
+    }
+    return out;
 }
 
 // Every MP3 under the music folder, as "folder/name".
@@ -210,7 +254,12 @@ TEST_P(BrowserRadioRun, EverySongIsNamedTaggedAndFiledUnderItsStation) {
         EXPECT_EQ(Tag(mp3, "artist"), QStringLiteral("Artist %1").arg(k));
         EXPECT_EQ(Tag(mp3, "title"), QStringLiteral("Title %1").arg(k));
         EXPECT_EQ(Tag(mp3, "album"), kStation);
-        EXPECT_NEAR(DurationOf(mp3), kSongs[k - 1], 0.5);
+        // The whole song and nothing of another: its own tone throughout, as long as it played.
+        const Heard heard = HeardIn(mp3);
+        const double tone = 330 + 110 * double(k - 1);
+        EXPECT_GE(heard.toneSeconds, kSongs[k - 1] - 0.5) << "lasting " << DurationOf(mp3) << " s";
+        EXPECT_GT(heard.lowest, tone - 40); // the songs' tones lie 110 Hz apart
+        EXPECT_LT(heard.highest, tone + 40);
     }
 }
 
