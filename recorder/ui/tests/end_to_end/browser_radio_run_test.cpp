@@ -73,13 +73,7 @@ struct Heard {
 };
 
 Heard HeardIn(const QString &file) {
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"),
-            {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-             file, QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("s16le"),
-             QStringLiteral("-")});
-    if (!p.waitForFinished(60000)) return {};
-    const QByteArray pcm = p.readAllStandardOutput();
+    const QByteArray pcm = DecodedMono(file);
     const auto *s = reinterpret_cast<const std::int16_t *>(pcm.constData());
     const qsizetype n = pcm.size() / 2, step = kRate / 100, half = kRate / 2;
     const auto loud = [&](qsizetype from) {

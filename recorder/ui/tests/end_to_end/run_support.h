@@ -132,14 +132,19 @@ struct Sound {
     double lowest = 1e9, highest = 0;
 };
 
-inline Sound SoundOf(const QString &file) {
+// A song file's audio as ffmpeg decodes it: 16-bit mono samples at its own rate.
+inline QByteArray DecodedMono(const QString &file) {
     QProcess p;
     p.start(QStringLiteral("ffmpeg"),
             {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
              file, QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("s16le"),
              QStringLiteral("-")});
     if (!p.waitForFinished(60000)) return {};
-    const QByteArray pcm = p.readAllStandardOutput();
+    return p.readAllStandardOutput();
+}
+
+inline Sound SoundOf(const QString &file) {
+    const QByteArray pcm = DecodedMono(file);
     const auto *s = reinterpret_cast<const std::int16_t *>(pcm.constData());
     const qsizetype n = pcm.size() / 2;
     Sound out;
