@@ -101,15 +101,6 @@ Heard HeardIn(const QString &file) {
     return out;
 }
 
-// Every MP3 under the music folder, as "folder/name".
-QStringList Mp3s(const QString &music) {
-    QStringList out;
-    QDirIterator it(music, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) out << QDir(music).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
-
 struct Browser {
     const char *program;
     QString source; // the shipped definition that finds it
@@ -236,11 +227,11 @@ TEST_P(BrowserRadioRun, EverySongIsNamedTaggedAndFiledUnderItsStation) {
     // Encoders that were still running when the recorder ended finish on their own.
     QElapsedTimer encoding;
     encoding.start();
-    while (Mp3s(music).size() < expected.size() && encoding.elapsed() < 60000) QThread::msleep(200);
+    while (Mp3sUnder(music).size() < expected.size() && encoding.elapsed() < 60000) QThread::msleep(200);
     QFile browserOutput(browserLog);
     const QByteArray browserSaid =
         browserOutput.open(QIODevice::ReadOnly) ? browserOutput.readAll().right(3000) : "";
-    ASSERT_EQ(Mp3s(music), expected) << log.toStdString() << browser.program << " said:\n"
+    ASSERT_EQ(Mp3sUnder(music), expected) << log.toStdString() << browser.program << " said:\n"
                                      << browserSaid.toStdString();
     for (std::size_t k = 1; k <= kSongs.size(); ++k) {
         const QString mp3 = music + u'/' + expected[qsizetype(k - 1)];

@@ -303,4 +303,13 @@ inline QStringList WavsUnder(const QString &folder) {
     return out;
 }
 
+// Every MP3 under folder and its subfolders, as "subfolder/name", sorted.
+inline QStringList Mp3sUnder(const QString &folder) {
+    QStringList out;
+    QDirIterator it(folder, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
 } // namespace e2e

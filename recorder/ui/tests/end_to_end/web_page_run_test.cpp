@@ -31,15 +31,6 @@ double GapStart(std::size_t k) {
     return t;
 }
 
-// Every MP3 under the music folder, as "folder/name".
-QStringList Mp3s(const QString &music) {
-    QStringList out;
-    QDirIterator it(music, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) out << QDir(music).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
-
 const QByteArray kStationDefinition = R"([- Radio Eins]
 Name=Radio Eins
 Window&Doc=SonvaleTestBrowser;* - Radio Eins;Radio Eins*;http://radio.test/*
@@ -166,7 +157,7 @@ TEST_F(WebPageRun, SongsAreNamedAndTaggedFromAPageThatChangesBetweenSongs) {
     for (const Shown &n : named) expected << QStringLiteral("Radio Eins/%1 - %2.mp3").arg(n.artist, n.title);
     QStringList sortedExpected = expected;
     sortedExpected.sort();
-    ASSERT_EQ(Mp3s(music), sortedExpected) << folders.logText().toStdString();
+    ASSERT_EQ(Mp3sUnder(music), sortedExpected) << folders.logText().toStdString();
     for (int k = 1; k <= int(kSongs.size()); ++k) {
         const QString mp3 = music + u'/' + expected[k - 1];
         SCOPED_TRACE(expected[k - 1].toStdString());
@@ -210,7 +201,7 @@ TEST_F(WebPageRun, ARunawayPageScriptStopsAtItsLimitAndTheSongsStayWhole) {
     QStringList expected;
     for (int k = 1; k <= int(kSongs.size()); ++k)
         expected << QStringLiteral("Radio Eins/Artist %1 - Title %1.mp3").arg(k);
-    ASSERT_EQ(Mp3s(music), expected) << folders.logText().toStdString();
+    ASSERT_EQ(Mp3sUnder(music), expected) << folders.logText().toStdString();
     for (int k = 1; k <= int(kSongs.size()); ++k) {
         const QString mp3 = music + u'/' + expected[k - 1];
         SCOPED_TRACE(expected[k - 1].toStdString());
@@ -316,7 +307,7 @@ Title=-4;title
     testsupport::StopHelper(peer);
     testsupport::StopHelper(player);
 
-    EXPECT_EQ(Mp3s(path(QStringLiteral("music"))),
+    EXPECT_EQ(Mp3sUnder(path(QStringLiteral("music"))),
               (QStringList{QStringLiteral("Browser FM/Browser Artist 3 - Browser Title 3.mp3"),
                            QStringLiteral("Browser FM/Browser Artist 4 - Browser Title 4.mp3"),
                            QStringLiteral("Peer FM/Peer Artist 1 - Peer Title 1.mp3"),
@@ -394,7 +385,7 @@ Title=-4;title
     for (int k = 1; k <= int(kSongs.size()); ++k)
         expected << QStringLiteral("Peer FM/Peer Artist %1 - Peer Title %1.mp3").arg(k);
     const QString music = path(QStringLiteral("music"));
-    EXPECT_EQ(Mp3s(music), expected) << log.toStdString();
+    EXPECT_EQ(Mp3sUnder(music), expected) << log.toStdString();
     for (int k = 1; k <= int(kSongs.size()); ++k)
         EXPECT_NEAR(DurationOf(music + u'/' + expected[k - 1]), kSongs[std::size_t(k - 1)], 0.5) << k;
     // The last song ends with the programme's last gap; its encoder takes a few seconds.
@@ -464,7 +455,7 @@ Title=-4;title
     QStringList expected;
     for (int k = 1; k <= int(kSongs.size()); ++k)
         expected << QStringLiteral("Pellisto FM/Pellisto Artist %1 - Pellisto Title %1.mp3").arg(k);
-    EXPECT_EQ(Mp3s(path(QStringLiteral("music"))), expected) << folders.logText().toStdString();
+    EXPECT_EQ(Mp3sUnder(path(QStringLiteral("music"))), expected) << folders.logText().toStdString();
 }
 
 } // namespace
@@ -530,8 +521,8 @@ TEST_F(WebPageRun, OnlyASongWhosePageShowsAPictureKeepsItsCover) {
     });
 
     const QString music = path(QStringLiteral("music"));
-    ASSERT_EQ(Mp3s(music).size(), qsizetype(kSongs.size())) << folders.logText().toStdString();
-    EXPECT_TRUE(Mp3s(music).contains(QStringLiteral("Radio Eins/Artist 1 - Title 1.mp3")));
+    ASSERT_EQ(Mp3sUnder(music).size(), qsizetype(kSongs.size())) << folders.logText().toStdString();
+    EXPECT_TRUE(Mp3sUnder(music).contains(QStringLiteral("Radio Eins/Artist 1 - Title 1.mp3")));
     // The cover waits beside the song's temporary WAV under the song's name.
     const QDir recordings(path(QStringLiteral("temp/sonvale")));
     EXPECT_EQ(recordings.entryList({QStringLiteral("*.jpg")}, QDir::Files),
